@@ -5,11 +5,13 @@ import re
 import subprocess
 
 import manifest
-from art import stickers, svgkit, title_animals
+from art import scenes, stickers, svgkit, title_animals
 
 RASTER_VERSION = 1
 
 STICKER = re.compile(r"Images/(tray)?[sS]ticker(\d+)(BG)?\.png$")
+SCENE = re.compile(r"Images/UI/scene(\d+)BG\.png$")
+THUMBNAIL = re.compile(r"Images/UI/selectScene(\d+)\.png$")
 
 
 def sticker_picture(path, size, context):
@@ -36,6 +38,12 @@ def svg_for(path, size, context):
     try:
         if STICKER.match(path):
             return sticker_picture(path, size, context)
+        if SCENE.match(path):
+            return scenes.scene_svg(int(SCENE.match(path).group(1)), context)
+        if THUMBNAIL.match(path):
+            return scenes.thumbnail_svg(int(THUMBNAIL.match(path).group(1)), size, context)
+        if path == "Images/UI/titleBG.png":
+            return scenes.title_sky_svg(size)
         if path in title_animals.EYELIDS:
             return title_animals.eyelid_svg(path, size, context)
         if path in stickers.PARTICLES:
