@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Sets up a Debian 12 machine for Tillowby and builds it: installs the Debian
+# packages the program and the content pack need when they are missing, then
+# configures and builds into build/ (program, tests and content pack).
+# Usage: scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$here/build}
+shift || true
+
+wanted=()
+for list in "$here/scripts/apt-packages.txt" "$here/content/apt-packages.txt"; do
+  [ -f "$list" ] || continue
+  while read -r pkg; do
+    pkg=${pkg%%#*}
+    pkg=$(echo "$pkg" | xargs)
+    [ -n "$pkg" ] || continue
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || wanted+=("$pkg")
+  done < "$list"
+done
+
+if [ ${#wanted[@]} -gt 0 ]; then
+  echo "Installing Debian packages: ${wanted[*]}"
+  as_root=()
+  if [ "$(id -u)" -ne 0 ]; then as_root=(sudo); fi
+  "${as_root[@]}" apt-get update
+  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${wanted[@]}"
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+cmake --build "$build" -j"$jobs"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Sets everything up and runs every test: the suite (unit, subsystem,
+# end-to-end and the content pack check) on the normal build, then the suite
+# again built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
+# benchmarks once so their figures show.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc 2>/dev/null || echo 2)
+export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
+
+"$here/scripts/setup.sh" "$here/build"
+(cd "$here/build" && ctest --output-on-failure -j"$jobs")
+
+# The sanitizer build shares the content pack of the normal build.
+"$here/scripts/setup.sh" "$here/build-sanitize" -DTILLOWBY_SANITIZE=ON -DTILLOWBY_CONTENT=OFF \
+  -DTILLOWBY_PACK_DIR="$here/build/resources"
+(cd "$here/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --output-on-failure -j"$jobs")
+
+if [ -x "$here/build/tillowby_bench" ]; then
+  "$here/build/tillowby_bench" --benchmark_min_time=0.01 || true
+fi

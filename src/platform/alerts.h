@@ -1,0 +1,45 @@
+#pragma once
+// Native modal alerts answered by button index (1-based), and opening
+// addresses in the store app or the browser.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tb {
+
+struct Alert {
+    std::string title, message;
+    std::vector<std::string> buttons;
+    std::function<void(int)> onAnswer;
+};
+
+// What a backend shows; the headless one keeps the alert open until a
+// script answers it.
+class SystemUi {
+public:
+    virtual ~SystemUi() = default;
+    virtual void showAlert(const Alert& alert) = 0;
+    virtual void openURL(const std::string& url) = 0;
+};
+
+class Alerts {
+public:
+    explicit Alerts(SystemUi& ui) : ui_(ui) {}
+    void show(const std::string& title, const std::string& message, const std::vector<std::string>& buttons,
+              std::function<void(int)> onAnswer);
+    // Answers the open alert; false when none is open or the index is out of range.
+    bool answer(int button);
+    const std::optional<Alert>& open() const { return open_; }
+
+    void openURL(const std::string& url);
+    // Addresses opened since the last take.
+    std::vector<std::string> takeOpenedURLs();
+
+private:
+    SystemUi& ui_;
+    std::optional<Alert> open_;
+    std::vector<std::string> opened_;
+};
+
+}  // namespace tb

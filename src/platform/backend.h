@@ -1,0 +1,36 @@
+#pragma once
+// What a backend supplies to the platform: input, drawing, a still picture of
+// the screen, its mixer, its network transport and its system dialogs.
+#include <memory>
+
+#include "platform/alerts.h"
+#include "platform/audio.h"
+#include "platform/display.h"
+#include "platform/fonts.h"
+#include "platform/images.h"
+#include "platform/net.h"
+#include "platform/picture.h"
+#include "platform/screen.h"
+
+namespace tb {
+
+class Platform;
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual ScreenLayout screen() const = 0;
+    virtual std::unique_ptr<AudioDevice> makeAudioDevice() = 0;
+    virtual std::unique_ptr<NetTransport> makeNetTransport() = 0;
+    virtual SystemUi& systemUi() = 0;
+    // Called once the platform exists: where pictures and fonts come from.
+    virtual void attach(ImageFiles& images, const FontRegistry& fonts) = 0;
+    // Delivers pending input into the platform (first thing in a frame).
+    virtual void pumpInput(Platform& platform) = 0;
+    // Draws the tree (last thing in a frame).
+    virtual void present(const DisplayObject& stage) = 0;
+    // What the screen shows now, at the screen's pixel size.
+    virtual std::shared_ptr<Picture> capture(const DisplayObject& stage) = 0;
+};
+
+}  // namespace tb

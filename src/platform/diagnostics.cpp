@@ -1,0 +1,13 @@
+#include "platform/diagnostics.h"
+
+#include <cstdio>
+
+namespace tb {
+
+void Diagnostics::print(const std::string& line) const {
+    if (!enabled_) return;
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+}
+
+}  // namespace tb

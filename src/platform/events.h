@@ -1,0 +1,60 @@
+#pragma once
+// Frame listeners, app-wide named events and raw key events.
+//
+// A frame listener added while listeners run is first called in the next
+// frame; one removed while they run is not called again, even later in the
+// same frame.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace tb {
+
+using ListenerId = uint64_t;
+
+struct FrameEvent {
+    double timeMs;   // platform clock
+    int frame;       // frames since start
+};
+
+struct KeyEvent {
+    std::string phase;    // "down" or "up"
+    std::string keyName;  // e.g. "left", "buttonA", "back"
+    int nativeKeyCode = 0;
+};
+
+class Events {
+public:
+    ListenerId addFrameListener(std::function<void(const FrameEvent&)> fn);
+    void removeFrameListener(ListenerId id);
+    size_t frameListenerCount() const;
+    void runFrame(const FrameEvent& e);
+
+    // App-wide named events: delivered at once to every listener of the name.
+    ListenerId listen(const std::string& name, std::function<void(const nlohmann::json&)> fn);
+    void ignore(ListenerId id);
+    void post(const std::string& name, const nlohmann::json& payload = nlohmann::json::object());
+
+    // Raw keys: listeners in order of adding until one returns true (handled).
+    ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn);
+    void removeKeyListener(ListenerId id);
+    bool deliverKey(const KeyEvent& e);
+
+private:
+    template <typename F>
+    struct Entry {
+        ListenerId id;
+        F fn;
+        bool removed = false;
+    };
+    std::vector<Entry<std::function<void(const FrameEvent&)>>> frame_;
+    std::vector<Entry<std::function<bool(const KeyEvent&)>>> keys_;
+    std::map<std::string, std::vector<Entry<std::function<void(const nlohmann::json&)>>>> named_;
+    ListenerId nextId_ = 1;
+};
+
+}  // namespace tb

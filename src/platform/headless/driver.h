@@ -1,0 +1,39 @@
+#pragma once
+// The headless driver: runs the platform on a virtual clock (1000/60 ms a
+// frame) and takes one command a line from a script, printing one JSON line
+// for each query. The language is described in docs/headless-driver.md.
+#include <functional>
+#include <iosfwd>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/platform.h"
+
+namespace tb {
+
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+// The display tree from `root` down, as the "dump" query prints it.
+nlohmann::json dumpTree(const DisplayObject& root);
+
+class HeadlessDriver {
+public:
+    // `gameState` adds the game's shared state to the "state" query.
+    HeadlessDriver(Platform& platform, std::function<nlohmann::json()> gameState);
+
+    // Runs frames until `ms` of virtual time have passed.
+    void advance(double ms);
+    // Runs one command line; returns false after "quit".
+    bool execute(const std::string& line, std::ostream& out);
+    // Runs every line of a stream until "quit" or its end.
+    void run(std::istream& in, std::ostream& out);
+
+    nlohmann::json state() const;
+
+private:
+    Platform& platform_;
+    std::function<nlohmann::json()> gameState_;
+};
+
+}  // namespace tb

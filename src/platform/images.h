@@ -1,0 +1,29 @@
+#pragma once
+// Finds the file of a picture by its pack path: the variant of the content
+// scale when it exists, else the next smaller one. A picture with no file at
+// all is reported once and then draws nothing.
+#include <map>
+#include <string>
+
+#include "platform/diagnostics.h"
+#include "platform/storage.h"
+
+namespace tb {
+
+class ImageFiles {
+public:
+    ImageFiles(const Storage& storage, const Diagnostics& diagnostics, std::string suffix)
+        : storage_(storage), diagnostics_(diagnostics), suffix_(std::move(suffix)) {}
+
+    // Full file path, or "" when no variant exists.
+    const std::string& fileFor(const std::string& packPath);
+    const std::string& suffix() const { return suffix_; }
+
+private:
+    const Storage& storage_;
+    const Diagnostics& diagnostics_;
+    std::string suffix_;
+    std::map<std::string, std::string> found_;
+};
+
+}  // namespace tb

@@ -1,0 +1,45 @@
+#include "platform/platform.h"
+
+#include <cmath>
+#include <ctime>
+
+namespace tb {
+
+Platform::Platform(Backend& backend, const PlatformConfig& config)
+    : facts(config.facts),
+      storage(config.documentsDir, config.resourcesDir),
+      stage(newGroup()),
+      touch(stage),
+      alerts(backend.systemUi()),
+      backend_(backend),
+      layout_(backend.screen()),
+      seedSecond_(config.seedSecond),
+      images(storage, diagnostics, layout_.imageSuffix),
+      audio(backend.makeAudioDevice(), storage, diagnostics),
+      net(backend.makeNetTransport()) {
+    stage->name = "stage";
+    backend_.attach(images, fonts);
+}
+
+long long Platform::clockSecond() const {
+    if (seedSecond_) return *seedSecond_ + static_cast<long long>(std::floor(now_ / 1000));
+    return static_cast<long long>(std::time(nullptr));
+}
+
+void Platform::runFrame(double nowMs) {
+    now_ = nowMs;
+    ++frame_;
+    tweens.setClock(nowMs);
+    timers.setClock(nowMs);
+    backend_.pumpInput(*this);
+    timers.fireDue(nowMs);
+    tweens.step(nowMs);
+    events.runFrame({nowMs, frame_});
+    audio.step(nowMs);
+    net.deliverFinished();
+    tweens.setClock(nowMs);
+    timers.setClock(nowMs);
+    backend_.present(*stage);
+}
+
+}  // namespace tb

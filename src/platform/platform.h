@@ -1,0 +1,82 @@
+#pragma once
+// The 2D platform the game runs on: one object holding every service. It
+// knows nothing of the game.
+//
+// Each frame runs, in this order: deliver input, fire due timers, step
+// tweens, run frame listeners, advance audio fades, deliver finished network
+// requests, draw.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/alerts.h"
+#include "platform/audio.h"
+#include "platform/backend.h"
+#include "platform/diagnostics.h"
+#include "platform/display.h"
+#include "platform/events.h"
+#include "platform/fonts.h"
+#include "platform/images.h"
+#include "platform/net.h"
+#include "platform/random.h"
+#include "platform/screen.h"
+#include "platform/storage.h"
+#include "platform/system.h"
+#include "platform/timers.h"
+#include "platform/touch.h"
+#include "platform/tweens.h"
+
+namespace tb {
+
+struct PlatformConfig {
+    std::string documentsDir;
+    std::string resourcesDir;
+    SystemFacts facts;
+    std::optional<long long> seedSecond;  // fixes the clock second the generator is seeded from
+};
+
+class Platform {
+public:
+    Platform(Backend& backend, const PlatformConfig& config);
+
+    // Clock: milliseconds since start, and frames run so far.
+    double now() const { return now_; }
+    int frameCount() const { return frame_; }
+    // Whole seconds of the wall clock, or of the fixed seed second plus the
+    // time run so far.
+    long long clockSecond() const;
+    void seedRandomFromClock() { random.seed(static_cast<uint64_t>(clockSecond())); }
+
+    // Runs one frame at clock time `nowMs`.
+    void runFrame(double nowMs);
+
+    const ScreenLayout& screen() const { return layout_; }
+    std::shared_ptr<Picture> captureScreen() { return backend_.capture(*stage); }
+    Backend& backend() { return backend_; }
+
+    SystemFacts facts;
+    Diagnostics diagnostics;
+    Storage storage;
+    FontRegistry fonts;
+    Obj stage;
+    Tweens tweens;
+    Timers timers;
+    Events events;
+    Touch touch;
+    Random random;
+    Alerts alerts;
+
+private:
+    Backend& backend_;
+    ScreenLayout layout_;
+    std::optional<long long> seedSecond_;
+    double now_ = 0;
+    int frame_ = 0;
+
+public:
+    ImageFiles images;
+    Audio audio;
+    Net net;
+};
+
+}  // namespace tb

@@ -1,0 +1,42 @@
+#pragma once
+// Draws the display tree onto an SDL renderer: pictures, shapes, texts and
+// snapshots with full affine transforms (SDL_RenderGeometry), alpha and tint,
+// and clip windows. Used by the window and, on a software renderer, for
+// screenshots and still pictures.
+#include <map>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/display.h"
+#include "platform/images.h"
+#include "platform/render/font_library.h"
+#include "platform/screen.h"
+
+namespace tb {
+
+class SceneRenderer {
+public:
+    SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Clears to black and draws the stage with the layout's scale and origin.
+    void draw(const DisplayObject& stage, const ScreenLayout& layout);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Draws the stage with SDL's software renderer into a new picture at the
+// layout's pixel size.
+std::shared_ptr<Picture> renderToPicture(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
+                                         FontLibrary& fonts);
+
+// Writes a picture as a PNG file; false on failure.
+bool savePng(const Picture& picture, const std::string& file);
+
+}  // namespace tb

@@ -1,0 +1,415 @@
+#include "play/play_scene.h"
+
+#include <algorithm>
+
+#include "menus/title_screen.h"
+#include "shell/shell.h"
+
+namespace tb {
+
+namespace {
+
+constexpr double kCoverFadeMs = 700;
+constexpr double kRevealMs = 700;
+constexpr double kBubbleFadeMs = 600;
+constexpr double kLineFadeMs = 1200;
+constexpr double kVoiceDelayMs = 200;
+constexpr double kLaterLinesDelayMs = 1300;
+constexpr double kBarAlpha = 0.75;
+constexpr double kBubbleAlpha = 0.9;
+constexpr double kTrayMaskWidth = 1400, kTrayMaskHeight = 141;
+constexpr double kHiddenTrayClipY = 70.5;
+constexpr double kFirstBarRectWidth = 1324, kSecondBarRectWidth = 156, kSecondBarRectOffset = 780;
+constexpr double kBarHitWidth = 40;
+constexpr double kBarIconWidth = 48, kBarIconHeight = 12;
+const char* const kAndroidFont = "RerIzi_1";
+
+}  // namespace
+
+void PlayScene::loadGame() {
+    gameLoaded = false;
+    gameLoadedTwo = false;
+    gameStart = true;
+    loadGameItems();
+    if (app_.state.bgWhite) app_.state.bgWhite->toFront();
+    if (!loadingWatcher_)
+        loadingWatcher_ = app_.platform.events.addFrameListener([this](const FrameEvent&) { checkItemsLoading(); });
+}
+
+void PlayScene::openUnderCover() { loadGame(); }
+
+// ---- First slice ---------------------------------------------------------
+
+void PlayScene::setSceneValues() {
+    const ScreenMetrics& s = app_.screen;
+    tabPositions = {s.safeRightX + 27, s.safeRightX + 67, s.safeRightX + 107, s.safeRightX + 147};
+    gameUIBarOffsetX = 9;
+    gameUIBarHeight = 21;
+    rotationRate = 1.5;
+    scaleRate = 1.0025;
+    stickersSpacing = 5;
+    if (currentTab == 0) currentTab = 1;
+    prevTab = currentTab;
+    selectedSticker = 0;
+}
+
+void PlayScene::loadGameItems() {
+    setSceneValues();
+    if (app_.state.analyticsEnabled)
+        app_.shell->logAnalyticEvent("playScene", {{"scene", app_.state.imageDesc}});
+    app_.saved.save();
+    buildBackgroundAndTray();
+    buildTopBar();
+    buildBarControls();
+    placeStrip();
+    ensureLayoutSlot();
+    establishLayerOrder();
+    gameLoaded = true;
+}
+
+void PlayScene::buildBackgroundAndTray() {
+    const ScreenMetrics& s = app_.screen;
+    Platform& p = app_.platform;
+    gameBG = newImage(app_.asset("Images/UI/scene" + std::to_string(app_.state.imageID) + "BG.png"), 700, 384);
+    gameBG->name = "gameBG";
+    gameBG->x = s.halfW;
+    gameBG->y = s.halfH;
+    p.stage->insert(gameBG);
+
+    Obj tray = app_.layers.gameTrayGroup;
+    trayRim = newImage(app_.asset("Images/UI/stickerTrayRim.png"), 700, 20);
+    trayRim->name = "trayRim";
+    trayRim->anchorY = 0;
+    trayRim->x = s.halfW;
+    trayRim->y = s.screenTopY + 65.12;
+    tray->insert(trayRim);
+
+    tray->clip = ClipWindow{app_.asset("Images/UI/stickerTrayMask.png"), s.halfW, 0, kTrayMaskWidth, kTrayMaskHeight};
+
+    gameTray = newImage(app_.asset("Images/UI/stickerTray.png"), 936, 80);
+    gameTray->name = "gameTray";
+    gameTray->tint = app_.state.uiRGB;
+    gameTray->anchorX = 1;
+    gameTray->anchorY = 0;
+    gameTray->x = s.screenEdgeX + 210;
+    gameTray->y = s.screenTopY - 6.25;
+    tray->insert(gameTray);
+
+    rimLine = newRect(700, 5, {1, 1, 1, 1});
+    rimLine->name = "rimLine";
+    rimLine->alpha = 0.75;
+    rimLine->anchorY = 0;
+    rimLine->x = s.halfW;
+    rimLine->y = s.screenTopY + 70.12;
+    tray->insert(rimLine);
+
+    tray->y = s.screenTopY - 100;
+    positionTrayClip();
+}
+
+void PlayScene::buildTopBar() {
+    const ScreenMetrics& s = app_.screen;
+    gameUIBar = newGroup();
+    gameUIBar->name = "gameUIBar";
+    Obj left = newRect(kFirstBarRectWidth, gameUIBarHeight, {1, 1, 1, 1});
+    left->anchorX = 0;
+    left->anchorY = 0;
+    Obj right = newRect(kSecondBarRectWidth, gameUIBarHeight, {1, 1, 1, 1});
+    right->anchorY = 0;
+    right->x = kFirstBarRectWidth / 2 + kSecondBarRectOffset;  // centres 780 apart
+    gameUIBar->insert(left);
+    gameUIBar->insert(right);
+    const double barRightEnd = right->x + kSecondBarRectWidth / 2;
+    gameUIBar->x = gameTray->x + gameUIBarOffsetX - barRightEnd;
+    gameUIBar->y = s.screenTopY;
+    gameUIBar->alpha = 0;
+    app_.platform.stage->insert(gameUIBar);
+}
+
+BarControl PlayScene::makeBarControl(const std::string& name, const std::string& iconPath, double x) {
+    const double y = app_.screen.safeTopY + 10;
+    BarControl c;
+    c.hitArea = newRect(kBarHitWidth, gameUIBarHeight, {1, 1, 1, 1});
+    c.hitArea->name = name;
+    c.hitArea->x = x;
+    c.hitArea->y = y;
+    c.hitArea->isVisible = false;
+    c.hitArea->isHitTestable = true;
+    app_.platform.stage->insert(c.hitArea);
+    if (!iconPath.empty()) {
+        c.icon = newImage(app_.asset(iconPath), kBarIconWidth, kBarIconHeight);
+        c.icon->name = name + "Icon";
+        c.icon->x = x;
+        c.icon->y = y;
+        c.icon->alpha = 0;
+        app_.platform.stage->insert(c.icon);
+    }
+    return c;
+}
+
+void PlayScene::buildBarControls() {
+    const double left = app_.screen.safeLeftX;
+    backControl = makeBarControl("back", "Images/UI/stickerBackButton.png", left + 20);
+    eraseControl = makeBarControl("erase", "Images/UI/eraseButton.png", left + 60);
+    rotationControl = makeBarControl("rotation", "", left + 100);
+    const double y = app_.screen.safeTopY + 10;
+    auto icon = [&](const char* path, const char* name) {
+        Obj o = newImage(app_.asset(path), kBarIconWidth, kBarIconHeight);
+        o->name = name;
+        o->x = left + 100;
+        o->y = y;
+        o->alpha = 0;
+        app_.platform.stage->insert(o);
+        return o;
+    };
+    rotationOnIcon = icon("Images/UI/rotationOn.png", "rotationOnIcon");
+    rotationOffIcon = icon("Images/UI/rotationOff.png", "rotationOffIcon");
+}
+
+Obj PlayScene::activeRotationIcon() const {
+    return app_.saved.flag("enableGameRotate") ? rotationOnIcon : rotationOffIcon;
+}
+
+void PlayScene::placeStrip() {
+    Obj strip = app_.layers.stickersGroup;
+    strip->x = app_.screen.screenEdgeX + 50;
+    strip->y = app_.screen.screenTopY + 45.75;
+}
+
+void PlayScene::ensureLayoutSlot() {
+    nlohmann::json& slots = app_.saved.stickerSavedData;
+    if (!slots.is_array()) slots = nlohmann::json::array();
+    // Slots are indexed by scene id from 1; the list grows to hold this one.
+    while (static_cast<int>(slots.size()) < app_.state.currentLevel) slots.push_back(nlohmann::json::array());
+}
+
+void PlayScene::establishLayerOrder() {
+    const Layers& L = app_.layers;
+    const Obj order[] = {gameBG,
+                         L.bgStickersGroup,
+                         L.placedStickersGroup,
+                         L.gameTrayGroup,
+                         gameUIBar,
+                         backControl.hitArea,
+                         eraseControl.hitArea,
+                         rotationControl.hitArea,
+                         backControl.icon,
+                         eraseControl.icon,
+                         rotationOnIcon,
+                         rotationOffIcon,
+                         L.dragGroup,
+                         L.explosions};
+    for (const Obj& o : order)
+        if (o) {
+            if (!o->parent()) app_.platform.stage->insert(o);
+            o->toFront();
+        }
+}
+
+// ---- Watcher and intro -----------------------------------------------------
+
+void PlayScene::checkItemsLoading() {
+    Platform& p = app_.platform;
+    Obj cover = app_.state.bgWhite;
+    if (cover) cover->toFront();
+    if (screenCapture) screenCapture->toFront();
+    if (gameLoaded) {
+        gameLoaded = false;
+        if (cover) p.tweens.to(cover, {.alpha = 0}, kCoverFadeMs, Easing::outExpo);
+        introAnim();
+    }
+    if (gameLoadedTwo) {
+        gameLoadedTwo = false;
+        p.events.removeFrameListener(loadingWatcher_);
+        loadingWatcher_ = 0;
+        if (cover) cover->toFront();
+        if (screenCapture) screenCapture->toFront();
+        if (app_.state.sceneSkip == 0 && screenCapture) {
+            p.tweens.to(screenCapture, {.alpha = 0}, kRevealMs, Easing::outExpo);
+            introTimers_.push_back(p.timers.after(kRevealMs, [this] { sceneReady(); }));
+        } else {
+            sceneReady();
+        }
+    }
+}
+
+void PlayScene::placeIntroLines(const SceneRecord& scene) {
+    TitleScreen& title = *app_.title;
+    const ScreenMetrics& s = app_.screen;
+    const bool android = app_.state.textFont == kAndroidFont;
+    const Obj lines[] = {title.line1, title.line2, title.line3};
+    const std::string texts[] = {scene.line1, scene.line2, scene.line3};
+    for (int i = 0; i < 3; ++i) {
+        lines[i]->setText(texts[i]);
+        lines[i]->x = 0;
+        lines[i]->alpha = 0;
+    }
+    title.line1->y = 0;
+    title.line2->y = scene.line2.empty() ? title.line1->y : title.line1->y + scene.spacing;
+    title.line3->y = scene.line3.empty() ? title.line1->y : title.line2->y + scene.spacing;
+    if (android) {
+        const double extra = scene.id == 4 ? 5 : scene.id == 5 ? 20 : 15;
+        title.line3->y = title.line2->y + scene.spacing + extra;
+    }
+
+    title.speechBubble->x = s.halfW + 130;
+    title.speechBubble->y = s.halfH - 90;
+
+    // Centre the text block, scaled, on the bubble plus the scene's offset.
+    Obj group = app_.layers.instructionsGroup;
+    group->xScale = group->yScale = scene.textScale;
+    Bounds box{0, 0, 0, 0};
+    bool any = false;
+    for (const Obj& line : lines) {
+        if (line->text().empty()) continue;
+        const Bounds r = line->localRect();
+        const Bounds b{line->x + r.xMin, line->y + r.yMin, line->x + r.xMax, line->y + r.yMax};
+        if (!any) box = b;
+        box = {std::min(box.xMin, b.xMin), std::min(box.yMin, b.yMin), std::max(box.xMax, b.xMax),
+               std::max(box.yMax, b.yMax)};
+        any = true;
+    }
+    const double centreX = (box.xMin + box.xMax) / 2, centreY = (box.yMin + box.yMax) / 2;
+    const double targetX = title.speechBubble->x + scene.textOffsetX;
+    const double targetY = title.speechBubble->y + scene.textOffsetY - (android ? 40 : 0);
+    group->x = targetX - centreX * scene.textScale;
+    group->y = targetY - centreY * scene.textScale;
+}
+
+void PlayScene::introAnim() {
+    Platform& p = app_.platform;
+    TitleScreen& title = *app_.title;
+    const SceneRecord* scene = app_.menuDetails.byId(app_.state.level);
+    if (!scene || !title.speechBubble) {
+        app_.print("No intro for scene " + std::to_string(app_.state.level));
+        loadGameItemsTwo();
+        return;
+    }
+    placeIntroLines(*scene);
+    if (app_.state.bgWhite) app_.state.bgWhite->toFront();
+    // The girl would step in here at x = visible width / 3.1.
+    title.speechBubble->toFront();
+    app_.layers.instructionsGroup->toFront();
+
+    p.tweens.to(title.speechBubble, {.alpha = kBubbleAlpha}, kBubbleFadeMs, Easing::outExpo);
+    p.tweens.to(title.line1, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
+    const int intro = scene->intro;
+    introTimers_.push_back(p.timers.after(kVoiceDelayMs, [this, intro] {
+        const auto& voices = app_.sound.introSounds;
+        if (intro >= 1 && intro <= static_cast<int>(voices.size()))
+            app_.sound.playReservedChannel(voices[intro - 1], channel::tray, 0);
+    }));
+    const double messageTime = scene->messageTime;
+    introTimers_.push_back(p.timers.after(kLaterLinesDelayMs, [this, messageTime] {
+        app_.platform.tweens.to(app_.title->line2, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
+        app_.platform.tweens.to(app_.title->line3, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
+        introTimers_.push_back(app_.platform.timers.after(messageTime, [this] { showIntroMessage(); }));
+    }));
+}
+
+// The intro has been read: a still picture of the screen covers the rest of
+// the loading.
+void PlayScene::showIntroMessage() {
+    Platform& p = app_.platform;
+    const ScreenMetrics& s = app_.screen;
+    auto picture = p.captureScreen();
+    screenCapture = newSnapshot(picture, s.visibleWidth, s.visibleHeight);
+    screenCapture->name = "screenCapture";
+    screenCapture->x = s.halfW;
+    screenCapture->y = s.halfH;
+    p.stage->insert(screenCapture);
+
+    TitleScreen& title = *app_.title;
+    for (const Obj& o : {title.speechBubble, title.line1, title.line2, title.line3}) {
+        p.tweens.cancelAll(o);
+        o->alpha = 0;
+    }
+    app_.sound.startGameMusic();
+    loadGameItemsTwo();
+}
+
+// ---- Second slice and reveal -------------------------------------------------
+
+void PlayScene::loadGameItemsTwo() {
+    Obj strip = app_.layers.stickersGroup;
+    app_.layers.gameTrayGroup->insert(strip);
+    placeStrip();
+    app_.layers.placedStickersGroup->alpha = 0;
+    gameLoadedTwo = true;
+}
+
+void PlayScene::sceneReady() {
+    Platform& p = app_.platform;
+    if (app_.state.bgWhite) app_.state.bgWhite->destroy();
+    app_.state.bgWhite = nullptr;
+    if (screenCapture) screenCapture->destroy();
+    screenCapture = nullptr;
+
+    app_.state.buttonsActive = true;
+    for (const Obj& o : {backControl.icon, eraseControl.icon, activeRotationIcon()})
+        p.tweens.to(o, {.alpha = 1}, kRevealMs, Easing::outExpo);
+    p.tweens.to(gameUIBar, {.alpha = kBarAlpha}, kRevealMs, Easing::outExpo);
+    p.tweens.to(app_.layers.placedStickersGroup, {.alpha = 1}, kRevealMs, Easing::outExpo);
+
+    // Handlers are attached once the current frame has drawn.
+    introTimers_.push_back(p.timers.after(0, [this] {
+        for (const BarControl* c : {&backControl, &eraseControl, &rotationControl})
+            c->hitArea->setTouchListener([this](const TouchEvent& e) {
+                uiTouched(e);
+                return false;  // bar controls never consume a touch
+            });
+    }));
+    positionWatcher_ = p.events.addFrameListener([this](const FrameEvent&) { positionStickers(); });
+}
+
+void PlayScene::uiTouched(const TouchEvent& event) {
+    if (event.phase != TouchPhase::began || !app_.state.buttonsActive || app_.state.currentState != "game") return;
+}
+
+void PlayScene::positionStickers() { positionTrayClip(); }
+
+// While the tray shows, its window moves with it; while hidden, the window
+// stays put on the screen so a closing tray slides out of view through it.
+void PlayScene::positionTrayClip() {
+    Obj tray = app_.layers.gameTrayGroup;
+    if (!tray->clip) return;
+    const double screenTop = app_.screen.screenTopY;
+    if (trayVisible) tray->clip->y = screenTop + tray->height() / 2;
+    else tray->clip->y = screenTop + kHiddenTrayClipY - tray->y;
+}
+
+// ---- Teardown ------------------------------------------------------------------
+
+void PlayScene::destroySceneObjects() {
+    for (const Obj& o : {gameBG, trayRim, gameTray, rimLine, gameUIBar, backControl.hitArea, backControl.icon,
+                         eraseControl.hitArea, eraseControl.icon, rotationControl.hitArea, rotationOnIcon,
+                         rotationOffIcon, screenCapture})
+        if (o) o->destroy();
+    gameBG = trayRim = gameTray = rimLine = gameUIBar = rotationOnIcon = rotationOffIcon = screenCapture = nullptr;
+    backControl = eraseControl = rotationControl = {};
+}
+
+void PlayScene::removeGame() {
+    Platform& p = app_.platform;
+    app_.state.sceneSkip = 0;
+    app_.layers.gameTrayGroup->y = app_.screen.screenTopY - 100;
+    for (TimerId t : introTimers_) p.timers.cancel(t);
+    introTimers_.clear();
+    if (positionWatcher_) p.events.removeFrameListener(positionWatcher_);
+    positionWatcher_ = 0;
+    if (loadingWatcher_) p.events.removeFrameListener(loadingWatcher_);
+    loadingWatcher_ = 0;
+    destroySceneObjects();
+    app_.state.buttonsActive = false;
+
+    if (Obj cover = app_.state.bgWhite) {
+        cover->toFront();
+        p.tweens.to(cover, {.alpha = 0}, kCoverFadeMs, Easing::outExpo, [this, cover] {
+            cover->destroy();
+            if (app_.state.bgWhite == cover) app_.state.bgWhite = nullptr;
+        });
+    }
+    app_.sound.leaveScene();
+}
+
+}  // namespace tb

@@ -1,0 +1,82 @@
+#pragma once
+// The play scene: built in two slices around a short intro (the girl beside a
+// speech bubble with the scene's lines and voice), revealed with its controls
+// attached, and torn down when the child leaves for the carousel.
+#include <vector>
+
+#include "platform/tweens.h"
+#include "shell/app.h"
+
+namespace tb {
+
+// A control of the top bar: an invisible hit area carrying the name, and the
+// icon drawn over it.
+struct BarControl {
+    Obj hitArea;
+    Obj icon;
+};
+
+class PlayScene {
+public:
+    explicit PlayScene(App& app) : app_(app) {}
+
+    // Opens the scene named by level, imageID and currentLevel under the
+    // white cover bgWhite, which is already opaque.
+    void loadGame();
+    // The same steps as loadGame, as the direct start at start-up runs them.
+    void openUnderCover();
+    // Tears the scene down and hands over to the carousel.
+    void removeGame();
+
+    // Scene-wide values (read by the tray, touch and transform rules).
+    std::vector<double> tabPositions;
+    double gameUIBarOffsetX = 9;
+    double gameUIBarHeight = 21;
+    double rotationRate = 1.5;
+    double scaleRate = 1.0025;
+    double stickersSpacing = 5;
+    int currentTab = 1;  // 0: none (the tray is hidden)
+    int prevTab = 1;
+    int selectedSticker = 0;
+    bool trayVisible = false;
+    bool gameLoaded = false, gameLoadedTwo = false, gameStart = false;
+    bool isOpen() const { return static_cast<bool>(gameBG); }
+
+    // Objects of the scene.
+    Obj gameBG;
+    Obj trayRim, gameTray, rimLine;
+    Obj gameUIBar;
+    BarControl backControl, eraseControl, rotationControl;
+    Obj rotationOnIcon, rotationOffIcon;
+    Obj screenCapture;
+
+private:
+    void loadGameItems();
+    void loadGameItemsTwo();
+    void checkItemsLoading();
+    void introAnim();
+    void showIntroMessage();
+    void sceneReady();
+    void establishLayerOrder();
+
+    void setSceneValues();
+    void buildBackgroundAndTray();
+    void buildTopBar();
+    void buildBarControls();
+    void placeStrip();
+    void ensureLayoutSlot();
+    void placeIntroLines(const struct SceneRecord& scene);
+    void uiTouched(const struct TouchEvent& event);
+    void positionStickers();
+    void positionTrayClip();
+    BarControl makeBarControl(const std::string& name, const std::string& iconPath, double x);
+    Obj activeRotationIcon() const;
+    void destroySceneObjects();
+
+    App& app_;
+    ListenerId loadingWatcher_ = 0;
+    ListenerId positionWatcher_ = 0;
+    std::vector<TimerId> introTimers_;
+};
+
+}  // namespace tb

@@ -1,0 +1,14 @@
+#include "shell/app.h"
+
+namespace tb {
+
+App::App(Platform& p, BuildRecord v)
+    : platform(p), version(std::move(v)), saved(p), sound(p, saved, version.root, version.appStore) {}
+
+std::string App::asset(const std::string& path) const {
+    size_t start = 0;
+    while (start < path.size() && path[start] == '/') ++start;
+    return version.root + "/" + path.substr(start);
+}
+
+}  // namespace tb

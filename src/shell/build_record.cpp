@@ -1,0 +1,28 @@
+#include "shell/build_record.h"
+
+namespace tb {
+
+BuildRecord BuildRecord::fromJson(const nlohmann::json& json) {
+    BuildRecord r;
+    if (!json.is_object()) return r;
+    auto take = [&](const char* key, std::string& field) {
+        auto it = json.find(key);
+        if (it != json.end() && it->is_string()) field = it->get<std::string>();
+    };
+    take("appName", r.appName);
+    take("appVersion", r.appVersion);
+    take("appStore", r.appStore);
+    take("rateURL", r.rateURL);
+    take("bundleID", r.bundleID);
+    take("analyticsKey", r.analyticsKey);
+    take("dovirAraID", r.dovirAraID);
+    take("root", r.root);
+    return r;
+}
+
+bool detectFireTV(const std::string& appStore, const std::string& model) {
+    if (appStore == "Amazon FTV") return true;
+    return appStore == "Amazon" && model.rfind("AFT", 0) == 0;
+}
+
+}  // namespace tb

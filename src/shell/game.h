@@ -1,0 +1,42 @@
+#pragma once
+// The whole game on a platform: the App context and every subsystem, brought
+// up in order and started.
+#include <nlohmann/json.hpp>
+
+#include "menus/title_screen.h"
+#include "parents/rate_reminder.h"
+#include "parents/settings_record.h"
+#include "play/play_scene.h"
+#include "shell/app.h"
+#include "shell/shell.h"
+
+namespace tb {
+
+class Game {
+public:
+    Game(Platform& platform, BuildRecord version);
+
+    // Bring-up and init; `sceneSkip` > 0 opens that scene instead of the title.
+    void start(int sceneSkip = 0);
+
+    // The shared state under its own names, for the headless driver.
+    nlohmann::json stateJson() const;
+
+    App& app() { return app_; }
+    Shell& shell() { return shell_; }
+    PlayScene& play() { return play_; }
+
+private:
+    App app_;
+    Shell shell_;
+    TitleScreen title_;
+    PlayScene play_;
+    SettingsRecord settingsLua_;
+    RateReminder alertLink_;
+};
+
+// Reads "version.json" from the resource directory; the defaults stand in
+// for a missing or broken file.
+BuildRecord loadBuildRecord(const Storage& storage, const Diagnostics& diagnostics);
+
+}  // namespace tb

@@ -1,0 +1,51 @@
+#pragma once
+// Start-up: bring-up of every subsystem in a fixed order, then the timed
+// sequence while the maker's logo fades in and out over the title backdrop,
+// ending on the title screen or, with sceneSkip, directly in a play scene.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "shell/app.h"
+
+namespace tb {
+
+class Shell {
+public:
+    explicit Shell(App& app) : app_(app) {}
+
+    // Sets the shared state, takes the screen metrics and creates the layers.
+    void bringUp();
+    // First stage of start-up: backdrop, logo, saved records, title music.
+    void init();
+    // Runs the next of the seven start-up steps.
+    void finishInit();
+    // Opens the scene named by sceneSkip instead of the title.
+    void onSceneSkip();
+
+    void makeButtonsActive();
+    // Analytics is switched off in this build: nothing is reported.
+    void logAnalyticEvent(const std::string& name, const std::map<std::string, std::string>& parameters = {});
+    void removeLogo();
+
+    // Start-up steps run so far and when each ran, for the start-up benchmark.
+    const std::vector<std::pair<int, double>>& stepDurations() const { return stepDurations_; }
+
+    Obj bg;
+    Obj logoMain;
+
+    // Work of the start-up steps that other subsystems provide; each is
+    // empty until its subsystem exists.
+    std::function<void()> updatePromo, loadMenu, initParentalGate, bgAnimationStart, countOpening;
+
+private:
+    void runStep(int step);
+    void takeScreenMetrics();
+    void createLayers();
+    void loadCatalogues();
+    void loadFonts();
+    App& app_;
+    std::vector<std::pair<int, double>> stepDurations_;
+};
+
+}  // namespace tb

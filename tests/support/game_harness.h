@@ -1,0 +1,65 @@
+#pragma once
+// The whole game on the headless backend in this process, with a fresh
+// documents folder, driven by the same commands as `tillowby --headless`.
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/headless/driver.h"
+#include "platform/headless/headless_backend.h"
+#include "shell/game.h"
+
+namespace tb::testing {
+
+// A new empty folder under the system's temporary folder, removed at the end.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::string& path() const { return path_; }
+    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    void write(const std::string& name, const std::string& content) const;
+    std::string read(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+struct HarnessOptions {
+    int width = 1280, height = 720;
+    int scene = 0;
+    std::string resources = TILLOWBY_RESOURCES_DIR;
+    std::string store, bundle, platformName, environment = "simulator", model;
+    long long seed = 1;
+};
+
+class GameHarness {
+public:
+    explicit GameHarness(HarnessOptions options = {}, const TempDir* documents = nullptr);
+
+    // Runs driver commands (one a line) and returns the JSON lines printed.
+    std::vector<nlohmann::json> run(const std::string& script);
+    nlohmann::json query(const std::string& command) { return run(command).at(0); }
+    void advance(double ms) { driver.advance(ms); }
+    nlohmann::json state() { return driver.state(); }
+
+    const std::string& documentsDir() const { return documents_->path(); }
+
+    std::unique_ptr<TempDir> ownDocuments_;
+    const TempDir* documents_;
+    HeadlessBackend backend;
+    Platform platform;
+    Game game;
+    HeadlessDriver driver;
+};
+
+// Depth-first search of a "dump" tree.
+std::vector<nlohmann::json> findNodes(const nlohmann::json& tree, const std::function<bool(const nlohmann::json&)>& match);
+std::vector<nlohmann::json> nodesNamed(const nlohmann::json& tree, const std::string& name);
+std::vector<nlohmann::json> nodesWithImage(const nlohmann::json& tree, const std::string& imageSuffix);
+
+}  // namespace tb::testing
