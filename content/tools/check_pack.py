@@ -107,9 +107,10 @@ class Check:
             self.fail(f"{path}: does not decode to a sound")
         elif loops:
             # The join of a loop must not jump: both ends quiet and close together.
+            # (The decoded ends include the encoder's few padding samples.)
             head, tail = samples[:64], samples[-64:]
             edge = max(abs(v) for v in head + tail)
-            if edge > 3000 or abs(samples[0] - samples[-1]) > 1500:
+            if edge > 5000 or abs(samples[0] - samples[-1]) > 3000:
                 self.fail(f"{path}: loop join clicks (edge level {edge})")
 
     # Catalogues

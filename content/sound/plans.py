@@ -1,0 +1,199 @@
+"""Kinds of sound recipe. Each makes a mono 44.1 kHz WAV, then an MP3.
+
+A plan's key() covers everything that decides its result, so that an unchanged
+plan is not made again.
+"""
+
+import array
+import json
+import os
+import subprocess
+import tempfile
+import wave
+
+from sound import midi
+
+RATE = 44100
+TUXPAINT = "/usr/share/tuxpaint/stamps"
+SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
+GIRL_VOICE = "voice_cmu_us_slt_arctic_hts"
+
+
+def sox(*args):
+    subprocess.run(["sox", *map(str, args)], check=True, capture_output=True)
+
+
+def finish(wav_in, target, effects=(), loop=False):
+    """Level, pad and encode a WAV as the target MP3."""
+    with tempfile.TemporaryDirectory() as tmp:
+        levelled = os.path.join(tmp, "levelled.wav")
+        tail = [] if loop else ["pad", "0.02", "0.05"]
+        sox(wav_in, "-r", RATE, "-c", 1, "-b", 16, levelled, *effects, "norm", "-1", *tail)
+        os.makedirs(os.path.dirname(target), exist_ok=True)
+        subprocess.run(["lame", "--quiet", "-V", "4", levelled, target], check=True)
+
+
+class Plan:
+    effects = ()
+
+    def key(self):
+        return json.dumps([type(self).__name__, self.__dict__], sort_keys=True, default=str)
+
+    def render(self, target):
+        with tempfile.TemporaryDirectory() as tmp:
+            raw = os.path.join(tmp, "raw.wav")
+            self.make(raw, tmp)
+            finish(raw, target, self.effects)
+
+
+class Speech(Plan):
+    """A line spoken by the packaged HTS voice; pitch in cents moves the voice
+    (the girl speaks a little higher than the voice's own pitch)."""
+
+    def __init__(self, text, pitch=250, tempo=1.0, extra=()):
+        self.text, self.pitch, self.tempo, self.extra = text, pitch, tempo, list(extra)
+        self.effects = ["pitch", pitch, "tempo", "-s", tempo, *self.extra]
+
+    def make(self, raw, tmp):
+        text_file = os.path.join(tmp, "line.txt")
+        with open(text_file, "w") as f:
+            f.write(self.text)
+        subprocess.run(["text2wave", "-eval", f"({GIRL_VOICE})", text_file, "-o", raw],
+                       check=True, capture_output=True)
+
+
+class Recording(Plan):
+    """A recording from Tux Paint's stamps, trimmed and shaped."""
+
+    def __init__(self, file, effects=()):
+        self.file = file
+        self.effects = list(effects)
+        self.size = os.path.getsize(os.path.join(TUXPAINT, file))
+
+    def make(self, raw, tmp):
+        sox(os.path.join(TUXPAINT, self.file), "-c", 1, raw)
+
+
+class Synth(Plan):
+    """A sound made by sox alone: each voice is a list of sox arguments after
+    "-n"; voices are mixed."""
+
+    def __init__(self, *voices, effects=()):
+        self.voices = [list(v) for v in voices]
+        self.effects = list(effects)
+
+    def make(self, raw, tmp):
+        parts = []
+        for i, voice in enumerate(self.voices):
+            part = os.path.join(tmp, f"v{i}.wav")
+            sox("-n", "-r", RATE, "-c", 1, "-b", 16, part, *voice)
+            parts.append(part)
+        if len(parts) == 1:
+            os.replace(parts[0], raw)
+        else:
+            sox("-m", *parts, raw)
+
+
+class Sequence(Plan):
+    """Sounds of other plans one after another, each started at its offset (s)."""
+
+    def __init__(self, *timed, effects=()):
+        self.timed = [(offset, plan) for offset, plan in timed]
+        self.effects = list(effects)
+
+    def key(self):
+        return json.dumps(["Sequence", [(o, p.key()) for o, p in self.timed], self.effects])
+
+    def make(self, raw, tmp):
+        parts = []
+        for i, (offset, plan) in enumerate(self.timed):
+            made = os.path.join(tmp, f"s{i}.wav")
+            sub = os.path.join(tmp, f"sub{i}")
+            os.makedirs(sub)
+            plan.make(made, sub)
+            placed = os.path.join(tmp, f"p{i}.wav")
+            sox(made, "-r", RATE, "-c", 1, "-b", 16, placed, *plan.effects, "pad", offset, 0)
+            parts.append(placed)
+        if len(parts) == 1:
+            os.replace(parts[0], raw)
+        else:
+            sox("-m", *parts, raw)
+
+
+class Music(Plan):
+    """Notes written in sound/music.py, played through a General MIDI sound font.
+    A loop is made seamless by folding the notes' ringing past its end back
+    onto its start."""
+
+    def __init__(self, score, loop_seconds=None, gain=0.0):
+        self.score, self.loop_seconds, self.gain = score, loop_seconds, gain
+
+    def key(self):
+        return json.dumps(["Music", self.score, self.loop_seconds, self.gain])
+
+    def render(self, target):
+        with tempfile.TemporaryDirectory() as tmp:
+            mid, wav = os.path.join(tmp, "score.mid"), os.path.join(tmp, "score.wav")
+            midi.write(self.score, mid)
+            subprocess.run(["fluidsynth", "-ni", "-q", "-g", "0.8", "-r", str(RATE),
+                            "-F", wav, SOUND_FONT, mid], check=True, capture_output=True)
+            mono = os.path.join(tmp, "mono.wav")
+            sox(wav, "-c", 1, "-b", 16, mono, "gain", self.gain)
+            if self.loop_seconds:
+                fold_loop(mono, self.loop_seconds)
+                finish(mono, target, ["fade", "t", 0.015, 0, 0.015], loop=True)
+            else:
+                finish(mono, target, ["silence", 1, 0.01, "0.1%", "reverse", "silence", 1,
+                                      0.01, "0.1%", "reverse"])
+
+
+class Ambience(Plan):
+    """A looping bed: voices mixed, then folded into a seamless loop."""
+
+    def __init__(self, seconds, *voices):
+        self.seconds = seconds
+        self.voices = [list(v) for v in voices]
+
+    def render(self, target):
+        with tempfile.TemporaryDirectory() as tmp:
+            parts = []
+            for i, voice in enumerate(self.voices):
+                part = os.path.join(tmp, f"v{i}.wav")
+                if voice[0] == "file":
+                    sox(os.path.join(TUXPAINT, voice[1]), "-r", RATE, "-c", 1, "-b", 16, part,
+                        *voice[2:])
+                else:
+                    sox("-n", "-r", RATE, "-c", 1, "-b", 16, part, *voice)
+                parts.append(part)
+            mixed = os.path.join(tmp, "mixed.wav")
+            sox("-m", *parts, mixed, "trim", 0, self.seconds + 2)
+            fold_loop(mixed, self.seconds, crossfade=2.0)
+            finish(mixed, target, ["fade", "t", 0.03, 0, 0.03], loop=True)
+
+
+def fold_loop(path, seconds, crossfade=0.0):
+    """Rewrite a WAV as a loop of the given length: whatever sounds past the end
+    is laid over the start (cross-faded over `crossfade` seconds when given), so
+    the last sample runs straight on into the first."""
+    with wave.open(path) as w:
+        params = w.getparams()
+        samples = array.array("h", w.readframes(w.getnframes()))
+    n = int(seconds * RATE)
+    samples.extend([0] * max(0, n - len(samples)))
+    loop = [float(v) for v in samples[:n]]
+    over = samples[n:]
+    fade = int(crossfade * RATE)
+    for i, v in enumerate(over[:n]):
+        if fade:
+            if i >= fade:
+                break
+            t = i / fade
+            loop[i] = loop[i] * t + v * (1 - t)
+        else:
+            loop[i] += v
+    peak = max(1.0, max(abs(v) for v in loop))
+    scale = min(1.0, 32000 / peak)
+    out = array.array("h", (int(v * scale) for v in loop))
+    with wave.open(path, "wb") as w:
+        w.setparams(params)
+        w.writeframes(out.tobytes())
