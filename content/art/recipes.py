@@ -5,7 +5,7 @@ import re
 import subprocess
 
 import manifest
-from art import scenes, stickers, svgkit, title_animals
+from art import girl, scenes, stickers, svgkit, title_animals, ui
 
 RASTER_VERSION = 1
 
@@ -44,6 +44,10 @@ def svg_for(path, size, context):
             return scenes.thumbnail_svg(int(THUMBNAIL.match(path).group(1)), size, context)
         if path == "Images/UI/titleBG.png":
             return scenes.title_sky_svg(size)
+        if path in girl.BOXES:
+            return girl.svg_for(path, size)
+        if path in ui.PICTURES:
+            return ui.svg_for(path, size)
         if path in title_animals.EYELIDS:
             return title_animals.eyelid_svg(path, size, context)
         if path in stickers.PARTICLES:

@@ -4,14 +4,26 @@ Animals are real recordings from Tux Paint's stamps; voices are the packaged
 HTS voice; effects are made with sox; music is played from notes.
 """
 
+import hashlib
 import json
 import os
 
 from sound import music
 from sound.plans import Ambience, Music, Recording, Sequence, Speech, Synth
 
-VERSION = 1
 CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def _code_version():
+    """A change to how plans are made remakes every sound."""
+    h = hashlib.sha1()
+    for name in ("plans.py", "midi.py"):
+        with open(os.path.join(CONTENT_DIR, "sound", name), "rb") as f:
+            h.update(f.read())
+    return h.hexdigest()
+
+
+VERSION = _code_version()
 
 A = "animals/"
 

@@ -1,0 +1,308 @@
+"""The interface pictures: title, bar, tray, popups, options panel and gate.
+
+Pictures the program tints (bar icons, tray, gate keys, buttons) are drawn in
+white and greys, so that the tint gives them their colour. Masks are white
+where they let the picture through and black where they hide it.
+"""
+
+from art import svgkit
+
+FONT = "font-family='Quicksand' font-weight='bold'"
+INK = "#4a3b35"
+
+
+def text(x, y, size, words, fill="#ffffff", anchor="middle", extra=""):
+    return (f"<text x='{x}' y='{y}' font-size='{size}' {FONT} fill='{fill}' "
+            f"text-anchor='{anchor}' dominant-baseline='central' {extra}>{words}</text>")
+
+
+def label_icon(size, words, glyph=""):
+    """A white bar label: an optional glyph, then the word."""
+    w, h = size
+    if not glyph:
+        return svgkit.document(size, text(w / 2, h / 2 + 0.5, 8.5, words))
+    return svgkit.document(size, f"<g fill='#ffffff' stroke='#ffffff'>{glyph}</g>"
+                           + text(w / 2 + 6, h / 2 + 0.5, 8, words))
+
+
+ARROW_BACK = "<path d='M2,6 L8,1.5 V10.5 Z' stroke='none'/>"
+CROSS = "<path d='M2.5,2.5 L9,9.5 M9,2.5 L2.5,9.5' stroke-width='2.2' stroke-linecap='round' fill='none'/>"
+TURN = ("<path d='M3,7 A3.6,3.6 0 1 1 6.5,10' stroke-width='1.8' fill='none' stroke-linecap='round'/>"
+        "<path d='M0.8,5.6 L3,8.8 L5.4,5.8 Z' stroke='none'/>")
+PADLOCK_SHUT = ("<rect x='2' y='5.5' width='8' height='6' rx='1.2' stroke='none'/>"
+                "<path d='M3.8,5.8 V4 A2.2,2.2 0 0 1 8.2,4 V5.8' stroke-width='1.5' fill='none'/>")
+PADLOCK_OPEN = ("<rect x='2' y='5.5' width='8' height='6' rx='1.2' stroke='none'/>"
+                "<path d='M3.8,5.8 V4 A2.2,2.2 0 0 1 8.2,3.4' stroke-width='1.5' fill='none'/>")
+
+
+def rotation_off(size):
+    w, h = size
+    return svgkit.document(size, f"<g fill='#ffffff' stroke='#ffffff' opacity='0.55'>{TURN}</g>"
+                           f"<path d='M1,11 L11,1' stroke='#ffffff' stroke-width='1.6'/>"
+                           + text(w / 2 + 6, h / 2 + 0.5, 8, "TURN", extra="opacity='0.55'"))
+
+
+def close_chevron(size):
+    """Points up: drawn upright while the tray shows, mirrored while it is hidden."""
+    w, h = size
+    return svgkit.document(size, f"<path d='M{w / 2 - 9},{h - 3} L{w / 2},3 L{w / 2 + 9},{h - 3}' "
+                           "fill='none' stroke='#ffffff' stroke-width='2.6' "
+                           "stroke-linecap='round' stroke-linejoin='round'/>")
+
+
+def round_button(size, glyph):
+    """A round white-rimmed button with a glyph, for the title's back control."""
+    w, h = size
+    return svgkit.document(size, f"<circle cx='{w / 2}' cy='{h / 2 + 1.5}' r='{w / 2 - 2}' fill='#000' fill-opacity='.2'/>"
+                           f"<circle cx='{w / 2}' cy='{h / 2}' r='{w / 2 - 2}' fill='#f59a3c' "
+                           f"stroke='#ffffff' stroke-width='3.5'/>{glyph}")
+
+
+def back_arrow(size):
+    w, h = size
+    return round_button(size, f"<path d='M{w * 0.6},{h * 0.28} L{w * 0.36},{h / 2} L{w * 0.6},{h * 0.72}' "
+                              "fill='none' stroke='#ffffff' stroke-width='5' stroke-linecap='round' "
+                              "stroke-linejoin='round'/>")
+
+
+def panel(size, fill, stroke=None, radius=24, opacity=1.0, shadow=True):
+    w, h = size
+    s = f"stroke='{stroke}' stroke-width='4'" if stroke else ""
+    back = (f"<rect x='4' y='6' width='{w - 8}' height='{h - 9}' rx='{radius}' fill='#000' "
+            f"fill-opacity='.2'/>") if shadow else ""
+    return svgkit.document(size, back + f"<rect x='3' y='3' width='{w - 6}' height='{h - 8}' "
+                           f"rx='{radius}' fill='{fill}' fill-opacity='{opacity}' {s}/>")
+
+
+def pill_button(size, words, fill, word_size):
+    w, h = size
+    r = h / 2 - 3
+    return svgkit.document(size, f"<rect x='3' y='5' width='{w - 6}' height='{h - 7}' rx='{r}' fill='#000' fill-opacity='.2'/>"
+                           f"<rect x='3' y='3' width='{w - 6}' height='{h - 7}' rx='{r}' fill='{fill}' "
+                           f"stroke='#ffffff' stroke-width='3'/>" + text(w / 2, h / 2 - 1, word_size, words))
+
+
+def switch(size, on):
+    w, h = size
+    knob = w - h / 2 - 2 if on else h / 2 + 2
+    fill = "#5cc44a" if on else "#c9c2bb"
+    word = text(w * 0.36 if on else w * 0.64, h / 2, 12, "ON" if on else "OFF")
+    return svgkit.document(size, f"<rect x='1.5' y='1.5' width='{w - 3}' height='{h - 3}' rx='{h / 2 - 1.5}' "
+                           f"fill='{fill}' stroke='#ffffff' stroke-width='2'/>{word}"
+                           f"<circle cx='{knob}' cy='{h / 2}' r='{h / 2 - 4}' fill='#ffffff'/>")
+
+
+def speech_bubble(size):
+    w, h = size
+    return svgkit.document(size, f"<path d='M24,8 H{w - 20} Q{w - 6},8 {w - 6},24 V{h - 44} Q{w - 6},{h - 30} {w - 20},{h - 30} "
+                           f"H70 L28,{h - 6} L44,{h - 30} H24 Q8,{h - 30} 8,{h - 44} V24 Q8,8 24,8 Z' "
+                           f"fill='#ffffff' stroke='#9fd8ea' stroke-width='4' stroke-linejoin='round'/>")
+
+
+def sun(size):
+    w, _ = size
+    c = w / 2
+    rays = "".join(f"<rect x='{c - 5}' y='4' width='10' height='20' rx='5' fill='#ffc93c' "
+                   f"transform='rotate({a} {c} {c})'/>" for a in range(0, 360, 30))
+    return svgkit.document(size, rays + f"<circle cx='{c}' cy='{c}' r='{w * 0.3}' fill='#ffdf5e' "
+                           f"stroke='#ffc93c' stroke-width='4'/>"
+                           f"<circle cx='{c - 10}' cy='{c - 4}' r='3.5' fill='{INK}'/>"
+                           f"<circle cx='{c + 10}' cy='{c - 4}' r='3.5' fill='{INK}'/>"
+                           f"<path d='M{c - 11},{c + 8} Q{c},{c + 18} {c + 11},{c + 8}' fill='none' "
+                           f"stroke='{INK}' stroke-width='3' stroke-linecap='round'/>"
+                           f"<circle cx='{c - 17}' cy='{c + 6}' r='4' fill='#ff9f7a' opacity='.7'/>"
+                           f"<circle cx='{c + 17}' cy='{c + 6}' r='4' fill='#ff9f7a' opacity='.7'/>")
+
+
+def cloud(size):
+    return svgkit.document(size, "<g fill='#ffffff'><ellipse cx='54' cy='38' rx='50' ry='16'/>"
+                           "<circle cx='36' cy='28' r='18'/><circle cx='64' cy='22' r='20'/>"
+                           "<circle cx='84' cy='32' r='14'/></g>")
+
+
+def rainbow_word(x, y, size, words):
+    colours = ["#ff6b6b", "#f59a3c", "#ffc93c", "#5cc44a", "#3cb4e6", "#9b6bd6", "#ff6b9d"]
+    spans = "".join(f"<tspan fill='{colours[i % len(colours)]}' dy='{(-1) ** i * size * 0.06:.1f}'>{c}</tspan>"
+                    for i, c in enumerate(words))
+    return (f"<text x='{x}' y='{y}' font-size='{size}' {FONT} text-anchor='middle' "
+            f"dominant-baseline='central' stroke='#ffffff' stroke-width='{size * 0.14:.1f}' "
+            f"paint-order='stroke' stroke-linejoin='round'>{spans}</text>")
+
+
+def play_logo(size):
+    w, h = size
+    play = (f"<g transform='translate({w / 2},{h * 0.78}) scale(1.5)'><rect x='-92' y='-30' width='184' height='60' rx='30' "
+            f"fill='#5cc44a' stroke='#ffffff' stroke-width='6'/>"
+            f"<path d='M-54,-15 L-28,0 L-54,15 Z' fill='#ffffff'/>" + text(18, 0, 38, "PLAY") + "</g>")
+    return svgkit.document(size, rainbow_word(w / 2, h * 0.3, 150, "Tillowby") + play)
+
+
+def company_logo(size):
+    w, h = size
+    return svgkit.document(size, f"<circle cx='{w / 2}' cy='{h * 0.38}' r='48' fill='#ffc93c' stroke='#ffffff' stroke-width='6'/>"
+                           f"<path d='M{w / 2 - 22},{h * 0.38 + 6} Q{w / 2},{h * 0.38 + 30} {w / 2 + 22},{h * 0.38 + 6}' "
+                           f"fill='none' stroke='{INK}' stroke-width='6' stroke-linecap='round'/>"
+                           f"<circle cx='{w / 2 - 16}' cy='{h * 0.38 - 10}' r='6' fill='{INK}'/>"
+                           f"<circle cx='{w / 2 + 16}' cy='{h * 0.38 - 10}' r='6' fill='{INK}'/>"
+                           + text(w / 2, h * 0.84, 52, "Quillop Games", fill="#3cb4e6",
+                                  extra="stroke='#ffffff' stroke-width='6' paint-order='stroke'"))
+
+
+def tray(size):
+    w, h = size
+    return svgkit.document(size, f"<rect x='0' y='0' width='{w}' height='{h - 2}' rx='14' fill='#ffffff'/>"
+                           f"<rect x='0' y='0' width='{w}' height='20' fill='#ffffff'/>"
+                           f"<rect x='6' y='26' width='{w - 12}' height='{h - 36}' rx='12' fill='#e6e6e6'/>")
+
+
+def tray_rim(size):
+    w, h = size
+    scallops = "".join(f"<circle cx='{x}' cy='5' r='7'/>" for x in range(7, int(w), 14))
+    return svgkit.document(size, f"<g fill='#ffffff' opacity='.9'>{scallops}<rect width='{w}' height='5'/></g>")
+
+
+def mask_window(size):
+    w, h = size
+    return svgkit.document(size, f"<rect width='{w}' height='{h}' fill='#000000'/>"
+                           f"<rect x='2' y='2' width='{w - 4}' height='{h - 4}' fill='#ffffff'/>")
+
+
+def half_ring(size):
+    """The left half of the three-second ring."""
+    w, h = size
+    return svgkit.document(size, f"<path d='M{w / 2},2 A8,8 0 0 0 {w / 2},{h - 2}' fill='none' "
+                           "stroke='#ffffff' stroke-width='3.2'/>")
+
+
+def half_mask(size):
+    """Lets the left half through; turned about its centre it sweeps the ring."""
+    w, h = size
+    return svgkit.document(size, f"<rect width='{w}' height='{h}' fill='#000000'/>"
+                           f"<rect x='1' y='1' width='{w / 2 - 1}' height='{h - 2}' fill='#ffffff'/>")
+
+
+def x_mark(size):
+    w, h = size
+    return svgkit.document(size, f"<path d='M5,5 L{w - 5},{h - 5} M{w - 5},5 L5,{h - 5}' stroke='#ffffff' "
+                           "stroke-width='4' stroke-linecap='round'/>")
+
+
+def gate_key(size):
+    w, h = size
+    return svgkit.document(size, f"<circle cx='{w / 2}' cy='{h / 2 + 2}' r='{w / 2 - 2}' fill='#000' fill-opacity='.18'/>"
+                           f"<circle cx='{w / 2}' cy='{h / 2}' r='{w / 2 - 2}' fill='#ffffff'/>"
+                           f"<circle cx='{w / 2}' cy='{h / 2 - 3}' r='{w / 2 - 9}' fill='#ffffff' "
+                           "stroke='#000' stroke-opacity='.08' stroke-width='2'/>")
+
+
+def gate_frame(size):
+    w, h = size
+    return svgkit.document(size, f"<rect x='3' y='3' width='{w - 6}' height='{h - 6}' rx='30' fill='none' "
+                           "stroke='#ffffff' stroke-width='8'/>"
+                           f"<rect x='12' y='12' width='{w - 24}' height='{h - 24}' rx='22' fill='none' "
+                           "stroke='#ffffff' stroke-width='2' stroke-dasharray='6 6'/>")
+
+
+def stripes(size):
+    w, h = size
+    bands = "".join(f"<rect x='{x}' y='0' width='30' height='{h}' fill='#ffffff' opacity='.35'/>"
+                    for x in range(0, int(w), 60))
+    return svgkit.document(size, f"<rect width='{w}' height='{h}' fill='#3cb4e6'/>{bands}"
+                           f"<rect width='{w}' height='6' fill='#ffffff'/><rect y='{h - 6}' width='{w}' height='6' fill='#ffffff'/>")
+
+
+def switch_labels(size):
+    w, h = size
+    rows = "".join(text(w - 6, 27 + i * 32, 22, words, fill="#ffffff", anchor="end",
+                        extra="stroke='#2a7fa8' stroke-width='4' paint-order='stroke'")
+                   for i, words in enumerate(["Music", "Sounds", "Promotions"]))
+    return svgkit.document(size, rows)
+
+
+def ribbon(size):
+    w, h = size
+    return svgkit.document(size, f"<path d='M0,18 H40 V62 H0 L14,40 Z' fill='#c9423f'/>"
+                           f"<path d='M{w},18 H{w - 40} V62 H{w} L{w - 14},40 Z' fill='#c9423f'/>"
+                           f"<rect x='24' y='8' width='{w - 48}' height='52' rx='8' fill='#e8534f' "
+                           "stroke='#ffffff' stroke-width='3'/>")
+
+
+def promo_card(size):
+    w, h = size
+    return svgkit.document(size, f"<rect x='6' y='6' width='{w - 12}' height='{h - 12}' rx='36' fill='#9b6bd6' "
+                           "stroke='#ffffff' stroke-width='10'/>"
+                           + rainbow_word(w / 2, h * 0.36, 64, "Plovette")
+                           + text(w / 2, h * 0.72, 26, "Another game")
+                           + text(w / 2, h * 0.84, 26, "from our farm!"))
+
+
+def promo_button(size):
+    w, h = size
+    return svgkit.document(size, f"<rect x='3' y='3' width='{w - 6}' height='{h - 8}' rx='18' fill='#9b6bd6' "
+                           "stroke='#ffffff' stroke-width='4'/>"
+                           + text(w / 2, h * 0.36, 24, "Plovette") + text(w / 2, h * 0.68, 13, "NEW GAME!"))
+
+
+def settings_button(size):
+    w, h = size
+    return pill_button(size, "Parents", "#f59a3c", 26)
+
+
+PICTURES = {
+    "Images/UI/stickerBackButton.png": lambda s: label_icon(s, "BACK", ARROW_BACK),
+    "Images/UI/eraseButton.png": lambda s: label_icon(s, "CLEAR", CROSS),
+    "Images/UI/rotationOn.png": lambda s: label_icon(s, "TURN", TURN),
+    "Images/UI/rotationOff.png": rotation_off,
+    "Images/UI/closeButton.png": close_chevron,
+    "Images/UI/lock.png": lambda s: label_icon(s, "FIXED", PADLOCK_SHUT),
+    "Images/UI/unlock.png": lambda s: label_icon(s, "FREE", PADLOCK_OPEN),
+    "Images/UI/allButton.png": lambda s: label_icon(s, "ALL"),
+    "Images/UI/animalsButton.png": lambda s: label_icon(s, "ANIMALS"),
+    "Images/UI/thingsButton.png": lambda s: label_icon(s, "THINGS"),
+    "Images/UI/foodButton.png": lambda s: label_icon(s, "FOOD"),
+    "Images/UI/selectScreenBackButton.png": back_arrow,
+    "Images/UI/speechBubble.png": speech_bubble,
+    "Images/UI/bgSun.png": sun,
+    "Images/UI/bgCloud.png": cloud,
+    "Images/UI/gameLogoTouch.png": play_logo,
+    "Images/UI/companyLogo.png": company_logo,
+    "Images/UI/settingsButton.png": settings_button,
+    "Images/UI/stickerTray.png": tray,
+    "Images/UI/stickerTrayRim.png": tray_rim,
+    "Images/UI/stickerTrayMask.png": mask_window,
+    "Images/UI/threeSecondCircleBar.png": half_ring,
+    "Images/UI/threeSecondCircleBarMask.png": half_mask,
+    "Images/UI/confirmationBG.png": lambda s: panel(s, "#fff8ec", "#f59a3c"),
+    "Images/UI/upfrontXButtonX.png": x_mark,
+    "Images/UI/inlineBG.png": lambda s: panel(s, "#ffffff", radius=30),
+    "Images/UI/upfrontBG.png": lambda s: panel(s, "#ffffff", radius=24, shadow=False),
+    "Images/UI/stripesWide.png": stripes,
+    "Images/UI/onButton.png": lambda s: switch(s, True),
+    "Images/UI/offButton.png": lambda s: switch(s, False),
+    "Images/UI/thankYou.png": lambda s: svgkit.document(s, text(s[0] / 2, s[1] / 2, 24,
+                                                                "Thank you for playing Tillowby!",
+                                                                extra="stroke='#2a7fa8' stroke-width='4' paint-order='stroke'")),
+    "Images/UI/privacyPolicy.png": lambda s: pill_button(s, "Privacy Policy", "#3cb4e6", 19),
+    "Images/UI/rateButton.png": lambda s: pill_button(s, "Rate us", "#5cc44a", 21),
+    "Images/UI/parentalGateFrame.png": gate_frame,
+    "Images/UI/parentalGateBackground.png": lambda s: panel(s, "#ffffff", radius=30, shadow=False),
+    "Images/UI/parentalGateButton.png": gate_key,
+    "Images/UI/parentalGateTextbox.png": lambda s: panel(s, "#ffffff", "#e1d6c8", radius=14),
+    "Images/UI/parentalGateTextboxUnderlines.png": lambda s: svgkit.document(
+        s, "".join(f"<rect x='{x}' y='2' width='36' height='4' rx='2' fill='#ffffff'/>"
+                   for x in (4, 54, 104))),
+    "Images/UI/ribbonFront.png": ribbon,
+    "Images/UI/selectScenePromo1.png": promo_card,
+    "Images/UI/fullScreenBlocker.png": lambda s: svgkit.document(
+        s, f"<rect width='{s[0]}' height='{s[1]}' fill='#000000' fill-opacity='0.55'/>"),
+    "Images/UI/roundedButton.png": lambda s: svgkit.document(
+        s, f"<rect x='3' y='3' width='{s[0] - 6}' height='{s[1] - 6}' rx='{s[1] / 2 - 3}' fill='#ffffff'/>"
+           f"<rect x='10' y='8' width='{s[0] - 20}' height='{s[1] * 0.3}' rx='{s[1] * 0.15}' fill='#ffffff' opacity='.5'/>"),
+    "Images/UI/parentsSwitchLabels.png": switch_labels,
+    "Images/UI/promoPlovette.png": promo_button,
+}
+
+
+def svg_for(path, size):
+    make = PICTURES.get(path)
+    return make(size) if make else None
