@@ -1,6 +1,7 @@
 #include "play/play_scene.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "menus/title_screen.h"
 #include "shell/shell.h"
@@ -18,7 +19,6 @@ constexpr double kLaterLinesDelayMs = 1300;
 constexpr double kBarAlpha = 0.75;
 constexpr double kBubbleAlpha = 0.9;
 constexpr double kTrayMaskWidth = 1400, kTrayMaskHeight = 141;
-constexpr double kHiddenTrayClipY = 70.5;
 constexpr double kFirstBarRectWidth = 1324, kSecondBarRectWidth = 156, kSecondBarRectOffset = 780;
 constexpr double kBarHitWidth = 40;
 constexpr double kBarIconWidth = 48, kBarIconHeight = 12;
@@ -51,20 +51,34 @@ void PlayScene::setSceneValues() {
     if (currentTab == 0) currentTab = 1;
     prevTab = currentTab;
     selectedSticker = 0;
+    closeButtonPressed = false;
 }
 
+namespace {
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
 void PlayScene::loadGameItems() {
+    const auto started = std::chrono::steady_clock::now();
     setSceneValues();
-    if (app_.state.analyticsEnabled)
-        app_.shell->logAnalyticEvent("playScene", {{"scene", app_.state.imageDesc}});
+    tray.updateFavourites();
     app_.saved.save();
+    app_.shell->logAnalyticEvent("playScene", {{"scene", app_.state.imageDesc}});
     buildBackgroundAndTray();
     buildTopBar();
     buildBarControls();
+    tray.buildCategoryButtons();
+    tray.buildCategorySlots(1, 2);
     placeStrip();
+    tray.buildCloseControl();
     ensureLayoutSlot();
     establishLayerOrder();
     gameLoaded = true;
+    firstSliceMs = msSince(started);
 }
 
 void PlayScene::buildBackgroundAndTray() {
@@ -104,7 +118,6 @@ void PlayScene::buildBackgroundAndTray() {
     tray->insert(rimLine);
 
     tray->y = s.screenTopY - 100;
-    positionTrayClip();
 }
 
 void PlayScene::buildTopBar() {
@@ -170,11 +183,7 @@ Obj PlayScene::activeRotationIcon() const {
     return app_.saved.flag("enableGameRotate") ? rotationOnIcon : rotationOffIcon;
 }
 
-void PlayScene::placeStrip() {
-    Obj strip = app_.layers.stickersGroup;
-    strip->x = app_.screen.screenEdgeX + 50;
-    strip->y = app_.screen.screenTopY + 45.75;
-}
+void PlayScene::placeStrip() { tray.placeStrip(app_.screen.screenEdgeX + 50, app_.screen.screenTopY + 45.75); }
 
 void PlayScene::ensureLayoutSlot() {
     nlohmann::json& slots = app_.saved.stickerSavedData;
@@ -196,14 +205,15 @@ void PlayScene::establishLayerOrder() {
                          backControl.icon,
                          eraseControl.icon,
                          rotationOnIcon,
-                         rotationOffIcon,
-                         L.dragGroup,
-                         L.explosions};
+                         rotationOffIcon};
     for (const Obj& o : order)
         if (o) {
             if (!o->parent()) app_.platform.stage->insert(o);
             o->toFront();
         }
+    tray.raiseIcons();
+    L.dragGroup->toFront();
+    L.explosions->toFront();
 }
 
 // ---- Watcher and intro -----------------------------------------------------
@@ -331,11 +341,14 @@ void PlayScene::showIntroMessage() {
 // ---- Second slice and reveal -------------------------------------------------
 
 void PlayScene::loadGameItemsTwo() {
+    const auto started = std::chrono::steady_clock::now();
+    tray.buildCategorySlots(3, app_.stickerDetails.categoryCount());
     Obj strip = app_.layers.stickersGroup;
     app_.layers.gameTrayGroup->insert(strip);
     placeStrip();
     app_.layers.placedStickersGroup->alpha = 0;
     gameLoadedTwo = true;
+    secondSliceMs = msSince(started);
 }
 
 void PlayScene::sceneReady() {
@@ -345,38 +358,39 @@ void PlayScene::sceneReady() {
     if (screenCapture) screenCapture->destroy();
     screenCapture = nullptr;
 
+    introTimers_.push_back(p.timers.after(0, [this] { tray.showTray(); }));
     app_.state.buttonsActive = true;
     for (const Obj& o : {backControl.icon, eraseControl.icon, activeRotationIcon()})
         p.tweens.to(o, {.alpha = 1}, kRevealMs, Easing::outExpo);
+    tray.revealIcons(kRevealMs);
     p.tweens.to(gameUIBar, {.alpha = kBarAlpha}, kRevealMs, Easing::outExpo);
     p.tweens.to(app_.layers.placedStickersGroup, {.alpha = 1}, kRevealMs, Easing::outExpo);
 
     // Handlers are attached once the current frame has drawn.
     introTimers_.push_back(p.timers.after(0, [this] {
-        for (const BarControl* c : {&backControl, &eraseControl, &rotationControl})
-            c->hitArea->setTouchListener([this](const TouchEvent& e) {
-                uiTouched(e);
-                return false;  // bar controls never consume a touch
-            });
+        const TouchListener bar = [this](const TouchEvent& e) {
+            uiTouched(e);
+            return false;  // bar controls never consume a touch
+        };
+        for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->setTouchListener(bar);
+        tray.attachHandlers(bar);
     }));
     positionWatcher_ = p.events.addFrameListener([this](const FrameEvent&) { positionStickers(); });
 }
 
 void PlayScene::uiTouched(const TouchEvent& event) {
     if (event.phase != TouchPhase::began || !app_.state.buttonsActive || app_.state.currentState != "game") return;
+    if (!event.target) return;
+    app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click);
+    const std::string& name = event.target->name;
+    if (name == "close") {
+        tray.closePressed();
+    } else if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) {
+        tray.categoryPressed(std::stoi(name));
+    }
 }
 
-void PlayScene::positionStickers() { positionTrayClip(); }
-
-// While the tray shows, its window moves with it; while hidden, the window
-// stays put on the screen so a closing tray slides out of view through it.
-void PlayScene::positionTrayClip() {
-    Obj tray = app_.layers.gameTrayGroup;
-    if (!tray->clip) return;
-    const double screenTop = app_.screen.screenTopY;
-    if (trayVisible) tray->clip->y = screenTop + tray->height() / 2;
-    else tray->clip->y = screenTop + kHiddenTrayClipY - tray->y;
-}
+void PlayScene::positionStickers() { tray.step(); }
 
 // ---- Teardown ------------------------------------------------------------------
 
@@ -399,6 +413,8 @@ void PlayScene::removeGame() {
     positionWatcher_ = 0;
     if (loadingWatcher_) p.events.removeFrameListener(loadingWatcher_);
     loadingWatcher_ = 0;
+    tray.detachHandlers();
+    tray.destroy();
     destroySceneObjects();
     app_.state.buttonsActive = false;
 

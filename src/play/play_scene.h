@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/tweens.h"
+#include "play/tray.h"
 #include "shell/app.h"
 
 namespace tb {
@@ -18,7 +19,7 @@ struct BarControl {
 
 class PlayScene {
 public:
-    explicit PlayScene(App& app) : app_(app) {}
+    explicit PlayScene(App& app) : tray(app, *this), app_(app) {}
 
     // Opens the scene named by level, imageID and currentLevel under the
     // white cover bgWhite, which is already opaque.
@@ -36,11 +37,14 @@ public:
     double scaleRate = 1.0025;
     double stickersSpacing = 5;
     int currentTab = 1;  // 0: none (the tray is hidden)
-    int prevTab = 1;
+    int prevTab = 1;     // 0: category tracking is off
     int selectedSticker = 0;
     bool trayVisible = false;
+    bool closeButtonPressed = false;
     bool gameLoaded = false, gameLoadedTwo = false, gameStart = false;
     bool isOpen() const { return static_cast<bool>(gameBG); }
+    // How long the last opening's two loading slices took, in ms (for the benchmark).
+    double firstSliceMs = 0, secondSliceMs = 0;
 
     // Objects of the scene.
     Obj gameBG;
@@ -49,6 +53,10 @@ public:
     BarControl backControl, eraseControl, rotationControl;
     Obj rotationOnIcon, rotationOffIcon;
     Obj screenCapture;
+
+    StickerTray tray;
+    // The bar's touch handler, shared by every bar hit area.
+    void uiTouched(const TouchEvent& event);
 
 private:
     void loadGameItems();
@@ -66,9 +74,7 @@ private:
     void placeStrip();
     void ensureLayoutSlot();
     void placeIntroLines(const struct SceneRecord& scene);
-    void uiTouched(const struct TouchEvent& event);
     void positionStickers();
-    void positionTrayClip();
     BarControl makeBarControl(const std::string& name, const std::string& iconPath, double x);
     Obj activeRotationIcon() const;
     void destroySceneObjects();

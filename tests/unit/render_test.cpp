@@ -1,0 +1,233 @@
+// The scene renderer on SDL's software renderer: transforms, opacity down the
+// tree, pictures, clip windows, texts and PNG files, checked pixel by pixel.
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <SDL_image.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/font_library.h"
+#include "platform/render/scene_renderer.h"
+
+namespace tb {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kTestFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+
+struct Rgba {
+    int r, g, b, a;
+};
+
+// A 2 x 1 picture: blue on the left, yellow on the right.
+void writeTwoColourPng(const fs::path& file) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
+    auto* p = static_cast<uint8_t*>(s->pixels);
+    const uint8_t pixels[8] = {0, 0, 255, 255, 255, 255, 0, 255};
+    std::copy(pixels, pixels + 8, p);
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+class RenderTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tillowby-render-" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "pics");
+        writeTwoColourPng(dir_ / "pics" / "twoColour.png");
+        storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
+        images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
+        if (fs::exists(kTestFont)) registry_.add("Test", kTestFont);
+        fonts_ = std::make_unique<FontLibrary>(registry_);
+        installTextMeasurer(*fonts_);
+        stage_ = newGroup();
+    }
+    void TearDown() override {
+        setTextMeasurer(nullptr);
+        fs::remove_all(dir_);
+    }
+
+    void render() { picture_ = renderToPicture(*stage_, layout_, *images_, *fonts_); }
+
+    // The pixel under a content point.
+    Rgba at(double x, double y) const {
+        const int px = static_cast<int>(std::floor(layout_.originX + x * layout_.contentScale));
+        const int py = static_cast<int>(std::floor(layout_.originY + y * layout_.contentScale));
+        const uint8_t* p = picture_->rgba.data() + (static_cast<size_t>(py) * picture_->width + px) * 4;
+        return {p[0], p[1], p[2], p[3]};
+    }
+
+    Obj add(Obj o, double x, double y, const Obj& parent = nullptr) {
+        o->x = x;
+        o->y = y;
+        (parent ? parent : stage_)->insert(o);
+        return o;
+    }
+
+    // Twice the content size, so content units and pixels differ.
+    ScreenLayout layout_ = layoutScreen(1024, 768);
+    fs::path dir_;
+    Diagnostics diagnostics_;
+    std::unique_ptr<Storage> storage_;
+    std::unique_ptr<ImageFiles> images_;
+    FontRegistry registry_;
+    std::unique_ptr<FontLibrary> fonts_;
+    Obj stage_;
+    std::shared_ptr<Picture> picture_;
+};
+
+void expectColour(Rgba got, Rgba want, const std::string& where, int tolerance = 0) {
+    EXPECT_NEAR(got.r, want.r, tolerance) << where;
+    EXPECT_NEAR(got.g, want.g, tolerance) << where;
+    EXPECT_NEAR(got.b, want.b, tolerance) << where;
+}
+
+const Rgba kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kYellow{255, 255, 0, 255}, kWhite{255, 255, 255, 255};
+
+TEST_F(RenderTest, ShapesFollowTheirTransformsOpacityAndVisibility) {
+    add(newRect(40, 20, {1, 0, 0, 1}), 50, 50);
+    add(newRect(100, 10, {0, 1, 0, 1}), 200, 100)->rotation = 90;  // stands upright
+    Obj mirrored = add(newRect(20, 20, {0, 0, 1, 1}), 300, 50);   // pivot at its top-left, mirrored leftwards
+    mirrored->anchorX = mirrored->anchorY = 0;
+    mirrored->xScale = -1;
+    Obj faded = add(newGroup(), 0, 0);
+    faded->alpha = 0.5;
+    add(newRect(20, 20), 400, 50, faded);
+    Obj hidden = add(newGroup(), 0, 0);
+    hidden->isVisible = false;
+    add(newRect(20, 20), 450, 50, hidden);
+    add(newRect(20, 20), 450, 100)->alpha = 0;
+    add(newCircle(20, {1, 1, 1, 1}), 100, 300);
+    add(newRoundedRect(60, 60, 20, {1, 1, 1, 1}), 200, 300);
+    auto red = Picture::make(2, 2);
+    for (size_t i = 0; i < red->rgba.size(); i += 4) red->rgba[i] = red->rgba[i + 3] = 255;
+    add(newSnapshot(red, 40, 40), 300, 300);
+    add(newRect(20, 20, {1, 1, 1, 1}), 400, 300)->tint = {1, 1, 0, 1};
+    render();
+
+    ASSERT_EQ(picture_->width, 1024);
+    ASSERT_EQ(picture_->height, 768);
+    const struct {
+        double x, y;
+        Rgba colour;
+        const char* where;
+    } cases[] = {
+        {50, 50, kRed, "rect centre"},
+        {68, 58, kRed, "rect corner inside"},
+        {72, 50, kBlack, "right of the rect"},
+        {200, 140, kGreen, "rotated rect, along its turned length"},
+        {240, 100, kBlack, "rotated rect, where it lay before turning"},
+        {290, 60, kBlue, "mirrored rect, left of its pivot"},
+        {310, 60, kBlack, "mirrored rect, right of its pivot"},
+        {450, 50, kBlack, "child of a hidden group"},
+        {450, 100, kBlack, "transparent rect"},
+        {100, 300, kWhite, "circle centre"},
+        {117, 317, kBlack, "circle's box corner"},
+        {200, 300, kWhite, "rounded rect centre"},
+        {228, 328, kBlack, "rounded rect's cut corner"},
+        {228, 300, kWhite, "rounded rect's straight edge"},
+        {300, 300, kRed, "snapshot"},
+        {400, 300, kYellow, "tinted rect"},
+    };
+    for (const auto& c : cases) expectColour(at(c.x, c.y), c.colour, c.where);
+    expectColour(at(400, 50), {128, 128, 128, 255}, "rect in a half-transparent group", 2);
+}
+
+TEST_F(RenderTest, ImagesDrawTheirFileAndMirrorAndTintIt) {
+    add(newImage("pics/twoColour.png", 100, 50), 100, 100);
+    add(newImage("pics/twoColour.png", 100, 50), 300, 100)->xScale = -1;
+    add(newImage("pics/twoColour.png", 100, 50), 100, 250)->tint = {1, 0, 0, 1};
+    add(newImage("pics/missing.png", 100, 50), 300, 250);
+    render();
+
+    expectColour(at(75, 100), kBlue, "left half");
+    expectColour(at(125, 100), kYellow, "right half");
+    expectColour(at(275, 100), kYellow, "mirrored: left half");
+    expectColour(at(325, 100), kBlue, "mirrored: right half");
+    expectColour(at(125, 250), kRed, "yellow tinted red");
+    expectColour(at(75, 250), kBlack, "blue tinted red");
+    expectColour(at(300, 250), kBlack, "missing picture");
+}
+
+TEST_F(RenderTest, ClipWindowsCutChildrenToTheirScaledAndNestedBoxes) {
+    // Outer window: 40 x 40 stretched to 80 wide, so group x -40..40, y -20..20.
+    Obj outer = add(newGroup(), 100, 100);
+    outer->clip = ClipWindow{"", 0, 0, 40, 40, 2, 1, 0};
+    add(newRect(300, 300), 0, 0, outer);
+    // Inner window: x 10..50 of its group, cut by the outer one to 10..40.
+    Obj frame = add(newGroup(), 0, 200);
+    frame->clip = ClipWindow{"", 0, 0, 40, 40, 2, 1, 0};
+    Obj inner = add(newGroup(), 0, 0, frame);
+    inner->clip = ClipWindow{"", 30, 0, 40, 40, 1, 1, 0};
+    add(newRect(300, 300), 0, 0, inner);
+    frame->x = 100;
+    // A window turned 90 degrees clips to its turned box: x -10..10, y -30..30.
+    Obj turned = add(newGroup(), 300, 100);
+    turned->clip = ClipWindow{"", 0, 0, 60, 20, 1, 1, 90};
+    add(newRect(300, 300), 0, 0, turned);
+    render();
+
+    expectColour(at(135, 100), kWhite, "inside the stretched window");
+    expectColour(at(145, 100), kBlack, "beyond the stretched width");
+    expectColour(at(100, 125), kBlack, "beyond the unstretched height");
+    expectColour(at(105, 200), kBlack, "outside the inner window");
+    expectColour(at(130, 200), kWhite, "inside both windows");
+    expectColour(at(145, 200), kBlack, "inside the inner window only");
+    expectColour(at(300, 125), kWhite, "turned window, along its turned length");
+    expectColour(at(315, 100), kBlack, "turned window, across it");
+}
+
+TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
+    if (!fs::exists(kTestFont)) GTEST_SKIP() << "no test font";
+    TextStyle style{"Test", 30, {1, 1, 1, 1}, 0, TextAlign::center};
+    const Vec2 one = fonts_->measure(style, "Pigs love mud");
+    const Vec2 two = fonts_->measure(style, "Pigs love\nmud");
+    EXPECT_GT(one.x, 100);
+    EXPECT_LT(two.x, one.x);
+    EXPECT_NEAR(two.y / one.y, 2, 0.3);
+    TextStyle wrapped = style;
+    wrapped.wrapWidth = 120;
+    const Vec2 w = fonts_->measure(wrapped, "Pigs love to cool off in the mud.");
+    EXPECT_EQ(w.x, 120);
+    EXPECT_GE(w.y, 2.5 * one.y);
+    EXPECT_NEAR(fonts_->measure(wrapped, "").y, one.y, 0.3 * one.y);
+
+    Obj text = add(newText("HELLO", style), 256, 192);
+    EXPECT_DOUBLE_EQ(text->width(), fonts_->measure(style, "HELLO").x);
+    render();
+    const Bounds box = text->contentBounds();
+    int lit = 0;
+    for (double y = box.yMin; y < box.yMax; y += 0.5)
+        for (double x = box.xMin; x < box.xMax; x += 0.5) lit += at(x, y).r > 128;
+    EXPECT_GT(lit, 100);
+    for (double x = 0; x < box.xMin - 1; x += 0.5) ASSERT_EQ(at(x, 192).r, 0) << "left of the text at x " << x;
+}
+
+TEST_F(RenderTest, SavedPngHoldsThePicture) {
+    add(newRect(512, 384, {0, 1, 0, 1}), 256, 192);
+    add(newRect(100, 100, {1, 0, 0, 0.5}), 50, 50);
+    render();
+    const fs::path file = dir_ / "shot.png";
+    ASSERT_TRUE(savePng(*picture_, file.string()));
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    EXPECT_EQ(rgba->w, 1024);
+    EXPECT_EQ(rgba->h, 768);
+    const auto* p = static_cast<const uint8_t*>(rgba->pixels);
+    const size_t row = static_cast<size_t>(rgba->pitch);
+    auto pixelAt = [&](int x, int y) { return Rgba{p[y * row + x * 4], p[y * row + x * 4 + 1], p[y * row + x * 4 + 2], p[y * row + x * 4 + 3]}; };
+    expectColour(pixelAt(20, 20), {128, 128, 0, 255}, "half red over green", 2);
+    expectColour(pixelAt(600, 600), kGreen, "green");
+    EXPECT_EQ(pixelAt(600, 600).a, 255);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+}
+
+}  // namespace
+}  // namespace tb
