@@ -23,12 +23,19 @@ struct Rgba {
     int r, g, b, a;
 };
 
-// A 2 x 1 picture: blue on the left, yellow on the right.
+// A 16 x 4 picture: blue on the left half, yellow on the right. (SDL's
+// software triangles sample pictures only a few texels wide unevenly.)
 void writeTwoColourPng(const fs::path& file) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 2, 1, 32, SDL_PIXELFORMAT_RGBA32);
-    auto* p = static_cast<uint8_t*>(s->pixels);
-    const uint8_t pixels[8] = {0, 0, 255, 255, 255, 255, 0, 255};
-    std::copy(pixels, pixels + 8, p);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 4, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            const bool left = x < s->w / 2;
+            p[0] = p[1] = left ? 0 : 255;
+            p[2] = left ? 255 : 0;
+            p[3] = 255;
+        }
+    }
     ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
     SDL_FreeSurface(s);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Opens fonts through SDL_ttf by the game's font names and measures texts.
+#include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -22,12 +24,20 @@ public:
     // (reported once per name).
     TTF_Font* font(const std::string& name, int pixelSize);
     // Size of a text in content units, as a TextStyle draws it at scale 1.
+    // A wrapped text is as wide as its wrap width; lines break at "\n".
     Vec2 measure(const TextStyle& style, const std::string& text);
 
 private:
+    void closeAll();
     const FontRegistry& registry_;
-    std::map<std::pair<std::string, int>, TTF_Font*> open_;
+    bool ttfReady_ = false;
+    uint64_t registryVersion_ = 0;
+    std::map<std::pair<std::string, int>, TTF_Font*> open_;  // null: the file did not open
+    std::set<std::string> reported_;
 };
+
+// SDL_ttf's wrapped-text alignment for a text alignment.
+int ttfWrappedAlign(TextAlign align);
 
 // Makes text objects measure themselves with these fonts.
 void installTextMeasurer(FontLibrary& fonts);

@@ -1,0 +1,291 @@
+#include "platform/render/scene_renderer.h"
+
+#include <cmath>
+#include <string_view>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/render/textures.h"
+
+namespace tb {
+
+namespace {
+
+// Textures not drawn for this long are freed; the check runs once a second.
+constexpr uint64_t kIdleFramesBeforeFree = 600;
+constexpr uint64_t kEvictionPeriodFrames = 60;
+// Curves are cut into segments about this many pixels long.
+constexpr double kSegmentPixels = 3;
+
+// A rendered text is shared by every text object with the same text, font,
+// pixel size, wrap and alignment; colours are applied when it is drawn.
+struct TextKey {
+    std::string text, font;
+    int pixelSize, wrapPixels, align;
+};
+struct TextKeyView {
+    std::string_view text, font;
+    int pixelSize, wrapPixels, align;
+};
+struct TextKeyLess {
+    using is_transparent = void;
+    static TextKeyView view(const TextKey& k) { return {k.text, k.font, k.pixelSize, k.wrapPixels, k.align}; }
+    static TextKeyView view(const TextKeyView& k) { return k; }
+    template <typename A, typename B>
+    bool operator()(const A& a, const B& b) const {
+        const TextKeyView x = view(a), y = view(b);
+        return std::tie(x.pixelSize, x.wrapPixels, x.align, x.font, x.text) <
+               std::tie(y.pixelSize, y.wrapPixels, y.align, y.font, y.text);
+    }
+};
+
+Uint8 channel255(double v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0, 1.0) * 255)); }
+
+// Colour `c` times the tint, at opacity `alpha`.
+SDL_Color shade(const Color& c, const Color& tint, double alpha) {
+    return {channel255(c.r * tint.r), channel255(c.g * tint.g), channel255(c.b * tint.b),
+            channel255(c.a * tint.a * alpha)};
+}
+
+// Pixel box of a clip window given in the coordinates `groupToPixels` maps.
+SDL_Rect clipBox(const ClipWindow& clip, const Affine& groupToPixels) {
+    const Affine m = groupToPixels * Affine::translate(clip.x, clip.y) * Affine::rotate(clip.rotation) *
+                     Affine::scale(clip.xScale, clip.yScale);
+    const Bounds b = transformedBounds(m, -clip.width / 2, -clip.height / 2, clip.width / 2, clip.height / 2);
+    const int x0 = static_cast<int>(std::lround(b.xMin)), y0 = static_cast<int>(std::lround(b.yMin));
+    const int x1 = static_cast<int>(std::lround(b.xMax)), y1 = static_cast<int>(std::lround(b.yMax));
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+int segmentsFor(double pixelLength, int least, int most) {
+    return std::clamp(static_cast<int>(std::ceil(pixelLength / kSegmentPixels)), least, most);
+}
+
+}  // namespace
+
+struct SceneRenderer::Impl {
+    SDL_Renderer* renderer;
+    ImageFiles& images;
+    FontLibrary& fonts;
+    double scale = 1;
+    uint64_t frame = 1;
+    std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
+    std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
+    std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by picture id
+    // Reused for every shape so drawing allocates nothing once they have grown.
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+
+    Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f) : renderer(r), images(i), fonts(f) {}
+    ~Impl() {
+        destroyAll(imageTextures);
+        destroyAll(textTextures);
+        destroyAll(pictureTextures);
+    }
+
+    void drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect* clip);
+    void drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha, const SDL_Rect* clip);
+    void drawText(const DisplayObject& o, const Affine& toPixels, double alpha);
+    void drawQuad(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture);
+    void drawRoundedRect(const Affine& toPixels, const Bounds& r, double radius, SDL_Color color);
+    void drawCircle(const Affine& toPixels, const Bounds& r, SDL_Color color);
+    void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
+    SDL_Texture* imageTexture(const std::string& packPath);
+    SDL_Texture* pictureTexture(const Picture& picture);
+};
+
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts)
+    : impl_(std::make_unique<Impl>(renderer, images, fonts)) {}
+
+SceneRenderer::~SceneRenderer() = default;
+
+void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout) {
+    Impl& s = *impl_;
+    s.scale = layout.contentScale;
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(s.renderer);
+    const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
+    s.drawObject(stage, contentToPixels, 1, nullptr);
+    SDL_RenderSetClipRect(s.renderer, nullptr);
+    if (++s.frame % kEvictionPeriodFrames == 0) {
+        evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFree);
+        evictIdle(s.textTextures, s.frame, kIdleFramesBeforeFree);
+        evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFree);
+    }
+}
+
+void SceneRenderer::Impl::drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha,
+                                     const SDL_Rect* clip) {
+    if (!o.isVisible || o.alpha <= 0) return;
+    const double alpha = parentAlpha * o.alpha;
+    const Affine m = parentToPixels * o.localTransform();
+    switch (o.type()) {
+        case ObjectType::group:
+            drawGroup(o, m, alpha, clip);
+            break;
+        case ObjectType::image:
+            if (SDL_Texture* t = imageTexture(o.imagePath)) drawQuad(m, o.localRect(), shade({}, o.tint, alpha), t);
+            break;
+        case ObjectType::rect:
+            drawQuad(m, o.localRect(), shade(o.fill, o.tint, alpha), nullptr);
+            break;
+        case ObjectType::roundedRect:
+            drawRoundedRect(m, o.localRect(), o.cornerRadius, shade(o.fill, o.tint, alpha));
+            break;
+        case ObjectType::circle:
+            drawCircle(m, o.localRect(), shade(o.fill, o.tint, alpha));
+            break;
+        case ObjectType::text:
+            drawText(o, m, alpha);
+            break;
+        case ObjectType::snapshot:
+            if (o.picture)
+                if (SDL_Texture* t = pictureTexture(*o.picture)) drawQuad(m, o.localRect(), shade({}, o.tint, alpha), t);
+            break;
+    }
+}
+
+void SceneRenderer::Impl::drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha,
+                                    const SDL_Rect* clip) {
+    if (!group.clip) {
+        for (const Obj& child : group.children()) drawObject(*child, toPixels, alpha, clip);
+        return;
+    }
+    SDL_Rect inner = clipBox(*group.clip, toPixels);
+    if (clip && !SDL_IntersectRect(clip, &inner, &inner)) return;
+    if (inner.w <= 0 || inner.h <= 0) return;
+    SDL_RenderSetClipRect(renderer, &inner);
+    for (const Obj& child : group.children()) drawObject(*child, toPixels, alpha, &inner);
+    SDL_RenderSetClipRect(renderer, clip);
+}
+
+void SceneRenderer::Impl::drawQuad(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture) {
+    if (color.a == 0) return;
+    auto corner = [&](double x, double y, float u, float v) {
+        const Vec2 p = m.apply({x, y});
+        return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {u, v}};
+    };
+    const SDL_Vertex quad[4] = {corner(r.xMin, r.yMin, 0, 0), corner(r.xMax, r.yMin, 1, 0),
+                                corner(r.xMax, r.yMax, 1, 1), corner(r.xMin, r.yMax, 0, 1)};
+    static const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
+    SDL_RenderGeometry(renderer, texture, quad, 4, kQuadIndices, 6);
+}
+
+void SceneRenderer::Impl::fillFan(SDL_Color color) {
+    const int outline = static_cast<int>(vertices.size()) - 1;
+    indices.clear();
+    for (int i = 1; i <= outline; ++i) {
+        indices.push_back(0);
+        indices.push_back(i);
+        indices.push_back(i == outline ? 1 : i + 1);
+    }
+    for (SDL_Vertex& v : vertices) v.color = color;
+    SDL_RenderGeometry(renderer, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+}
+
+void SceneRenderer::Impl::drawRoundedRect(const Affine& m, const Bounds& r, double radius, SDL_Color color) {
+    radius = std::min({radius, r.width() / 2, r.height() / 2});
+    if (radius <= 0) return drawQuad(m, r, color, nullptr);
+    if (color.a == 0) return;
+    const double pixelRadius = radius * std::sqrt(std::abs(m.determinant()));
+    const int perCorner = segmentsFor(pixelRadius * M_PI / 2, 2, 64);
+    auto vertex = [&](double x, double y) {
+        const Vec2 p = m.apply({x, y});
+        return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {0, 0}};
+    };
+    // Corner centres clockwise from the top right, each arc starting where the last ended.
+    const Vec2 centres[4] = {{r.xMax - radius, r.yMin + radius},
+                             {r.xMax - radius, r.yMax - radius},
+                             {r.xMin + radius, r.yMax - radius},
+                             {r.xMin + radius, r.yMin + radius}};
+    vertices.clear();
+    vertices.push_back(vertex((r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2));
+    for (int c = 0; c < 4; ++c) {
+        const double start = -M_PI / 2 + c * M_PI / 2;
+        for (int i = 0; i <= perCorner; ++i) {
+            const double a = start + (M_PI / 2) * i / perCorner;
+            vertices.push_back(vertex(centres[c].x + radius * std::cos(a), centres[c].y + radius * std::sin(a)));
+        }
+    }
+    fillFan(color);
+}
+
+void SceneRenderer::Impl::drawCircle(const Affine& m, const Bounds& r, SDL_Color color) {
+    if (color.a == 0) return;
+    const double radius = r.width() / 2;
+    if (radius <= 0) return;
+    const Vec2 centre{r.xMin + radius, r.yMin + radius};
+    const double pixelRadius = radius * std::sqrt(std::abs(m.determinant()));
+    const int segments = segmentsFor(2 * M_PI * pixelRadius, 16, 256);
+    vertices.clear();
+    auto vertex = [&](double x, double y) {
+        const Vec2 p = m.apply({x, y});
+        return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {0, 0}};
+    };
+    vertices.push_back(vertex(centre.x, centre.y));
+    for (int i = 0; i < segments; ++i) {
+        const double a = 2 * M_PI * i / segments;
+        vertices.push_back(vertex(centre.x + radius * std::cos(a), centre.y + radius * std::sin(a)));
+    }
+    fillFan(color);
+}
+
+// Texts are rendered at the pixel size they appear at and drawn into the box
+// the text object reports; a wrapped text keeps its rendered proportions and
+// stands inside its box by its alignment.
+void SceneRenderer::Impl::drawText(const DisplayObject& o, const Affine& m, double alpha) {
+    const std::string& text = o.text();
+    if (text.empty()) return;
+    const TextStyle& style = o.textStyle();
+    const SDL_Color color = shade(style.color, o.tint, alpha);
+    if (color.a == 0) return;
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale)));
+    const int wrapPixels = style.wrapWidth > 0 ? std::max(1, static_cast<int>(std::lround(style.wrapWidth * scale))) : 0;
+    const TextKeyView key{text, style.font, pixelSize, wrapPixels, static_cast<int>(style.align)};
+    auto it = textTextures.find(key);
+    if (it == textTextures.end()) {
+        TTF_Font* font = fonts.font(style.font, pixelSize);
+        if (!font) return;
+        TTF_SetFontWrappedAlign(font, ttfWrappedAlign(style.align));
+        CachedTexture rendered;
+        if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), {255, 255, 255, 255}, wrapPixels)) {
+            rendered = textureFromSurface(renderer, s);
+            SDL_FreeSurface(s);
+        }
+        it = textTextures.emplace(TextKey{text, style.font, key.pixelSize, key.wrapPixels, key.align}, rendered).first;
+    }
+    CachedTexture& t = it->second;
+    t.lastUsedFrame = frame;
+    if (!t.texture || t.height <= 0) return;
+    Bounds box = o.localRect();
+    if (style.wrapWidth > 0) {
+        const double drawnWidth = std::min(box.width(), t.width * box.height() / t.height);
+        const double spare = box.width() - drawnWidth;
+        if (style.align == TextAlign::center) box.xMin += spare / 2;
+        else if (style.align == TextAlign::right) box.xMin += spare;
+        box.xMax = box.xMin + drawnWidth;
+    }
+    drawQuad(m, box, color, t.texture);
+}
+
+SDL_Texture* SceneRenderer::Impl::imageTexture(const std::string& packPath) {
+    const std::string& file = images.fileFor(packPath);
+    if (file.empty()) return nullptr;
+    auto it = imageTextures.find(file);
+    if (it == imageTextures.end()) it = imageTextures.emplace(file, loadImageTexture(renderer, file)).first;
+    it->second.lastUsedFrame = frame;
+    return it->second.texture;
+}
+
+SDL_Texture* SceneRenderer::Impl::pictureTexture(const Picture& picture) {
+    auto it = pictureTextures.find(picture.id);
+    if (it == pictureTextures.end()) it = pictureTextures.emplace(picture.id, textureFromPicture(renderer, picture)).first;
+    it->second.lastUsedFrame = frame;
+    return it->second.texture;
+}
+
+}  // namespace tb

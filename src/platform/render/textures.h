@@ -1,0 +1,51 @@
+#pragma once
+// Turning pictures into SDL textures, and the idle-frame bookkeeping the
+// renderer's texture caches share.
+#include <cstdint>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/picture.h"
+
+namespace tb {
+
+// A texture and when it was last drawn; null when its source could not be made.
+struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;  // pixels
+    uint64_t lastUsedFrame = 0;
+};
+
+// Loads a picture file (SDL_image) into a blended, linearly filtered texture.
+CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file);
+// Uploads a surface as a blended, linearly filtered texture.
+CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
+// Uploads an RGBA picture.
+CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture);
+
+// Gives fully transparent pixels the average colour of their visible
+// neighbours, so linear filtering does not pull a dark fringe into edges.
+void bleedIntoTransparent(SDL_Surface* rgba32);
+
+// Frees the textures of a map that were not drawn for `maxIdleFrames`.
+template <typename Map>
+void evictIdle(Map& cache, uint64_t frame, uint64_t maxIdleFrames) {
+    for (auto it = cache.begin(); it != cache.end();) {
+        if (frame - it->second.lastUsedFrame > maxIdleFrames) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = cache.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+template <typename Map>
+void destroyAll(Map& cache) {
+    for (auto& [key, entry] : cache)
+        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    cache.clear();
+}
+
+}  // namespace tb

@@ -1,0 +1,87 @@
+#include "platform/sdl/sdl_audio.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL.h>
+
+#include "platform/diagnostics.h"
+
+namespace tb {
+
+SdlAudioDevice::SdlAudioDevice() {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Diagnostics{}.print(std::string("No audio, playing silently: ") + SDL_GetError());
+        return;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        Diagnostics{}.print(std::string("No audio device, playing silently: ") + Mix_GetError());
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(kMixerChannels);
+    open_ = true;
+}
+
+SdlAudioDevice::~SdlAudioDevice() {
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+int SdlAudioDevice::mixerChannel(int channel) const {
+    return open_ && channel >= 1 && channel <= kMixerChannels ? channel - 1 : -1;
+}
+
+bool SdlAudioDevice::load(SoundId id, const std::string& file) {
+    if (!open_) return true;  // silence cannot tell a good file from a bad one
+    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    if (!chunk) return false;
+    if (auto old = chunks_.find(id); old != chunks_.end()) Mix_FreeChunk(old->second);
+    chunks_[id] = chunk;
+    return true;
+}
+
+void SdlAudioDevice::play(int channel, SoundId id, int loops) {
+    const int mixer = mixerChannel(channel);
+    auto chunk = chunks_.find(id);
+    if (mixer < 0 || chunk == chunks_.end()) return;
+    applyVolume(mixer);
+    Mix_PlayChannel(mixer, chunk->second, loops);
+}
+
+void SdlAudioDevice::stop(int channel) {
+    if (const int mixer = mixerChannel(channel); mixer >= 0) Mix_HaltChannel(mixer);
+}
+
+bool SdlAudioDevice::isPlaying(int channel) {
+    const int mixer = mixerChannel(channel);
+    return mixer >= 0 && Mix_Playing(mixer) != 0;
+}
+
+void SdlAudioDevice::setVolume(int channel, double volume) {
+    if (channel < 1 || channel > kMixerChannels) return;
+    volumes_[channel - 1] = std::clamp(volume, 0.0, 1.0);
+    if (const int mixer = mixerChannel(channel); mixer >= 0) applyVolume(mixer);
+}
+
+void SdlAudioDevice::setMasterVolume(double volume) {
+    master_ = std::clamp(volume, 0.0, 1.0);
+    if (!open_) return;
+    for (int mixer = 0; mixer < kMixerChannels; ++mixer) applyVolume(mixer);
+}
+
+void SdlAudioDevice::applyVolume(int mixer) {
+    Mix_Volume(mixer, static_cast<int>(std::lround(volumes_[mixer] * master_ * MIX_MAX_VOLUME)));
+}
+
+void SdlAudioDevice::reserveChannels(int count) {
+    if (open_) Mix_ReserveChannels(std::clamp(count, 0, kMixerChannels));
+}
+
+}  // namespace tb

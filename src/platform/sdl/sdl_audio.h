@@ -1,0 +1,39 @@
+#pragma once
+// The platform's mixer over SDL_mixer. Platform channel n is mixer channel
+// n - 1. When no audio device opens, it stays silent: nothing plays and no
+// channel is ever playing.
+#include <map>
+#include <vector>
+
+#include <SDL_mixer.h>
+
+#include "platform/audio.h"
+
+namespace tb {
+
+class SdlAudioDevice : public AudioDevice {
+public:
+    SdlAudioDevice();
+    ~SdlAudioDevice() override;
+    SdlAudioDevice(const SdlAudioDevice&) = delete;
+    SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
+
+    bool load(SoundId id, const std::string& file) override;
+    void play(int channel, SoundId id, int loops) override;
+    void stop(int channel) override;
+    bool isPlaying(int channel) override;
+    void setVolume(int channel, double volume) override;
+    void setMasterVolume(double volume) override;
+    void reserveChannels(int count) override;
+
+private:
+    // The mixer channel of a platform channel, or -1 when out of range or silent.
+    int mixerChannel(int channel) const;
+    void applyVolume(int mixer);
+    bool open_ = false;
+    std::map<SoundId, Mix_Chunk*> chunks_;
+    std::vector<double> volumes_ = std::vector<double>(kMixerChannels, 1.0);  // by mixer channel
+    double master_ = 1;
+};
+
+}  // namespace tb

@@ -1,0 +1,295 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include <SDL.h>
+
+#include "platform/platform.h"
+#include "platform/render/font_library.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_keys.h"
+#include "platform/sdl/sdl_system_ui.h"
+
+namespace tb {
+
+namespace {
+
+constexpr int kMouseTouchId = 1;
+constexpr int kFirstFingerTouchId = 2;
+constexpr double kMaxFramesPerSecond = 60;
+
+[[noreturn]] void failToStart(const char* what) {
+    std::fprintf(stderr, "tillowby: %s: %s\n", what, SDL_GetError());
+    std::exit(1);
+}
+
+}  // namespace
+
+struct SdlBackend::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    ScreenLayout layout;
+    ImageFiles* images = nullptr;
+    std::unique_ptr<FontLibrary> fonts;
+    std::unique_ptr<SceneRenderer> scene;
+    SdlSystemUi ui;
+    SDL_Texture* captureTarget = nullptr;  // kept between captures, remade when the size changes
+    double frameIntervalMs = 1000 / kMaxFramesPerSecond;
+    bool quit = false;
+    bool mouseDown = false;
+    struct Finger {
+        int touchId;
+        double x, y;  // content units, where it was last
+    };
+    std::map<SDL_FingerID, Finger> fingers;
+
+    void relayoutIfResized();
+    void updateFrameInterval();
+    void toggleFullscreen();
+    void handle(const SDL_Event& e, Platform& platform);
+    void handleKey(const SDL_KeyboardEvent& key, Platform& platform);
+    void deliverMouse(TouchPhase phase, int windowX, int windowY, Platform& platform);
+    void deliverFinger(const SDL_TouchFingerEvent& finger, Platform& platform);
+    void cancelAllTouches(Platform& platform);
+};
+
+SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>()) {
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) failToStart("cannot start SDL");
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    Impl& s = *impl_;
+    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720,
+                                flags);
+    if (!s.window) failToStart("cannot open a window");
+    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    if (!s.renderer) failToStart("cannot draw into the window");
+    SDL_StopTextInput();
+    s.ui.setWindow(s.window);
+    s.relayoutIfResized();
+    s.updateFrameInterval();
+}
+
+SdlBackend::~SdlBackend() {
+    Impl& s = *impl_;
+    setTextMeasurer(nullptr);
+    s.scene.reset();
+    if (s.captureTarget) SDL_DestroyTexture(s.captureTarget);
+    s.fonts.reset();
+    SDL_DestroyRenderer(s.renderer);
+    SDL_DestroyWindow(s.window);
+    SDL_Quit();
+}
+
+ScreenLayout SdlBackend::screen() const { return impl_->layout; }
+
+std::unique_ptr<AudioDevice> SdlBackend::makeAudioDevice() { return std::make_unique<SdlAudioDevice>(); }
+
+// Network requests come with the promotion kit; until then every request fails.
+std::unique_ptr<NetTransport> SdlBackend::makeNetTransport() { return std::make_unique<OfflineTransport>(); }
+
+SystemUi& SdlBackend::systemUi() { return impl_->ui; }
+
+void SdlBackend::attach(ImageFiles& images, const FontRegistry& fonts) {
+    Impl& s = *impl_;
+    s.images = &images;
+    s.fonts = std::make_unique<FontLibrary>(fonts);
+    installTextMeasurer(*s.fonts);
+    s.scene = std::make_unique<SceneRenderer>(s.renderer, images, *s.fonts);
+}
+
+void SdlBackend::present(const DisplayObject& stage) {
+    Impl& s = *impl_;
+    if (!s.scene) return;
+    s.relayoutIfResized();
+    s.scene->draw(stage, s.layout);
+    SDL_RenderPresent(s.renderer);
+}
+
+// Draws into an offscreen texture with the window's renderer, so the picture
+// looks as the window does and reuses its cached textures.
+std::shared_ptr<Picture> SdlBackend::capture(const DisplayObject& stage) {
+    Impl& s = *impl_;
+    s.relayoutIfResized();
+    const int w = s.layout.pixelWidth, h = s.layout.pixelHeight;
+    if (!s.scene) return Picture::make(w, h);
+    if (!SDL_RenderTargetSupported(s.renderer)) return renderToPicture(stage, s.layout, *s.images, *s.fonts);
+    int tw = 0, th = 0;
+    if (s.captureTarget) SDL_QueryTexture(s.captureTarget, nullptr, nullptr, &tw, &th);
+    if (!s.captureTarget || tw != w || th != h) {
+        if (s.captureTarget) SDL_DestroyTexture(s.captureTarget);
+        s.captureTarget = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!s.captureTarget) return renderToPicture(stage, s.layout, *s.images, *s.fonts);
+    }
+    auto picture = Picture::make(w, h);
+    SDL_SetRenderTarget(s.renderer, s.captureTarget);
+    s.scene->draw(stage, s.layout);
+    const bool read = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), w * 4) == 0;
+    SDL_SetRenderTarget(s.renderer, nullptr);
+    return read ? picture : renderToPicture(stage, s.layout, *s.images, *s.fonts);
+}
+
+void SdlBackend::pumpInput(Platform& platform) {
+    Impl& s = *impl_;
+    if (auto answer = s.ui.takeAnswer()) platform.alerts.answer(*answer);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) s.handle(e, platform);
+}
+
+void SdlBackend::run(Platform& platform) {
+    Impl& s = *impl_;
+    const double ticksPerMs = SDL_GetPerformanceFrequency() / 1000.0;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    auto elapsedMs = [&] { return (SDL_GetPerformanceCounter() - start) / ticksPerMs; };
+    double nextFrameMs = 0;
+    while (!s.quit) {
+        // Wait out the frame interval; a millisecond early, so a vsync wait
+        // inside the last present is not missed by a hair.
+        const double wait = nextFrameMs - elapsedMs();
+        if (wait > 1) SDL_Delay(static_cast<Uint32>(wait - 1));
+        const double now = elapsedMs();
+        platform.runFrame(now);
+        nextFrameMs += s.frameIntervalMs;
+        if (nextFrameMs < now) nextFrameMs = now;  // fell behind: carry on from here
+    }
+}
+
+void SdlBackend::Impl::relayoutIfResized() {
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(renderer, &w, &h);
+    if (w != layout.pixelWidth || h != layout.pixelHeight || layout.contentScale <= 0) layout = layoutScreen(w, h);
+}
+
+void SdlBackend::Impl::updateFrameInterval() {
+    SDL_DisplayMode mode;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    const double refresh =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
+                                                                                                : kMaxFramesPerSecond;
+    frameIntervalMs = 1000 / std::min(refresh, kMaxFramesPerSecond);
+}
+
+void SdlBackend::Impl::toggleFullscreen() {
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void SdlBackend::Impl::handle(const SDL_Event& e, Platform& platform) {
+    switch (e.type) {
+        case SDL_QUIT:
+            quit = true;
+            break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) relayoutIfResized();
+            else if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) updateFrameInterval();
+            else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAllTouches(platform);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            handleKey(e.key, platform);
+            break;
+        // Mouse events SDL makes up from touches are left out: the fingers come as themselves.
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && !mouseDown) {
+                mouseDown = true;
+                SDL_CaptureMouse(SDL_TRUE);
+                deliverMouse(TouchPhase::began, e.button.x, e.button.y, platform);
+            }
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
+                deliverMouse(TouchPhase::moved, e.motion.x, e.motion.y, platform);
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                mouseDown = false;
+                SDL_CaptureMouse(SDL_FALSE);
+                deliverMouse(TouchPhase::ended, e.button.x, e.button.y, platform);
+            }
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) deliverFinger(e.tfinger, platform);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlBackend::Impl::handleKey(const SDL_KeyboardEvent& key, Platform& platform) {
+    if (key.repeat) return;
+    if (key.keysym.sym == SDLK_F11) {
+        if (key.type == SDL_KEYDOWN) toggleFullscreen();
+        return;
+    }
+    platform.events.deliverKey(
+        {key.type == SDL_KEYDOWN ? "down" : "up", keyNameFor(key.keysym.sym), nativeKeyCodeFor(key.keysym.sym)});
+}
+
+// Mouse positions are in window coordinates, which on high-density screens
+// are fewer than the drawable's pixels.
+void SdlBackend::Impl::deliverMouse(TouchPhase phase, int windowX, int windowY, Platform& platform) {
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const double px = ww > 0 ? windowX * static_cast<double>(layout.pixelWidth) / ww : windowX;
+    const double py = wh > 0 ? windowY * static_cast<double>(layout.pixelHeight) / wh : windowY;
+    platform.touch.deliver(kMouseTouchId, phase, layout.pixelToContentX(px), layout.pixelToContentY(py),
+                           platform.now());
+}
+
+// Fingers get the smallest free touch id from 2 up, so ids stay small and are
+// reused once a finger lifts.
+void SdlBackend::Impl::deliverFinger(const SDL_TouchFingerEvent& event, Platform& platform) {
+    auto known = fingers.find(event.fingerId);
+    TouchPhase phase = TouchPhase::moved;
+    if (event.type == SDL_FINGERDOWN) {
+        if (known != fingers.end()) return;
+        int id = kFirstFingerTouchId;
+        auto taken = [&](int candidate) {
+            return std::any_of(fingers.begin(), fingers.end(),
+                               [&](const auto& entry) { return entry.second.touchId == candidate; });
+        };
+        while (taken(id)) ++id;
+        known = fingers.emplace(event.fingerId, Finger{id, 0, 0}).first;
+        phase = TouchPhase::began;
+    } else if (known == fingers.end()) {
+        return;
+    } else if (event.type == SDL_FINGERUP) {
+        phase = TouchPhase::ended;
+    }
+    Finger& finger = known->second;
+    finger.x = layout.pixelToContentX(event.x * layout.pixelWidth);
+    finger.y = layout.pixelToContentY(event.y * layout.pixelHeight);
+    const Finger delivered = finger;
+    if (phase == TouchPhase::ended) fingers.erase(known);
+    platform.touch.deliver(delivered.touchId, phase, delivered.x, delivered.y, platform.now());
+}
+
+// When the window loses focus a held button or finger may never report its
+// release, so the touches end as cancelled where they are.
+void SdlBackend::Impl::cancelAllTouches(Platform& platform) {
+    if (mouseDown) {
+        mouseDown = false;
+        SDL_CaptureMouse(SDL_FALSE);
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        deliverMouse(TouchPhase::cancelled, x, y, platform);
+    }
+    auto held = std::move(fingers);
+    fingers.clear();
+    for (const auto& entry : held)
+        platform.touch.deliver(entry.second.touchId, TouchPhase::cancelled, entry.second.x, entry.second.y,
+                               platform.now());
+}
+
+}  // namespace tb

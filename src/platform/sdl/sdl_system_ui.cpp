@@ -1,0 +1,41 @@
+#include "platform/sdl/sdl_system_ui.h"
+
+#include <vector>
+
+#include "platform/diagnostics.h"
+
+namespace tb {
+
+void SdlSystemUi::showAlert(const Alert& alert) {
+    std::vector<SDL_MessageBoxButtonData> buttons;
+    for (size_t i = 0; i < alert.buttons.size(); ++i)
+        buttons.push_back({0, static_cast<int>(i + 1), alert.buttons[i].c_str()});
+    if (!buttons.empty()) buttons.front().flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                 window_,
+                                 alert.title.c_str(),
+                                 alert.message.c_str(),
+                                 static_cast<int>(buttons.size()),
+                                 buttons.data(),
+                                 nullptr};
+    int chosen = -1;
+    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+        Diagnostics{}.print(std::string("Cannot show an alert: ") + SDL_GetError());
+        return;
+    }
+    // Closing the box without a button leaves the alert unanswered, as a
+    // dismissed native alert is.
+    if (chosen >= 1) answer_ = chosen;
+}
+
+void SdlSystemUi::openURL(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) != 0) Diagnostics{}.print("Cannot open " + url + ": " + SDL_GetError());
+}
+
+std::optional<int> SdlSystemUi::takeAnswer() {
+    auto out = answer_;
+    answer_.reset();
+    return out;
+}
+
+}  // namespace tb

@@ -1,0 +1,26 @@
+#pragma once
+// Native message boxes and the system's URL opener. A message box blocks
+// until it is answered; the answer is handed to the platform in the next
+// input pump, so the game sees it on its own frame like any other input.
+#include <optional>
+
+#include <SDL.h>
+
+#include "platform/alerts.h"
+
+namespace tb {
+
+class SdlSystemUi : public SystemUi {
+public:
+    void setWindow(SDL_Window* window) { window_ = window; }
+    void showAlert(const Alert& alert) override;
+    void openURL(const std::string& url) override;
+    // The button chosen since the last call (1-based), if any.
+    std::optional<int> takeAnswer();
+
+private:
+    SDL_Window* window_ = nullptr;
+    std::optional<int> answer_;
+};
+
+}  // namespace tb
