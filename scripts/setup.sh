@@ -16,6 +16,11 @@ for list in "$here/scripts/apt-packages.txt" "$here/content/apt-packages.txt"; d
     pkg=${pkg%%#*}
     pkg=$(echo "$pkg" | xargs)
     [ -n "$pkg" ] || continue
+    # A tool installed some other way (Node.js bundles its own npm) counts as present.
+    case "$pkg" in
+      nodejs) command -v node >/dev/null 2>&1 && continue ;;
+      npm) command -v npm >/dev/null 2>&1 && continue ;;
+    esac
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || wanted+=("$pkg")
   done < "$list"
 done

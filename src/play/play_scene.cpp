@@ -71,6 +71,7 @@ void PlayScene::loadGameItems() {
     buildBackgroundAndTray();
     buildTopBar();
     buildBarControls();
+    buildNameLabel();
     tray.buildCategoryButtons();
     tray.buildCategorySlots(1, 2);
     placeStrip();
@@ -124,10 +125,11 @@ void PlayScene::buildTopBar() {
     const ScreenMetrics& s = app_.screen;
     gameUIBar = newGroup();
     gameUIBar->name = "gameUIBar";
-    Obj left = newRect(kFirstBarRectWidth, gameUIBarHeight, {1, 1, 1, 1});
+    // The bar carries white icons, so it takes the interface colour.
+    Obj left = newRect(kFirstBarRectWidth, gameUIBarHeight, app_.state.uiRGB);
     left->anchorX = 0;
     left->anchorY = 0;
-    Obj right = newRect(kSecondBarRectWidth, gameUIBarHeight, {1, 1, 1, 1});
+    Obj right = newRect(kSecondBarRectWidth, gameUIBarHeight, app_.state.uiRGB);
     right->anchorY = 0;
     right->x = kFirstBarRectWidth / 2 + kSecondBarRectOffset;  // centres 780 apart
     gameUIBar->insert(left);
@@ -179,6 +181,39 @@ void PlayScene::buildBarControls() {
     rotationOffIcon = icon("Images/UI/rotationOff.png", "rotationOffIcon");
 }
 
+void PlayScene::buildNameLabel() {
+    const bool android = app_.state.textFont == kAndroidFont;
+    lockText = newText("", {app_.state.textFont, 14, app_.state.uiRGB, 0, TextAlign::center});
+    lockText->name = "lockText";
+    lockText->x = app_.screen.halfW;
+    lockText->y = app_.screen.safeTopY + 10 + (android ? -29 : 1.5);
+    app_.platform.stage->insert(lockText);
+    lockTextSelected = nullptr;
+    lockIconShown_ = false;
+    tray.lockIconShowing = [this] { return lockIconShown_; };
+}
+
+void PlayScene::setNameLabel(PlacedSticker* sticker) {
+    lockTextSelected = sticker;
+    if (!lockText) return;
+    const StickerRecord* record = sticker ? app_.stickerDetails.find(sticker->setID, sticker->stickerID) : nullptr;
+    lockText->setText(record ? record->desc : "");
+    lockText->x = app_.screen.halfW;
+}
+
+// The lock control's icons arrive with the lock feature; until then only
+// whether one would show is kept, for the close control's layout.
+void PlayScene::showLockIconFor(PlacedSticker* sticker) { lockIconShown_ = sticker != nullptr; }
+
+void PlayScene::startHold(PlacedSticker&) {}
+void PlayScene::cancelHold() {}
+void PlayScene::cancelHoldTimer() {}
+void PlayScene::hideHoldRing() {}
+void PlayScene::trackDotsChanged() {}
+void PlayScene::twoFingerTransform(const TouchEvent&) {}
+void PlayScene::resetStickerAnim(PlacedSticker& sticker) { sticker.animation.reset(); }
+void PlayScene::animateStartSticker(PlacedSticker&) { ++animationRequests; }
+
 Obj PlayScene::activeRotationIcon() const {
     return app_.saved.flag("enableGameRotate") ? rotationOnIcon : rotationOffIcon;
 }
@@ -205,7 +240,8 @@ void PlayScene::establishLayerOrder() {
                          backControl.icon,
                          eraseControl.icon,
                          rotationOnIcon,
-                         rotationOffIcon};
+                         rotationOffIcon,
+                         lockText};
     for (const Obj& o : order)
         if (o) {
             if (!o->parent()) app_.platform.stage->insert(o);
@@ -346,6 +382,7 @@ void PlayScene::loadGameItemsTwo() {
     Obj strip = app_.layers.stickersGroup;
     app_.layers.gameTrayGroup->insert(strip);
     placeStrip();
+    layout.recreateSavedStickers();
     app_.layers.placedStickersGroup->alpha = 0;
     gameLoadedTwo = true;
     secondSliceMs = msSince(started);
@@ -374,6 +411,7 @@ void PlayScene::sceneReady() {
         };
         for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->setTouchListener(bar);
         tray.attachHandlers(bar);
+        gameBG->setTouchListener([this](const TouchEvent& e) { return touch.touchedStickers(e); });
     }));
     positionWatcher_ = p.events.addFrameListener([this](const FrameEvent&) { positionStickers(); });
 }
@@ -394,12 +432,31 @@ void PlayScene::positionStickers() { tray.step(); }
 
 // ---- Teardown ------------------------------------------------------------------
 
+void PlayScene::destroyPlacedStickers() {
+    for (auto& s : uiStickersPlaced) {
+        app_.platform.tweens.cancelAll(s->image);
+        s->image->destroy();
+    }
+    uiStickersPlaced.clear();
+    // Stickers still shrinking away after a delete go too.
+    for (const Obj& layer : {app_.layers.placedStickersGroup, app_.layers.bgStickersGroup, app_.layers.dragGroup}) {
+        const auto children = layer->children();
+        for (const Obj& o : children) o->destroy();
+    }
+    selectedSticker = 0;
+    touch.reset();
+    layout.clear();
+}
+
 void PlayScene::destroySceneObjects() {
+    destroyPlacedStickers();
     for (const Obj& o : {gameBG, trayRim, gameTray, rimLine, gameUIBar, backControl.hitArea, backControl.icon,
                          eraseControl.hitArea, eraseControl.icon, rotationControl.hitArea, rotationOnIcon,
-                         rotationOffIcon, screenCapture})
+                         rotationOffIcon, screenCapture, lockText})
         if (o) o->destroy();
     gameBG = trayRim = gameTray = rimLine = gameUIBar = rotationOnIcon = rotationOffIcon = screenCapture = nullptr;
+    lockText = nullptr;
+    lockTextSelected = nullptr;
     backControl = eraseControl = rotationControl = {};
 }
 

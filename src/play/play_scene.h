@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "platform/tweens.h"
+#include "play/layout.h"
+#include "play/placed_sticker.h"
+#include "play/sticker_touch.h"
 #include "play/tray.h"
 #include "shell/app.h"
 
@@ -19,7 +22,7 @@ struct BarControl {
 
 class PlayScene {
 public:
-    explicit PlayScene(App& app) : tray(app, *this), app_(app) {}
+    explicit PlayScene(App& app) : tray(app, *this), touch(app, *this), layout(app, *this), app_(app) {}
 
     // Opens the scene named by level, imageID and currentLevel under the
     // white cover bgWhite, which is already opaque.
@@ -54,9 +57,34 @@ public:
     Obj rotationOnIcon, rotationOffIcon;
     Obj screenCapture;
 
+    Obj lockText;  // name of the sticker last picked up or placed
+    PlacedSticker* lockTextSelected = nullptr;
+
     StickerTray tray;
+    StickerTouch touch;
+    StickerLayout layout;
+    PlacedStickers uiStickersPlaced;  // save order; the last is drawn on top
+
     // The bar's touch handler, shared by every bar hit area.
     void uiTouched(const TouchEvent& event);
+    void establishLayerOrder();
+
+    // Name label and lock icons for the held sticker (null: none).
+    void setNameLabel(PlacedSticker* sticker);
+    void showLockIconFor(PlacedSticker* sticker);
+    bool lockIconShowing() const { return lockIconShown_; }
+
+    // Where the lock hold, two-finger transform and animations join in.
+    void startHold(PlacedSticker& sticker);
+    void cancelHold();
+    void cancelHoldTimer();
+    void hideHoldRing();
+    bool popRunning() const { return false; }
+    void trackDotsChanged();
+    void twoFingerTransform(const TouchEvent& event);
+    void resetStickerAnim(PlacedSticker& sticker);
+    void animateStartSticker(PlacedSticker& sticker);
+    int animationRequests = 0;  // taps that asked for an animation
 
 private:
     void loadGameItems();
@@ -65,7 +93,8 @@ private:
     void introAnim();
     void showIntroMessage();
     void sceneReady();
-    void establishLayerOrder();
+    void buildNameLabel();
+    void destroyPlacedStickers();
 
     void setSceneValues();
     void buildBackgroundAndTray();
@@ -83,6 +112,7 @@ private:
     ListenerId loadingWatcher_ = 0;
     ListenerId positionWatcher_ = 0;
     std::vector<TimerId> introTimers_;
+    bool lockIconShown_ = false;
 };
 
 }  // namespace tb

@@ -7,6 +7,7 @@
 // screen's centre. Category 1 is a favourites list ordered by how often each
 // sticker was pulled out.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/tweens.h"
@@ -85,12 +86,72 @@ public:
     // Count of slots in each category and all before it (uiStickersIndex).
     std::vector<int> uiStickersIndex;
     Obj closeIcon;
-    std::vector<Obj> closeAreas;  // two hit areas named "close"
+    std::vector<Obj> closeAreas;  // two hit areas named "close": the right one, then the left one
 
 private:
+    // Building.
+    void appendMissingFavourites();
+    void sortFavouritesCategory();
+    void appendSlot(const StickerRecord& record, int setID);
+    Obj makeHitArea(const std::string& name, double x, double width);
+
+    // The strip, by its left end in the tray layer.
+    Obj strip() const;
+    double stripX() const;
+    void setStripX(double leftX);
+    TweenId tweenStripX(double leftX, std::function<void()> onComplete = nullptr);
+    double stripMiddleY() const;
+    bool inStripBand(double y, double inset) const;
+    double leftBound() const;
+    double rightBound() const;
+    double jumpTarget(int k) const;
+    bool placeOnBoundIfBeyond();
+    void cancelStripSlide();
+
+    // The tray background, the bar and the icons.
+    void moveTrayBackground(int k);
+    void parkTrayBackground();
+    void barFollowsTray();
+    Obj iconOf(int k) const;
+    void tintIcons();
+    void fadeIcons(double alpha, double timeMs);
+    void slideTrayLayer(double y);
+    void fadeStrip(double alpha);
+    void placeCloseAreas(double rightAreaEnd, double leftAreaEnd, double iconYScale);
+    double rotationX() const;
+    double lockX() const;
+    bool lockShowing() const { return lockIconShowing && lockIconShowing(); }
+
+    // Per frame.
+    void updateClip();
+    void easeStrip();
+    void trackCategory();
+
     App& app_;
     PlayScene& scene_;
     std::vector<TraySlot> slots_;
+
+    std::vector<Obj> uiBarButtons;       // hit areas, category 1 first
+    std::vector<Obj> uiBarButtonsIcons;  // from the rightmost button to the leftmost
+    std::vector<TweenId> iconFades_;     // by category, from 1
+
+    // The strip's extent in its own coordinates.
+    double stripLeft_ = 0, stripRight_ = 0, stripTop_ = 0, stripBottom_ = 0;
+    double trayLayerHalfHeight_ = 0;
+
+    // Scrolling.
+    bool scrollStart = false, scrollReleased = false, scrollSnap = false;
+    std::optional<double> scrollTarget;
+    int scrollTime = 0;
+    std::optional<double> beganStickersX;
+    double beganTouchX_ = 0, beganTouchY_ = 0;
+
+    // Running tweens (0: none).
+    TweenId trayTrans = 0;
+    TweenId jumpTween_ = 0;
+    TweenId stripSlide_ = 0;
+    TweenId stripFade_ = 0;
+    bool stripFadingOut_ = false;
 };
 
 }  // namespace tb

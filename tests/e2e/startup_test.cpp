@@ -157,7 +157,7 @@ TEST_F(DirectStart, BuildsTheBarAndTrayWhereTheLayoutSays) {
     h.advance(8000);
     const auto tree = h.query("dump");
     // 1280 x 720: screenLeftX -85.333, screenEdgeX 597.333, safe area = screen.
-    const auto back = nodesNamed(tree, "back").at(0);
+    const auto back = findNodes(tree, [](const nlohmann::json& n) { return n["name"] == "back" && n["type"] == "rect"; }).at(0);
     EXPECT_NEAR(back["x"].get<double>(), -85.333 + 20, 0.001);
     EXPECT_EQ(back["y"], 10);
     EXPECT_NEAR(nodesNamed(tree, "erase").at(0)["x"].get<double>(), -85.333 + 60, 0.001);

@@ -1,0 +1,84 @@
+#include "play/layout.h"
+
+#include <cmath>
+
+#include "play/play_scene.h"
+#include "save/saved_records.h"
+
+namespace tb {
+
+nlohmann::json StickerLayout::entryFor(const PlacedSticker& s) {
+    return {{"setID", s.setID},         {"stickerID", s.stickerID},     {"w", s.w},
+            {"h", s.h},                 {"x", s.image->x},              {"y", s.image->y},
+            {"rotation", s.image->rotation}, {"scale", s.image->xScale}, {"locked", s.locked}};
+}
+
+nlohmann::json* StickerLayout::slot() {
+    nlohmann::json& slots = app_.saved.stickerSavedData;
+    const int level = app_.state.currentLevel;
+    if (!slots.is_array() || level < 1) return nullptr;
+    while (static_cast<int>(slots.size()) < level) slots.push_back(nlohmann::json::array());
+    return &slots[level - 1];
+}
+
+void StickerLayout::saveStickers() {
+    // A scene already left has no stickers; writing would empty its slot.
+    if (!scene_.isOpen()) return;
+    for (const auto& s : scene_.uiStickersPlaced)
+        if (s->animating()) return;
+    nlohmann::json* target = slot();
+    if (!target) return;
+    nlohmann::json entries = unknownEntries_;
+    for (const auto& s : scene_.uiStickersPlaced) entries.push_back(entryFor(*s));
+    *target = std::move(entries);
+    app_.saved.save();
+}
+
+void StickerLayout::recreateSavedStickers() {
+    unknownEntries_ = nlohmann::json::array();
+    nlohmann::json* entries = slot();
+    if (!entries || !entries->is_array()) return;
+    for (const auto& entry : *entries) {
+        const auto setID = entry.is_object() ? readCounter(entry.value("setID", nlohmann::json())) : std::nullopt;
+        const auto stickerID =
+            entry.is_object() ? readCounter(entry.value("stickerID", nlohmann::json())) : std::nullopt;
+        const StickerRecord* record =
+            setID && stickerID ? app_.stickerDetails.find(static_cast<int>(*setID), static_cast<int>(*stickerID)) : nullptr;
+        if (!record) {
+            app_.print("Saved sticker " + entry.dump() + " is not in the catalogue; kept but not shown");
+            unknownEntries_.push_back(entry);
+            continue;
+        }
+        auto number = [&](const char* key, double fallback) {
+            auto it = entry.find(key);
+            return it != entry.end() && it->is_number() ? it->get<double>() : fallback;
+        };
+        auto s = std::make_unique<PlacedSticker>();
+        s->image = newImage(app_.asset("Images/sticker" + record->name + ".png"), record->w, record->h);
+        s->image->name = "sticker" + record->name;
+        s->image->x = number("x", app_.screen.halfW);
+        s->image->y = number("y", app_.screen.halfH);
+        s->image->rotation = number("rotation", 0);
+        const double scale = number("scale", 1);
+        s->image->xScale = scale;
+        s->image->yScale = std::abs(scale);
+        s->setID = static_cast<int>(*setID);
+        s->stickerID = static_cast<int>(*stickerID);
+        s->w = record->w;
+        s->h = record->h;
+        s->scaleMin = record->scaleMin;
+        s->scaleMax = record->scaleMax;
+        s->direction = record->direction;
+        const auto locked = entry.find("locked");
+        s->locked = locked != entry.end() && locked->is_boolean() && locked->get<bool>();
+        s->startX = s->prevX = s->image->x;
+        s->startY = s->prevY = s->image->y;
+        s->prevScale = s->image->xScale;
+        s->prevRotation = s->image->rotation;
+        s->setRestPose();
+        app_.layers.placedStickersGroup->insert(s->image);
+        scene_.uiStickersPlaced.push_back(std::move(s));
+    }
+}
+
+}  // namespace tb

@@ -1,0 +1,68 @@
+#pragma once
+// A sticker placed in the scene: its picture, pose, rest pose, lock and the
+// state of its animation and of the finger holding it.
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+
+namespace tb {
+
+struct PlacedSticker {
+    Obj image;  // "Images/sticker" + name + ".png" at w x h; its x, y, rotation and scales are the pose
+
+    int setID = 0, stickerID = 0;
+    double w = 0, h = 0;
+    int id = 0;  // tray slot it came from (from 1); 0 when recreated from the saved layout
+    double scaleMin = 0.5, scaleMax = 2;
+    std::string direction = "left";
+    bool locked = false;
+
+    // Rest pose; animations return to it.
+    double initX = 0, initY = 0, initXScale = 1, initYScale = 1, initRotation = 0;
+    double tx = 0, ty = 0, tr = 0, ts = 1;
+    double xv = 0, yv = 0, rv = 0, sv = 0;
+
+    // Animation state (nil animation: at rest).
+    std::optional<std::string> animation;
+    double animTime = 0, animPrevTime = 0;
+    int soundOne = 0, soundTwo = 0;  // channels its animation's sounds play on
+
+    // The finger holding it.
+    double startX = 0, startY = 0, prevX = 0, prevY = 0;
+    double prevScale = 1, prevRotation = 0;
+    bool playedPickupSound = false;
+    bool dragging = false;
+    std::optional<double> flippedX;
+    std::string dragDirection, prevDragDirection;  // "left", "right" or "" (nil)
+    bool stopAnim = false;
+
+    double x() const { return image->x; }
+    double y() const { return image->y; }
+    bool animating() const { return animation.has_value(); }
+
+    // Sets the rest pose from the current pose.
+    void setRestPose() {
+        initX = image->x;
+        initY = image->y;
+        initXScale = image->xScale;
+        initYScale = image->yScale;
+        initRotation = image->rotation;
+        tx = initX;
+        ty = initY;
+        tr = initRotation;
+        ts = initXScale;
+    }
+    // Half the drawn size on screen (rotation and scale included).
+    double halfDrawnWidth() const { return image->contentBounds().width() / 2; }
+    double halfDrawnHeight() const { return image->contentBounds().height() / 2; }
+    bool contains(double px, double py) const {
+        return std::abs(px - image->x) <= halfDrawnWidth() && std::abs(py - image->y) <= halfDrawnHeight();
+    }
+};
+
+using PlacedStickers = std::vector<std::unique_ptr<PlacedSticker>>;
+
+}  // namespace tb
