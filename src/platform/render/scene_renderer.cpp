@@ -12,9 +12,14 @@ namespace tb {
 
 namespace {
 
-// Textures not drawn for this long are freed; the check runs once a second.
-constexpr uint64_t kIdleFramesBeforeFree = 600;
+// Textures not drawn for a while are freed; the check runs once a second.
+// Pictures and texts of screens out of sight stay for a minute, so coming
+// back to a screen does not stall on decoding; still pictures of the screen
+// are shown once and go soon.
 constexpr uint64_t kEvictionPeriodFrames = 60;
+constexpr uint64_t kIdleFramesBeforeFreeingImages = 3600;
+constexpr uint64_t kIdleFramesBeforeFreeingTexts = 3600;
+constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
 // Curves are cut into segments about this many pixels long.
 constexpr double kSegmentPixels = 3;
 
@@ -111,9 +116,9 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     s.drawObject(stage, contentToPixels, 1, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
     if (++s.frame % kEvictionPeriodFrames == 0) {
-        evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFree);
-        evictIdle(s.textTextures, s.frame, kIdleFramesBeforeFree);
-        evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFree);
+        evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFreeingImages);
+        evictIdle(s.textTextures, s.frame, kIdleFramesBeforeFreeingTexts);
+        evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFreeingSnapshots);
     }
 }
 

@@ -23,9 +23,26 @@ constexpr int kMouseTouchId = 1;
 constexpr int kFirstFingerTouchId = 2;
 constexpr double kMaxFramesPerSecond = 60;
 
+constexpr int kMultisamples = 4;
+
 [[noreturn]] void failToStart(const char* what) {
     std::fprintf(stderr, "tillowby: %s: %s\n", what, SDL_GetError());
     std::exit(1);
+}
+
+void disableMultisampling() {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+}
+
+// An accelerated renderer with vsync, first multisampled, then without; the
+// software renderer when there is no accelerated one.
+SDL_Renderer* createRenderer(SDL_Window* window) {
+    const Uint32 accelerated = SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC;
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, accelerated)) return r;
+    disableMultisampling();
+    if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, accelerated)) return r;
+    return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 }  // namespace
@@ -63,15 +80,24 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) failToStart("cannot start SDL");
+    // Multisampling smooths the edges of shapes and turned pictures on OpenGL renderers.
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, kMultisamples);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Impl& s = *impl_;
-    s.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720,
+    const int width = options.width > 0 ? options.width : 1280, height = options.height > 0 ? options.height : 720;
+    auto openWindow = [&] {
+        return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                 flags);
+    };
+    s.window = openWindow();
+    if (!s.window) {
+        disableMultisampling();
+        s.window = openWindow();
+    }
     if (!s.window) failToStart("cannot open a window");
-    s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
-    if (!s.renderer) s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+    s.renderer = createRenderer(s.window);
     if (!s.renderer) failToStart("cannot draw into the window");
     SDL_StopTextInput();
     s.ui.setWindow(s.window);
