@@ -54,7 +54,7 @@ bool Storage::writeDocument(const std::string& name, const std::string& content)
         }
         written += static_cast<size_t>(n);
     }
-    const bool synced = ::fsync(fd) == 0;
+    const bool synced = ::fdatasync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!synced || !closed || std::rename(aside.c_str(), target.c_str()) != 0) {
         ::unlink(aside.c_str());

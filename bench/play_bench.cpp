@@ -1,0 +1,56 @@
+// Per-call cost of the play scene's per-frame step with many stickers at
+// rest, and of writing every scene's layout (flush to disk included).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+
+#include "platform/headless/driver.h"
+#include "platform/headless/headless_backend.h"
+#include "shell/game.h"
+
+namespace {
+
+struct OpenScene {
+    std::string documents = (std::filesystem::temp_directory_path() / "tillowby-play-bench").string();
+    tb::HeadlessBackend backend{1280, 720};
+    tb::PlatformConfig config{documents, TILLOWBY_RESOURCES_DIR, {}, 1};
+    tb::Platform platform{backend, config};
+    tb::Game game{platform, tb::loadBuildRecord(platform.storage, platform.diagnostics)};
+    tb::HeadlessDriver driver{platform, nullptr};
+
+    explicit OpenScene(int stickersPerScene) {
+        platform.diagnostics.setEnabled(false);
+        std::filesystem::remove_all(documents);
+        std::filesystem::create_directories(documents);
+        nlohmann::json slots = nlohmann::json::array();
+        for (int scene = 0; scene < 9; ++scene) {
+            nlohmann::json slot = nlohmann::json::array();
+            for (int i = 0; i < stickersPerScene; ++i)
+                slot.push_back({{"setID", 2}, {"stickerID", 4}, {"w", 188}, {"h", 144}, {"x", 20 + i % 30 * 16},
+                                {"y", 120 + i / 30 * 20}, {"rotation", 0}, {"scale", 1}, {"locked", false}});
+            slots.push_back(slot);
+        }
+        platform.storage.writeDocument("stickerData.txt", slots.dump());
+        platform.storage.writeDocument("savedData.txt",
+                                       R"({"appOpenNum": 1, "showPopupAt": 0, "convertedStickers": true,
+                                           "convertedFavorite": true, "enableSounds": true})");
+        game.start(1);
+        driver.advance(9000);
+    }
+    ~OpenScene() { std::filesystem::remove_all(documents); }
+};
+
+void PositionStickersWith300AtRest(benchmark::State& state) {
+    OpenScene scene(300);
+    for (auto _ : state) scene.platform.events.runFrame({scene.platform.now(), scene.platform.frameCount()});
+    state.counters["stickers"] = static_cast<double>(scene.game.play().uiStickersPlaced.size());
+}
+BENCHMARK(PositionStickersWith300AtRest)->Unit(benchmark::kMicrosecond);
+
+void SaveStickersNineScenesOf100(benchmark::State& state) {
+    OpenScene scene(100);
+    for (auto _ : state) scene.game.play().layout.saveStickers();
+}
+BENCHMARK(SaveStickersNineScenesOf100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
