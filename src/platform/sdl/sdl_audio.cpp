@@ -14,10 +14,8 @@ SdlAudioDevice::SdlAudioDevice() {
         Diagnostics{}.print(std::string("No audio, playing silently: ") + SDL_GetError());
         return;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         Diagnostics{}.print(std::string("No audio device, playing silently: ") + Mix_GetError());
-        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -30,7 +28,6 @@ SdlAudioDevice::~SdlAudioDevice() {
     Mix_HaltChannel(-1);
     for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
-    Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 

@@ -1,0 +1,75 @@
+// The SDL_mixer device on SDL's silent dummy driver: platform channels 1 to
+// 48 map onto the mixer, a looping sound keeps its channel playing until
+// stopped, and channels out of range do nothing.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/sdl/sdl_audio.h"
+
+namespace tb {
+namespace {
+
+// A mono 16-bit WAV of a tenth of a second of silence.
+void writeSilentWav(const std::string& file) {
+    const uint32_t rate = 44100, samples = rate / 10, dataBytes = samples * 2;
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    auto u32 = [&](uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [&](uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + dataBytes);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(dataBytes);
+    for (uint32_t i = 0; i < samples; ++i) u16(0);
+    std::fclose(f);
+}
+
+TEST(SdlAudioDevice, PlaysLoopsAndStopsOnNumberedChannels) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("tillowby-audio-" + std::to_string(::getpid()) + ".wav")).string();
+    writeSilentWav(file);
+    {
+        SdlAudioDevice device;
+        ASSERT_TRUE(device.load(1, file));
+        EXPECT_FALSE(device.load(2, file + ".missing"));
+        device.reserveChannels(kReservableChannels);
+        for (int channel : {1, kReservableChannels, kMixerChannels}) {
+            device.play(channel, 1, -1);
+            EXPECT_TRUE(device.isPlaying(channel)) << channel;
+            device.stop(channel);
+            EXPECT_FALSE(device.isPlaying(channel)) << channel;
+        }
+        device.play(5, 1, -1);
+        EXPECT_FALSE(device.isPlaying(4));
+        EXPECT_FALSE(device.isPlaying(6));
+        device.setMasterVolume(0.5);
+        device.setVolume(5, 0.5);
+        EXPECT_TRUE(device.isPlaying(5)) << "volume changes keep the channel playing";
+        for (int outOfRange : {0, -1, kMixerChannels + 1}) {
+            device.play(outOfRange, 1, 0);
+            device.setVolume(outOfRange, 1);
+            EXPECT_FALSE(device.isPlaying(outOfRange));
+        }
+        device.play(7, 2, 0);  // a sound that did not load
+        EXPECT_FALSE(device.isPlaying(7));
+    }
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace tb
