@@ -31,6 +31,17 @@ Vec2 estimateText(const TextStyle& style, const std::string& text) {
 
 void setTextMeasurer(TextMeasurer m) { measurer() = std::move(m); }
 
+namespace {
+
+ImageObserver& imageObserver() {
+    static ImageObserver o;
+    return o;
+}
+
+}  // namespace
+
+void setImageObserver(ImageObserver o) { imageObserver() = std::move(o); }
+
 const char* objectTypeName(ObjectType type) {
     switch (type) {
         case ObjectType::group: return "group";
@@ -255,6 +266,7 @@ Obj newGroup() { return make(ObjectType::group, 0, 0); }
 Obj newImage(const std::string& path, double width, double height) {
     Obj o = make(ObjectType::image, width, height);
     o->imagePath = path;
+    if (imageObserver()) imageObserver()(path);
     return o;
 }
 

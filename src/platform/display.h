@@ -40,6 +40,11 @@ struct TextStyle {
 using TextMeasurer = std::function<Vec2(const TextStyle&, const std::string&)>;
 void setTextMeasurer(TextMeasurer measurer);
 
+// Told about every picture an image object names, so a missing file is
+// reported when the game asks for it rather than when it is first drawn.
+using ImageObserver = std::function<void(const std::string& path)>;
+void setImageObserver(ImageObserver observer);
+
 // A clip window on a group: only the part of its children inside the window
 // is drawn and touchable. Given in the group's own coordinates; `image` names
 // the mask picture it stands for (informational, the window is its box).

@@ -19,7 +19,10 @@ Platform::Platform(Backend& backend, const PlatformConfig& config)
       net(backend.makeNetTransport()) {
     stage->name = "stage";
     backend_.attach(images, fonts);
+    setImageObserver([this](const std::string& path) { images.fileFor(path); });
 }
+
+Platform::~Platform() { setImageObserver(nullptr); }
 
 long long Platform::clockSecond() const {
     if (seedSecond_) return *seedSecond_ + static_cast<long long>(std::floor(now_ / 1000));

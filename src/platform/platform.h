@@ -38,6 +38,9 @@ struct PlatformConfig {
 class Platform {
 public:
     Platform(Backend& backend, const PlatformConfig& config);
+    ~Platform();
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
 
     // Clock: milliseconds since start, and frames run so far.
     double now() const { return now_; }

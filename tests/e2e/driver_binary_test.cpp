@@ -1,0 +1,102 @@
+// The program itself, driven from outside through its headless driver.
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "support/game_harness.h"
+
+namespace tb::testing {
+namespace {
+
+// Runs `tillowby --headless ARGS` with `script` on standard input; returns
+// the JSON lines it printed.
+std::vector<nlohmann::json> runProgram(const TempDir& dir, const std::string& args, const std::string& script) {
+    dir.write("script.txt", script);
+    const std::string command = std::string(TILLOWBY_BINARY) + " --headless --documents " + dir.file("docs") + " " +
+                                args + " < " + dir.file("script.txt") + " 2>" + dir.file("stderr.txt");
+    FILE* out = popen(command.c_str(), "r");
+    std::vector<nlohmann::json> lines;
+    if (!out) return lines;
+    char buffer[1 << 16];
+    std::string text;
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
+    pclose(out);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) lines.push_back(nlohmann::json::parse(text.substr(start, end - start)));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(HeadlessProgram, DirectStartReachesThePlaySceneFromAPipe) {
+    TempDir dir;
+    const auto lines = runProgram(dir, "--scene 3 --seed 5", "advance 3000\nstate\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["currentState"], "game");
+    EXPECT_EQ(lines[0]["sceneSkip"], 3);
+}
+
+TEST(HeadlessProgram, ScreenshotOfTheIntroShowsTheBackground) {
+    TempDir dir;
+    const std::string png = dir.file("intro.png");
+    const auto lines =
+        runProgram(dir, "--scene 3 --screen 1280x720", "# intro of the pig pen\nadvance 4500\nscreenshot " + png + "\nquit\n");
+    EXPECT_TRUE(lines.empty()) << lines.at(0).dump();
+    SDL_Surface* loaded = IMG_Load(png.c_str());
+    ASSERT_NE(loaded, nullptr) << IMG_GetError();
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 1280);
+    EXPECT_EQ(rgba->h, 720);
+    // The background covers the whole screen: no black left anywhere on a coarse grid.
+    int black = 0;
+    for (int y = 5; y < 720; y += 60)
+        for (int x = 5; x < 1280; x += 80) {
+            const uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + y * rgba->pitch + x * 4;
+            if (p[0] < 8 && p[1] < 8 && p[2] < 8) ++black;
+        }
+    SDL_FreeSurface(rgba);
+    EXPECT_EQ(black, 0);
+}
+
+TEST(HeadlessProgram, BadCommandsAnswerWithAnErrorAndTheScriptGoesOn) {
+    TempDir dir;
+    const auto lines = runProgram(dir, "", "jump 3\ntouch sideways 1 2\nadvance -5\nalert 1\nstate\n");
+    ASSERT_EQ(lines.size(), 5u);
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(lines[i].contains("error")) << lines[i].dump();
+    EXPECT_EQ(lines[4]["currentState"], "title");
+}
+
+TEST(HeadlessProgram, AnEmptyPackIsReportedInTheSimulatorOnlyAndNeverCrashes) {
+    TempDir dir;
+    const std::string empty = "--resources " + dir.file("nothing") + " --scene 2";
+    auto lines = runProgram(dir, empty + " --environment device", "advance 9000\nstate\n");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(dir.read("stderr.txt"), "");
+    lines = runProgram(dir, empty + " --environment simulator", "advance 9000\nstate\n");
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string diagnostics = dir.read("stderr.txt");
+    EXPECT_NE(diagnostics.find("Missing picture: tillowby/Images/UI/titleBG.png"), std::string::npos);
+    EXPECT_NE(diagnostics.find("Missing catalogue"), std::string::npos);
+    EXPECT_EQ(lines[0]["currentState"], "title") << "no scene 2 without a scene list";
+}
+
+TEST(HeadlessProgram, UnknownOptionsAreRefusedWithTheUsage) {
+    TempDir dir;
+    const std::string command = std::string(TILLOWBY_BINARY) + " --bogus 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    char buffer[4096] = {};
+    const size_t n = fread(buffer, 1, sizeof buffer - 1, out);
+    EXPECT_EQ(WEXITSTATUS(pclose(out)), 2);
+    EXPECT_NE(std::string(buffer, n).find("--screen WxH"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tb::testing
