@@ -63,7 +63,13 @@ SDL_Rect clipBox(const ClipWindow& clip, const Affine& groupToPixels) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+// Pictures made by Picture::make carry a unique id; any other is known by its address.
+uint64_t pictureKey(const Picture& picture) {
+    return picture.id != 0 ? picture.id : (uint64_t{1} << 63) | reinterpret_cast<uintptr_t>(&picture);
+}
+
 int segmentsFor(double pixelLength, int least, int most) {
+    if (!(pixelLength > 0)) return least;
     return std::clamp(static_cast<int>(std::ceil(pixelLength / kSegmentPixels)), least, most);
 }
 
@@ -77,7 +83,7 @@ struct SceneRenderer::Impl {
     uint64_t frame = 1;
     std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
-    std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by picture id
+    std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
     // Reused for every shape so drawing allocates nothing once they have grown.
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
@@ -287,8 +293,9 @@ SDL_Texture* SceneRenderer::Impl::imageTexture(const std::string& packPath) {
 }
 
 SDL_Texture* SceneRenderer::Impl::pictureTexture(const Picture& picture) {
-    auto it = pictureTextures.find(picture.id);
-    if (it == pictureTextures.end()) it = pictureTextures.emplace(picture.id, textureFromPicture(renderer, picture)).first;
+    const uint64_t key = pictureKey(picture);
+    auto it = pictureTextures.find(key);
+    if (it == pictureTextures.end()) it = pictureTextures.emplace(key, textureFromPicture(renderer, picture)).first;
     it->second.lastUsedFrame = frame;
     return it->second.texture;
 }
