@@ -53,26 +53,14 @@ void StickerLayout::recreateSavedStickers() {
             auto it = entry.find(key);
             return it != entry.end() && it->is_number() ? it->get<double>() : fallback;
         };
-        auto s = std::make_unique<PlacedSticker>();
-        s->image = newImage(app_.asset("Images/sticker" + record->name + ".png"), record->w, record->h);
-        s->image->name = "sticker" + record->name;
-        s->image->x = number("x", app_.screen.halfW);
-        s->image->y = number("y", app_.screen.halfH);
+        auto s = makePlacedSticker(app_, *record, static_cast<int>(*setID), static_cast<int>(*stickerID),
+                                   number("x", app_.screen.halfW), number("y", app_.screen.halfH));
         s->image->rotation = number("rotation", 0);
         const double scale = number("scale", 1);
         s->image->xScale = scale;
         s->image->yScale = std::abs(scale);
-        s->setID = static_cast<int>(*setID);
-        s->stickerID = static_cast<int>(*stickerID);
-        s->w = record->w;
-        s->h = record->h;
-        s->scaleMin = record->scaleMin;
-        s->scaleMax = record->scaleMax;
-        s->direction = record->direction;
         const auto locked = entry.find("locked");
         s->locked = locked != entry.end() && locked->is_boolean() && locked->get<bool>();
-        s->startX = s->prevX = s->image->x;
-        s->startY = s->prevY = s->image->y;
         s->prevScale = s->image->xScale;
         s->prevRotation = s->image->rotation;
         s->setRestPose();

@@ -1,6 +1,7 @@
 #pragma once
 // A sticker placed in the scene: its picture, pose, rest pose, lock and the
 // state of its animation and of the finger holding it.
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,5 +65,12 @@ struct PlacedSticker {
 };
 
 using PlacedStickers = std::vector<std::unique_ptr<PlacedSticker>>;
+
+struct App;
+struct StickerRecord;
+
+// A sticker of a catalogue record standing at (x, y), upright at scale 1, at rest.
+std::unique_ptr<PlacedSticker> makePlacedSticker(const App& app, const StickerRecord& record, int setID, int stickerID,
+                                                 double x, double y);
 
 }  // namespace tb

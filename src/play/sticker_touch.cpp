@@ -179,22 +179,8 @@ void StickerTouch::placeFromTray(TraySlot& slot) {
     slot.image->alpha = 0;
     const Bounds b = slot.image->contentBounds();
 
-    auto s = std::make_unique<PlacedSticker>();
-    s->image = newImage(app_.asset("Images/sticker" + record->name + ".png"), record->w, record->h);
-    s->image->name = "sticker" + record->name;
-    s->image->x = (b.xMin + b.xMax) / 2;
-    s->image->y = (b.yMin + b.yMax) / 2;
-    s->startX = s->prevX = s->image->x;
-    s->startY = s->prevY = s->image->y;
+    auto s = makePlacedSticker(app_, *record, slot.setID, slot.stickerID, (b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2);
     s->id = slot.index;
-    s->setID = slot.setID;
-    s->stickerID = slot.stickerID;
-    s->w = record->w;
-    s->h = record->h;
-    s->scaleMin = record->scaleMin;
-    s->scaleMax = record->scaleMax;
-    s->direction = record->direction;
-    s->setRestPose();
     PlacedSticker& placed = *s;
     scene_.uiStickersPlaced.push_back(std::move(s));
     app_.layers.dragGroup->insert(placed.image);
