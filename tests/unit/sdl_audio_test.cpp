@@ -46,7 +46,10 @@ TEST(SdlAudioDevice, PlaysLoopsAndStopsOnNumberedChannels) {
     {
         SdlAudioDevice device;
         ASSERT_TRUE(device.load(1, file));
-        EXPECT_FALSE(device.load(2, file + ".missing"));
+        // Decoding waits for the first play; an undecodable file then plays nothing.
+        device.load(2, file + ".missing");
+        device.play(3, 2, 0);
+        EXPECT_FALSE(device.isPlaying(3));
         device.reserveChannels(kReservableChannels);
         for (int channel : {1, kReservableChannels, kMixerChannels}) {
             device.play(channel, 1, -1);

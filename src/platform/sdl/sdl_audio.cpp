@@ -26,7 +26,8 @@ SdlAudioDevice::SdlAudioDevice() {
 SdlAudioDevice::~SdlAudioDevice() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (auto& [id, chunk] : chunks_) Mix_FreeChunk(chunk);
+    for (auto& [id, chunk] : chunks_)
+        if (chunk) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -36,20 +37,32 @@ int SdlAudioDevice::mixerChannel(int channel) const {
 }
 
 bool SdlAudioDevice::load(SoundId id, const std::string& file) {
-    if (!open_) return true;  // silence cannot tell a good file from a bad one
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
-    if (!chunk) return false;
-    if (auto old = chunks_.find(id); old != chunks_.end()) Mix_FreeChunk(old->second);
-    chunks_[id] = chunk;
+    if (auto old = chunks_.find(id); old != chunks_.end()) {
+        if (old->second) Mix_FreeChunk(old->second);
+        chunks_.erase(old);
+    }
+    files_[id] = file;
     return true;
+}
+
+Mix_Chunk* SdlAudioDevice::decoded(SoundId id) {
+    auto known = chunks_.find(id);
+    if (known != chunks_.end()) return known->second;
+    auto file = files_.find(id);
+    Mix_Chunk* chunk = file == files_.end() ? nullptr : Mix_LoadWAV(file->second.c_str());
+    if (!chunk && file != files_.end())
+        Diagnostics{}.print("Sound " + file->second + " cannot be decoded: " + Mix_GetError());
+    chunks_[id] = chunk;  // a failure is remembered too, and reported once
+    return chunk;
 }
 
 void SdlAudioDevice::play(int channel, SoundId id, int loops) {
     const int mixer = mixerChannel(channel);
-    auto chunk = chunks_.find(id);
-    if (mixer < 0 || chunk == chunks_.end()) return;
+    if (mixer < 0) return;
+    Mix_Chunk* chunk = decoded(id);
+    if (!chunk) return;
     applyVolume(mixer);
-    Mix_PlayChannel(mixer, chunk->second, loops);
+    Mix_PlayChannel(mixer, chunk, loops);
 }
 
 void SdlAudioDevice::stop(int channel) {

@@ -3,6 +3,7 @@
 // n - 1. When no audio device opens, it stays silent: nothing plays and no
 // channel is ever playing.
 #include <map>
+#include <string>
 #include <vector>
 
 #include <SDL_mixer.h>
@@ -31,6 +32,10 @@ private:
     int mixerChannel(int channel) const;
     void applyVolume(int mixer);
     bool open_ = false;
+    // Sounds are decoded on their first play, so loading a hundred files at
+    // start-up costs nothing while the logo animates.
+    Mix_Chunk* decoded(SoundId id);
+    std::map<SoundId, std::string> files_;
     std::map<SoundId, Mix_Chunk*> chunks_;
     std::vector<double> volumes_ = std::vector<double>(kMixerChannels, 1.0);  // by mixer channel
     double master_ = 1;
