@@ -23,6 +23,7 @@ constexpr double kFirstBarRectWidth = 1324, kSecondBarRectWidth = 156, kSecondBa
 constexpr double kBarHitWidth = 40;
 constexpr double kBarIconWidth = 48, kBarIconHeight = 12;
 const char* const kAndroidFont = "RerIzi_1";
+const Color kBarColour = Color::rgb255(34, 52, 74);
 
 }  // namespace
 
@@ -125,11 +126,11 @@ void PlayScene::buildTopBar() {
     const ScreenMetrics& s = app_.screen;
     gameUIBar = newGroup();
     gameUIBar->name = "gameUIBar";
-    // The bar carries white icons, so it takes the interface colour.
-    Obj left = newRect(kFirstBarRectWidth, gameUIBarHeight, app_.state.uiRGB);
+    // Dark, so both the white icons and those in the interface colour read on it.
+    Obj left = newRect(kFirstBarRectWidth, gameUIBarHeight, kBarColour);
     left->anchorX = 0;
     left->anchorY = 0;
-    Obj right = newRect(kSecondBarRectWidth, gameUIBarHeight, app_.state.uiRGB);
+    Obj right = newRect(kSecondBarRectWidth, gameUIBarHeight, kBarColour);
     right->anchorY = 0;
     right->x = kFirstBarRectWidth / 2 + kSecondBarRectOffset;  // centres 780 apart
     gameUIBar->insert(left);
