@@ -145,5 +145,33 @@ TEST_F(StickerDragTest, NameLabelShowsTheHeldStickersCaption) {
     h->run("touch ended 200 250\nadvance 17\n");
 }
 
+TEST_F(StickerDragTest, LeavingTheSceneTearsItDownAndWritesNothingAfterwards) {
+    open(1, R"([[{"setID": 2, "stickerID": 4, "x": 200, "y": 250, "rotation": 0, "scale": 1, "locked": false},
+                 {"setID": 2, "stickerID": 6, "x": 400, "y": 250, "rotation": 0, "scale": 1, "locked": false}]])");
+    // Dropped on the tray band: it shrinks away for 100 ms; the scene is left meanwhile.
+    h->run("touch began 200 250\nadvance 17\ntouch moved 200 150\nadvance 17\ntouch moved 200 20\nadvance 17\n"
+           "touch ended 200 20\n");
+    ASSERT_EQ(savedSlot(1).size(), 1u);
+    h->query("audio");
+    scene().removeGame();
+    h->advance(1200);
+    EXPECT_EQ(savedSlot(1).size(), 1u) << "the pig that stayed is still saved";
+    EXPECT_FALSE(scene().isOpen());
+    const auto state = h->state();
+    EXPECT_EQ(state["sceneSkip"], 0);
+    EXPECT_FALSE(state["buttonsActive"]);
+    const auto tree = h->query("dump");
+    EXPECT_TRUE(nodesNamed(tree, "gameBG").empty());
+    EXPECT_TRUE(nodesNamed(tree, "gameUIBar").empty());
+    EXPECT_TRUE(nodesNamed(tree, "sticker6").empty());
+    bool gameMusicFaded = false, titleMusicBack = false;
+    for (const auto& c : h->query("audio")) {
+        if (c["call"] == "fade" && c["channel"] == 2 && c["volume"] == 0) gameMusicFaded = true;
+        if (c["call"] == "volume" && c["channel"] == 1 && c["volume"] == 1) titleMusicBack = true;
+    }
+    EXPECT_TRUE(gameMusicFaded);
+    EXPECT_TRUE(titleMusicBack);
+}
+
 }  // namespace
 }  // namespace tb::testing
