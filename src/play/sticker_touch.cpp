@@ -193,6 +193,7 @@ void StickerTouch::placeFromTray(TraySlot& slot) {
     scene_.tray.layOutCloseControl();
     scene_.setNameLabel(&placed);
     playSound(app_.sound.named.selectStickerSound, channel::pickUp);
+    placed.playedPickupSound = true;  // once per pull: it has just played
 
     for (auto& f : app_.saved.favoriteSavedData)
         if (f.is_object() && f.value("setID", 0) == placed.setID && f.value("stickerID", 0) == placed.stickerID)
