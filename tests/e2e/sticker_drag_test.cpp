@@ -116,6 +116,19 @@ TEST_F(StickerDragTest, DroppedOnTheTrayBandItIsDeleted) {
     EXPECT_EQ(savedSlot(1), nlohmann::json::array());
 }
 
+TEST_F(StickerDragTest, WithTheTrayShownALowerEdgeAboveOneHundredThirtyDeletes) {
+    // A 72-unit coin held 30 units below its centre; the finger lifts at 120, well below the band.
+    open(1, R"([[{"setID": 3, "stickerID": 31, "x": 200, "y": 250, "rotation": 0, "scale": 1, "locked": false},
+                 {"setID": 3, "stickerID": 31, "x": 400, "y": 250, "rotation": 0, "scale": 1, "locked": false}]])");
+    ASSERT_TRUE(scene().trayVisible);
+    drag(400, 280, 400, 128, 8);  // lower edge 134: stays
+    EXPECT_EQ(scene().uiStickersPlaced.size(), 2u);
+    drag(200, 280, 200, 120, 8);  // lower edge 126: deleted
+    EXPECT_EQ(scene().uiStickersPlaced.size(), 1u);
+    h->advance(200);
+    EXPECT_EQ(savedSlot(1).size(), 1u);
+}
+
 TEST_F(StickerDragTest, PickingPrefersTheTopmostUnlockedSticker) {
     open(1, R"([[{"setID": 2, "stickerID": 4, "x": 200, "y": 250, "rotation": 0, "scale": 1, "locked": false},
                  {"setID": 2, "stickerID": 6, "x": 210, "y": 250, "rotation": 0, "scale": 1, "locked": true},
