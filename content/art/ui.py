@@ -5,41 +5,103 @@ white and greys, so that the tint gives them their colour. Masks are white
 where they let the picture through and black where they hide it.
 """
 
+import math
+
 from art import svgkit
 
 FONT = "font-family='Quicksand' font-weight='bold'"
 INK = "#4a3b35"
 
 
+# Quicksand's capitals stand 0.7 em tall. rsvg-convert ignores
+# dominant-baseline, so words are centred on y by moving their baseline.
+CAP_HALF = 0.35
+
+
 def text(x, y, size, words, fill="#ffffff", anchor="middle", extra=""):
-    return (f"<text x='{x}' y='{y}' font-size='{size}' {FONT} fill='{fill}' "
-            f"text-anchor='{anchor}' dominant-baseline='central' {extra}>{words}</text>")
+    """Words whose capitals are centred on (x, y)."""
+    return (f"<text x='{x}' y='{y + CAP_HALF * size:.2f}' font-size='{size}' {FONT} fill='{fill}' "
+            f"text-anchor='{anchor}' {extra}>{words}</text>")
 
 
-def label_icon(size, words, glyph=""):
-    """A white bar label: an optional glyph, then the word."""
+# The bar icons stand 40 units apart in 48-unit pictures, so each one's drawing
+# keeps to the middle BAR_ROOM units: a glyph in a 10 x 10 box, a gap, a word.
+BAR_ROOM = 38
+BAR_WORD_SIZE = 7.5
+BAR_GLYPH = 10
+BAR_GAP = 2
+# Drawn widths of the bar words in Quicksand Bold at BAR_WORD_SIZE (measured).
+BAR_WORD_WIDTH = {"BACK": 18.8, "CLEAR": 22.8, "TURN": 20.3}
+SLATE = "#22344a"
+
+
+def label_icon(size, words, word_size=8):
+    """A category tab: the word alone, white, for the program to tint."""
     w, h = size
-    if not glyph:
-        return svgkit.document(size, text(w / 2, h / 2 + 0.5, 8.5, words))
-    return svgkit.document(size, f"<g fill='#ffffff' stroke='#ffffff'>{glyph}</g>"
-                           + text(w / 2 + 6, h / 2 + 0.5, 8, words))
+    return svgkit.document(size, text(w / 2, h / 2, word_size, words))
 
 
-ARROW_BACK = "<path d='M2,6 L8,1.5 V10.5 Z' stroke='none'/>"
-CROSS = "<path d='M2.5,2.5 L9,9.5 M9,2.5 L2.5,9.5' stroke-width='2.2' stroke-linecap='round' fill='none'/>"
-TURN = ("<path d='M3,7 A3.6,3.6 0 1 1 6.5,10' stroke-width='1.8' fill='none' stroke-linecap='round'/>"
-        "<path d='M0.8,5.6 L3,8.8 L5.4,5.8 Z' stroke='none'/>")
-PADLOCK_SHUT = ("<rect x='2' y='5.5' width='8' height='6' rx='1.2' stroke='none'/>"
-                "<path d='M3.8,5.8 V4 A2.2,2.2 0 0 1 8.2,4 V5.8' stroke-width='1.5' fill='none'/>")
-PADLOCK_OPEN = ("<rect x='2' y='5.5' width='8' height='6' rx='1.2' stroke='none'/>"
-                "<path d='M3.8,5.8 V4 A2.2,2.2 0 0 1 8.2,3.4' stroke-width='1.5' fill='none'/>")
-
-
-def rotation_off(size):
+def glyph_icon(size, glyph, words="", opacity=1.0, over=""):
+    """A white bar icon: a glyph and its word, centred as one; `over` is drawn
+    on the glyph at full strength (the strike of the "off" picture)."""
     w, h = size
-    return svgkit.document(size, f"<g fill='#ffffff' stroke='#ffffff' opacity='0.55'>{TURN}</g>"
-                           f"<path d='M1,11 L11,1' stroke='#ffffff' stroke-width='1.6'/>"
-                           + text(w / 2 + 6, h / 2 + 0.5, 8, "TURN", extra="opacity='0.55'"))
+    word_w = BAR_WORD_WIDTH[words] if words else 0
+    total = BAR_GLYPH + (BAR_GAP + word_w if words else 0)
+    x0 = (w - total) / 2
+    y0 = (h - BAR_GLYPH) / 2
+    fade = f" opacity='{opacity}'" if opacity < 1 else ""
+    body = (f"<g transform='translate({x0},{y0})'><g fill='#ffffff' stroke='#ffffff'{fade}>{glyph}</g>"
+            f"{over}</g>")
+    if words:
+        body += text(x0 + BAR_GLYPH + BAR_GAP + word_w / 2, h / 2, BAR_WORD_SIZE, words,
+                     extra=fade)
+    return svgkit.document(size, body)
+
+
+# Glyphs in a 10 x 10 box.
+ARROW_BACK = ("<path d='M4.6,1.3 L1,5 L4.6,8.7 M1.4,5 H9.2' fill='none' stroke-width='2.1' "
+              "stroke-linecap='round' stroke-linejoin='round'/>")
+BIN = ("<rect x='0.7' y='1.6' width='8.6' height='1.5' rx='0.75' stroke='none'/>"
+       "<path d='M3.6,1.7 V0.9 H6.4 V1.7' fill='none' stroke-width='1.1' stroke-linejoin='round'/>"
+       "<path d='M1.7,3.9 H8.3 L7.6,9.5 H2.4 Z' fill='none' stroke-width='1.3' stroke-linejoin='round'/>"
+       "<path d='M4,5.2 V8.2 M6,5.2 V8.2' stroke-width='1' stroke-linecap='round'/>")
+
+
+def turn_arrow():
+    """Three quarters of a circle, turning clockwise, ending in an arrowhead."""
+    cx, cy, r = 5, 5.2, 3.6
+    a0, a1 = math.radians(150), math.radians(45)
+    sx, sy = cx + r * math.cos(a0), cy + r * math.sin(a0)
+    ex, ey = cx + r * math.cos(a1), cy + r * math.sin(a1)
+    tx, ty = -math.sin(a1), math.cos(a1)          # the way the arc runs at its end
+    nx, ny = math.cos(a1), math.sin(a1)           # outwards
+    tip = (ex + 2.2 * tx, ey + 2.2 * ty)
+    b1 = (ex + 2.2 * nx - 0.3 * tx, ey + 2.2 * ny - 0.3 * ty)
+    b2 = (ex - 2.2 * nx - 0.3 * tx, ey - 2.2 * ny - 0.3 * ty)
+    return (f"<path d='M{sx:.2f},{sy:.2f} A{r},{r} 0 1 1 {ex:.2f},{ey:.2f}' fill='none' "
+            "stroke-width='1.9' stroke-linecap='round'/>"
+            f"<path d='M{tip[0]:.2f},{tip[1]:.2f} L{b1[0]:.2f},{b1[1]:.2f} L{b2[0]:.2f},{b2[1]:.2f} Z' "
+            "stroke-width='0.6' stroke-linejoin='round'/>")
+
+
+TURN = turn_arrow()
+# A white strike with a slate edge, so that it cuts through the dimmed arrow.
+STRIKE = ("<path d='M0.6,9.6 L9.4,0.6' stroke='" + SLATE + "' stroke-width='3.4' stroke-linecap='round'/>"
+          "<path d='M0.6,9.6 L9.4,0.6' stroke='#ffffff' stroke-width='1.6' stroke-linecap='round'/>")
+PADLOCK_BODY = ("<rect x='1.4' y='4.4' width='7.2' height='5.4' rx='1.3' stroke='none'/>"
+                f"<circle cx='5' cy='6.7' r='0.85' fill='{SLATE}' stroke='none'/>"
+                f"<rect x='4.55' y='6.9' width='0.9' height='1.6' rx='0.4' fill='{SLATE}' stroke='none'/>")
+PADLOCK_SHUT = PADLOCK_BODY + ("<path d='M3,4.6 V3.1 A2,2 0 0 1 7,3.1 V4.6' fill='none' "
+                               "stroke-width='1.5'/>")
+PADLOCK_OPEN = PADLOCK_BODY + ("<path d='M7,4.6 V2.6 A2,2 0 0 0 3,2.6 V2.9' fill='none' "
+                               "stroke-width='1.5' stroke-linecap='round'/>")
+
+
+def padlock(size, glyph):
+    """The lock control's icons: a padlock alone (no word fits beside it), a little larger."""
+    w, h = size
+    return svgkit.document(size, f"<g transform='translate({w / 2 - 5.5},{h / 2 - 5.3}) scale(1.1)' "
+                           f"fill='#ffffff' stroke='#ffffff'>{glyph}</g>")
 
 
 def close_chevron(size):
@@ -124,8 +186,8 @@ def rainbow_word(x, y, size, words):
     colours = ["#ff6b6b", "#f59a3c", "#ffc93c", "#5cc44a", "#3cb4e6", "#9b6bd6", "#ff6b9d"]
     spans = "".join(f"<tspan fill='{colours[i % len(colours)]}' dy='{(-1) ** i * size * 0.06:.1f}'>{c}</tspan>"
                     for i, c in enumerate(words))
-    return (f"<text x='{x}' y='{y}' font-size='{size}' {FONT} text-anchor='middle' "
-            f"dominant-baseline='central' stroke='#ffffff' stroke-width='{size * 0.14:.1f}' "
+    return (f"<text x='{x}' y='{y + CAP_HALF * size:.2f}' font-size='{size}' {FONT} text-anchor='middle' "
+            f"stroke='#ffffff' stroke-width='{size * 0.14:.1f}' "
             f"paint-order='stroke' stroke-linejoin='round'>{spans}</text>")
 
 
@@ -249,13 +311,13 @@ def settings_button(size):
 
 
 PICTURES = {
-    "Images/UI/stickerBackButton.png": lambda s: label_icon(s, "BACK", ARROW_BACK),
-    "Images/UI/eraseButton.png": lambda s: label_icon(s, "CLEAR", CROSS),
-    "Images/UI/rotationOn.png": lambda s: label_icon(s, "TURN", TURN),
-    "Images/UI/rotationOff.png": rotation_off,
+    "Images/UI/stickerBackButton.png": lambda s: glyph_icon(s, ARROW_BACK, "BACK"),
+    "Images/UI/eraseButton.png": lambda s: glyph_icon(s, BIN, "CLEAR"),
+    "Images/UI/rotationOn.png": lambda s: glyph_icon(s, TURN, "TURN"),
+    "Images/UI/rotationOff.png": lambda s: glyph_icon(s, TURN, "TURN", opacity=0.4, over=STRIKE),
     "Images/UI/closeButton.png": close_chevron,
-    "Images/UI/lock.png": lambda s: label_icon(s, "FIXED", PADLOCK_SHUT),
-    "Images/UI/unlock.png": lambda s: label_icon(s, "FREE", PADLOCK_OPEN),
+    "Images/UI/lock.png": lambda s: padlock(s, PADLOCK_SHUT),
+    "Images/UI/unlock.png": lambda s: padlock(s, PADLOCK_OPEN),
     "Images/UI/allButton.png": lambda s: label_icon(s, "ALL"),
     "Images/UI/animalsButton.png": lambda s: label_icon(s, "ANIMALS"),
     "Images/UI/thingsButton.png": lambda s: label_icon(s, "THINGS"),

@@ -7,7 +7,9 @@ Fails (exit 1, one line per problem) when a picture that the manifest, the
 catalogues, the scene list or the title data name is missing at any of its
 three sizes or has the wrong pixel size; when a sound does not decode or a loop
 would click; when a catalogue reference does not resolve; when an animation id,
-effect id or sound key is unknown; or when there are more than four tabs.
+effect id or sound key is unknown; when there are more than four tabs; or when
+a bar icon is blank or draws outside the middle of its picture, where its
+neighbours 40 units away would run into it.
 """
 
 import argparse
@@ -21,6 +23,7 @@ CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, CONTENT_DIR)
 
 import manifest  # noqa: E402
+from PIL import Image  # noqa: E402
 
 ROOT = "tillowby"
 
@@ -56,6 +59,13 @@ EFFECT_PICTURES = {
 }
 
 
+# The play bar's icons: 48 units wide, standing 40 units apart.
+BAR_ICONS = ["Images/UI/stickerBackButton.png", "Images/UI/eraseButton.png",
+             "Images/UI/rotationOn.png", "Images/UI/rotationOff.png",
+             "Images/UI/lock.png", "Images/UI/unlock.png", "Images/UI/closeButton.png"]
+BAR_ICON_ROOM = 38
+
+
 class Check:
     def __init__(self, pack):
         self.pack = pack
@@ -85,6 +95,24 @@ class Check:
             elif got != want:
                 self.fail(f"{path}: {suffix or 'plain'} file is {got[0]}x{got[1]}, "
                           f"wants {want[0]}x{want[1]}")
+
+    def bar_icon(self, path):
+        """Drawn, and only within the middle BAR_ICON_ROOM units of the picture."""
+        file = os.path.join(self.root, path[:-4] + "@4x.png")
+        try:
+            with Image.open(file) as im:
+                box = im.convert("RGBA").getchannel("A").point(lambda a: 255 if a > 24 else 0).getbbox()
+                width = im.width / 4
+        except OSError:
+            return  # reported by picture()
+        if box is None:
+            self.fail(f"{path}: draws nothing")
+            return
+        margin = (width - BAR_ICON_ROOM) / 2
+        left, right = box[0] / 4, box[2] / 4
+        if left < margin or right > width - margin:
+            self.fail(f"{path}: drawn from x {left:g} to {right:g}, outside the middle "
+                      f"{BAR_ICON_ROOM} units ({margin:g} to {width - margin:g})")
 
     def named_picture(self, path, size=None):
         """A picture some data file names: listed in the manifest, at its size."""
@@ -166,6 +194,8 @@ class Check:
         self.manifest_pictures = manifest.pictures()
         for path, size in self.manifest_pictures.items():
             self.picture(path, size)
+        for path in BAR_ICONS + sorted(manifest.tab_icons()):
+            self.bar_icon(path)
         for path, loops in manifest.sounds().items():
             self.sound(path, loops)
         for file in manifest.STICKER_SOUND_FILES.values():
