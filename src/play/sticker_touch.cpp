@@ -164,7 +164,7 @@ void StickerTouch::turn(PlacedSticker& s) {
     const bool leftOfR = x < r - far, rightOfR = x > r + far;
     auto flip = [&] {
         s.image->xScale = -s.image->xScale;
-        s.image->rotation = -s.image->rotation;
+        s.image->rotation = s.image->rotation == 0 ? 0 : -s.image->rotation;  // no "-0" in the saved file
     };
     if ((leftOfR && s.direction == "left") || (rightOfR && s.direction == "right")) {
         if (s.image->xScale < 0) flip();
