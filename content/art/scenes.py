@@ -25,13 +25,15 @@ class Scene:
     def add(self, svg):
         self.parts.append(svg)
 
-    def art(self, source, x, y, size, mirror=False, opacity=1.0):
-        """A 36-unit drawing with its centre at (x, y), size units across."""
+    def art(self, source, x, y, size, mirror=False, opacity=1.0, rotate=0):
+        """A 36-unit drawing with its centre at (x, y), size units across,
+        turned `rotate` degrees clockwise about its centre."""
         self.count += 1
         drawing = svgkit.unique_ids(svgkit.load_art(source, self.context), f"p{self.count}")
         s = size / 36
         flip = f" translate(36,0) scale(-1,1)" if mirror else ""
-        self.add(f'<g opacity="{opacity}" transform="translate({x - size / 2:.1f},'
+        turn = f"rotate({rotate} {x:.1f} {y:.1f}) " if rotate else ""
+        self.add(f'<g opacity="{opacity}" transform="{turn}translate({x - size / 2:.1f},'
                  f'{y - size / 2:.1f}) scale({s:.4f}){flip}">{drawing}</g>')
 
     def sky(self, low_y=250):
@@ -65,6 +67,40 @@ class Scene:
                  '<rect x="-14" y="-100" width="28" height="22" fill="#fff5e6"/>'
                  '<rect x="-10" y="-96" width="20" height="14" fill="#8a5428"/>'
                  '<path d="M-70,0 H70" stroke="#9b2c28" stroke-width="4"/></g>')
+
+    def cottage(self, x, y):
+        """Granny's cottage, its door's foot at (x, y), a pie cooling on the sill."""
+        sill = x + 40
+        self.add(
+            f'<g transform="translate({x},{y})">'
+            # smoke, chimney, walls, roof
+            '<g fill="#ffffff" opacity=".85"><circle cx="50" cy="-166" r="7"/>'
+            '<circle cx="60" cy="-180" r="9"/><circle cx="74" cy="-196" r="11"/></g>'
+            '<rect x="38" y="-158" width="22" height="48" fill="#b5523f" stroke="#8c3b2e" stroke-width="2"/>'
+            '<rect x="35" y="-162" width="28" height="8" rx="2" fill="#8c3b2e"/>'
+            '<rect x="-70" y="-92" width="140" height="92" fill="#fff1d6" stroke="#e0c9a0" stroke-width="2"/>'
+            '<path d="M-86,-86 L0,-152 L86,-86 Z" fill="#d9664f" stroke="#b24b3a" stroke-width="5" '
+            'stroke-linejoin="round"/>'
+            '<circle cx="0" cy="-112" r="11" fill="#9ed8f5" stroke="#ffffff" stroke-width="4"/>'
+            # door with a heart
+            '<path d="M-16,0 V-34 A16,16 0 0 1 16,-34 V0 Z" fill="#6fa05a" stroke="#4f7d3e" stroke-width="2"/>'
+            '<circle cx="9" cy="-20" r="2.2" fill="#f2c14e"/>'
+            '<path d="M0,-33 c-3,-5 -9,-2 -6,3 l6,6 6,-6 c3,-5 -3,-8 -6,-3 Z" fill="#ff8fa3"/>'
+            # windows, flower box, sill
+            '<g fill="#9ed8f5" stroke="#ffffff" stroke-width="4">'
+            '<rect x="-58" y="-72" width="32" height="30" rx="3"/><rect x="26" y="-72" width="32" height="30" rx="3"/></g>'
+            '<path d="M-42,-72 V-42 M-58,-57 H-26 M42,-72 V-42 M26,-57 H58" stroke="#ffffff" stroke-width="3"/>'
+            '<rect x="-62" y="-42" width="40" height="8" rx="2" fill="#a8703c"/>'
+            '<g><circle cx="-55" cy="-44" r="3.5" fill="#ff6b8a"/><circle cx="-46" cy="-45" r="3.5" fill="#ffc93c"/>'
+            '<circle cx="-37" cy="-44" r="3.5" fill="#ff6b8a"/><circle cx="-28" cy="-45" r="3.5" fill="#ffc93c"/></g>'
+            '<rect x="22" y="-43" width="40" height="5" rx="2" fill="#ffffff"/>'
+            # bushes at the corners
+            '<g fill="#6fb64f"><circle cx="-72" cy="-8" r="14"/><circle cx="-58" cy="-4" r="10"/>'
+            '<circle cx="72" cy="-8" r="14"/><circle cx="58" cy="-4" r="10"/></g></g>')
+        self.art("tw:1f967", sill, y - 49, 20)
+        self.add(f'<g fill="none" stroke="#ffffff" stroke-width="2" stroke-linecap="round" opacity=".8">'
+                 f'<path d="M{sill - 4},{y - 58} q-4,-5 0,-10 q4,-5 0,-10"/>'
+                 f'<path d="M{sill + 5},{y - 58} q-4,-5 0,-10 q4,-5 0,-10"/></g>')
 
     def fence(self, y, x0=0, x1=W, colour="#fdf7ec", shade="#d9cdb8"):
         """A picket fence along height y (the bottom of the pickets)."""
@@ -124,7 +160,19 @@ def forest_stream(s):
             ripples=[(120, 320, 14), (300, 345, 18), (520, 330, 14), (620, 360, 12)])
     s.art("tw:1f333", 30, 230, 64)
     s.art("tw:1f333", 665, 225, 70)
-    s.art("tw:1fab5", 560, 270, 34)
+    # A little wooden fishing dock, from the bank out over the water.
+    planks = "".join(f'<path d="M{486 - 2.2 * i:.1f},{270 + 7 * i} H{534 + 2.2 * i:.1f}" '
+                     'stroke="#8f5a2e" stroke-width="1.5"/>' for i in range(1, 9))
+    s.add('<rect x="462" y="326" width="8" height="22" rx="2" fill="#7a4a2a"/>'
+          '<rect x="550" y="326" width="8" height="22" rx="2" fill="#7a4a2a"/>'
+          '<path d="M486,266 H534 L560,332 H460 Z" fill="#c48850" stroke="#8f5a2e" stroke-width="2" '
+          'stroke-linejoin="round"/>' + planks +
+          '<rect x="458" y="332" width="104" height="6" rx="2" fill="#8f5a2e"/>')
+    for x in (90, 104, 118, 250, 262):
+        s.add(f'<path d="M{x},312 q-3,-26 {x % 3 - 1},-44" stroke="#4f9a3a" stroke-width="3" '
+              'fill="none" stroke-linecap="round"/>'
+              f'<rect x="{x + x % 3 - 4.5}" y="262" width="7" height="18" rx="3.5" fill="#8a5a32"/>')
+    s.art("tw:1fab5", 600, 270, 34)
     s.art("tw:1f344", 160, 262, 22)
     s.art("tw:1f344", 180, 268, 16)
     s.flowers([(250, 262), (420, 258), (80, 270)], 16)
@@ -155,11 +203,10 @@ def grannys_house(s):
     s.water("M0,215 C150,200 300,225 420,212 C540,200 620,222 700,210 V238 C600,246 500,228 380,240 C260,252 120,232 0,244 Z",
             ripples=[(150, 228, 10), (480, 222, 10)])
     s.hill(245, GRASS, 5, 1.0, 1.2)
-    s.art("tw:1f3e1", 400, 220, 150)
-    s.add('<path d="M380,280 C360,320 320,350 300,384 H380 C380,350 400,320 410,282 Z" fill="#e8c98f"/>')
+    s.cottage(400, 286)
+    s.add('<path d="M386,286 C364,322 322,352 300,384 H384 C384,352 402,322 414,286 Z" fill="#e8c98f"/>')
     s.fence(300, 0, 280)
     s.art("tw:1f333", 600, 240, 90)
-    s.art("tw:1f967", 470, 262, 20)
     s.flowers([(60, 340), (150, 360), (240, 330), (520, 340), (640, 360)])
 
 
@@ -254,9 +301,10 @@ def barn_inside(s):
     s.hay(150, 282, 1.3)
     s.hay(120, 228, 1.3)
     s.hay(600, 282, 1.6)
-    s.art("tw:1faa3", 520, 300, 34)
-    s.art("tw:1f9f9", 660, 230, 70)
-    s.add('<path d="M420,120 v40" stroke="#5b5f66" stroke-width="3"/>'
+    s.add('<ellipse cx="520" cy="322" rx="18" ry="4" fill="#000" fill-opacity=".12"/>')
+    s.art("tw:1faa3", 520, 306, 34)
+    s.art("tw:1f9f9", 540, 246, 76, rotate=-40)
+    s.add('<path d="M420,84 v76" stroke="#5b5f66" stroke-width="3"/>'
           '<rect x="410" y="160" width="20" height="26" rx="4" fill="#f2c14e" stroke="#5b5f66" stroke-width="3"/>')
 
 

@@ -5,7 +5,8 @@
 
 Sheets: stickers.png (every placed sticker with its number and caption),
 tray.png (tray pictures on their plates, on the tray's colour), scenes.png
-(backgrounds and thumbnails), ui.png (every other UI picture) and particles.png.
+(backgrounds and thumbnails), ui.png (every other UI picture), bar.png (the bar
+icons on the dark bar at their spacing, at all three sizes) and particles.png.
 Pictures are drawn from their "@2x" files, on a checkerboard where they can be
 transparent.
 """
@@ -23,6 +24,9 @@ sys.path.insert(0, CONTENT_DIR)
 import manifest  # noqa: E402
 
 TRAY_COLOUR = (13, 200, 232)
+BAR_COLOUR = (34, 52, 74)
+BAR_ICONS = ["stickerBackButton", "eraseButton", "rotationOn", "rotationOff", "lock", "unlock",
+             "closeButton"]
 
 
 def checkerboard(w, h, a=(236, 236, 236), b=(214, 214, 214), step=8):
@@ -71,6 +75,31 @@ def tray_cell(pack, r):
     return cell
 
 
+def bar_sheet(pack, tabs):
+    """The bar icons on the dark bar, 40 units apart as the game lays them out, at
+    each of the three sizes (shown four pixels a unit); the tabs in the game's tint."""
+    names = BAR_ICONS + tabs
+    rows = []
+    for suffix, factor in manifest.SCALES.items():
+        w, h = (40 * len(names) + 20) * factor, 20 * factor
+        row = Image.new("RGBA", (w, h), BAR_COLOUR + (255,))
+        for i, name in enumerate(names):
+            icon = Image.open(os.path.join(pack, "tillowby", "Images", "UI", name + suffix + ".png"))
+            icon = icon.convert("RGBA")
+            if name not in BAR_ICONS:
+                tinted = Image.new("RGBA", icon.size, TRAY_COLOUR + (255,))
+                tinted.putalpha(icon.getchannel("A"))
+                icon = tinted
+            row.alpha_composite(icon, ((30 + 40 * i) * factor - icon.width // 2, (h - icon.height) // 2))
+        rows.append(row.resize((w * 4 // factor, h * 4 // factor), Image.NEAREST))
+    page = Image.new("RGB", (rows[0].width, sum(r.height + 8 for r in rows)), (255, 255, 255))
+    y = 0
+    for row in rows:
+        page.paste(row, (0, y))
+        y += row.height + 8
+    return page
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--pack", required=True)
@@ -91,6 +120,8 @@ def main():
     ui = [p for p in pictures if p.startswith("Images/UI/") and p not in scenes]
     sheet([(load(args.pack, p), os.path.basename(p)[:-4]) for p in sorted(ui)], 200, 8
           ).save(os.path.join(args.out, "ui.png"))
+    tabs = sorted(os.path.basename(p)[:-4] for p in manifest.tab_icons())
+    bar_sheet(args.pack, tabs).save(os.path.join(args.out, "bar.png"))
     particles = [p for p in pictures if p.startswith("Images/Particles/")]
     sheet([(load(args.pack, p), os.path.basename(p)[:-4]) for p in sorted(particles)], 120, 6,
           background=lambda w, h: checkerboard(w, h, (120, 170, 210), (100, 150, 190))
