@@ -273,7 +273,7 @@ void PlayScene::checkItemsLoading() {
         if (screenCapture) screenCapture->toFront();
         if (app_.state.sceneSkip == 0 && screenCapture) {
             p.tweens.to(screenCapture, {.alpha = 0}, kRevealMs, Easing::outExpo);
-            introTimers_.push_back(p.timers.after(kRevealMs, [this] { sceneReady(); }));
+            sceneTimers_.push_back(p.timers.after(kRevealMs, [this] { sceneReady(); }));
         } else {
             sceneReady();
         }
@@ -341,16 +341,16 @@ void PlayScene::introAnim() {
     p.tweens.to(title.speechBubble, {.alpha = kBubbleAlpha}, kBubbleFadeMs, Easing::outExpo);
     p.tweens.to(title.line1, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
     const int intro = scene->intro;
-    introTimers_.push_back(p.timers.after(kVoiceDelayMs, [this, intro] {
+    sceneTimers_.push_back(p.timers.after(kVoiceDelayMs, [this, intro] {
         const auto& voices = app_.sound.introSounds;
         if (intro >= 1 && intro <= static_cast<int>(voices.size()))
             app_.sound.playReservedChannel(voices[intro - 1], channel::tray, 0);
     }));
     const double messageTime = scene->messageTime;
-    introTimers_.push_back(p.timers.after(kLaterLinesDelayMs, [this, messageTime] {
+    sceneTimers_.push_back(p.timers.after(kLaterLinesDelayMs, [this, messageTime] {
         app_.platform.tweens.to(app_.title->line2, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
         app_.platform.tweens.to(app_.title->line3, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
-        introTimers_.push_back(app_.platform.timers.after(messageTime, [this] { showIntroMessage(); }));
+        sceneTimers_.push_back(app_.platform.timers.after(messageTime, [this] { showIntroMessage(); }));
     }));
 }
 
@@ -396,7 +396,7 @@ void PlayScene::sceneReady() {
     if (screenCapture) screenCapture->destroy();
     screenCapture = nullptr;
 
-    introTimers_.push_back(p.timers.after(0, [this] { tray.showTray(); }));
+    sceneTimers_.push_back(p.timers.after(0, [this] { tray.showTray(); }));
     app_.state.buttonsActive = true;
     for (const Obj& o : {backControl.icon, eraseControl.icon, activeRotationIcon()})
         p.tweens.to(o, {.alpha = 1}, kRevealMs, Easing::outExpo);
@@ -405,7 +405,7 @@ void PlayScene::sceneReady() {
     p.tweens.to(app_.layers.placedStickersGroup, {.alpha = 1}, kRevealMs, Easing::outExpo);
 
     // Handlers are attached once the current frame has drawn.
-    introTimers_.push_back(p.timers.after(0, [this] {
+    sceneTimers_.push_back(p.timers.after(0, [this] {
         const TouchListener bar = [this](const TouchEvent& e) {
             uiTouched(e);
             return false;  // bar controls never consume a touch
@@ -465,8 +465,8 @@ void PlayScene::removeGame() {
     Platform& p = app_.platform;
     app_.state.sceneSkip = 0;
     app_.layers.gameTrayGroup->y = app_.screen.screenTopY - 100;
-    for (TimerId t : introTimers_) p.timers.cancel(t);
-    introTimers_.clear();
+    for (TimerId t : sceneTimers_) p.timers.cancel(t);
+    sceneTimers_.clear();
     if (positionWatcher_) p.events.removeFrameListener(positionWatcher_);
     positionWatcher_ = 0;
     if (loadingWatcher_) p.events.removeFrameListener(loadingWatcher_);

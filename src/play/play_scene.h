@@ -111,7 +111,7 @@ private:
     App& app_;
     ListenerId loadingWatcher_ = 0;
     ListenerId positionWatcher_ = 0;
-    std::vector<TimerId> introTimers_;
+    std::vector<TimerId> sceneTimers_;
     bool lockIconShown_ = false;
 };
 
