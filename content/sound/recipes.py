@@ -1,6 +1,7 @@
 """Which recipe makes each sound, and how a recipe becomes an MP3.
 
-Animals are real recordings from Tux Paint's stamps; voices are the packaged
+Animals are real recordings from Tux Paint's stamps (the cat, which they lack as
+a friendly house cat, is made with sox); voices are the packaged
 HTS voice; effects are made with sox; music is played from notes.
 """
 
@@ -41,6 +42,13 @@ def repeated(voice, gap, times):
     return voice + ["pad", 0, gap, "repeat", times - 1]
 
 
+# The kitten's voice: up 450 cents, then down 850, over 0.8 s.
+# (bend answers 40 ms late, so the synth runs 40 ms longer and that start is cut.)
+MEOW = ["synth", 0.84, "sawtooth", 560, "gain", -8, "bend", "0.06,450,0.18", "0.06,-850,0.42",
+        "trim", 0.04]
+TRACTOR_FADE = ["fade", "q", 0.08, 1.8, 0.5]
+HELI_FADE = ["fade", "q", 0.3, 2.0, 0.6]
+
 SOUNDS = {
     # Controls
     "click.mp3": Synth(tock(1400, 0.05)),
@@ -66,7 +74,12 @@ SOUNDS = {
     "goat.mp3": Recording(A + "mammals/bovines/goat.ogg"),
     "horse.mp3": Recording(A + "mammals/equines/horse.ogg"),
     "bark.mp3": Recording(A + "mammals/dogs/dog.ogg"),
-    "cat.mp3": Recording("seasonal/halloween/blackcat.ogg"),
+    # No packaged recording of a friendly house cat, so a kitten's "mee-ow": one
+    # rising then falling voice, bright ("mee") fading into dark ("ow").
+    "cat.mp3": Synth(MEOW + ["highpass", 350, "equalizer", 2700, "1.2q", 12, "lowpass", 4200,
+                             "fade", "q", 0.04, 0.8, 0.6],
+                     MEOW + ["highpass", 300, "equalizer", 950, "1q", 12, "lowpass", 1900,
+                             "fade", "h", 0.3, 0.8, 0.3]),
     "mouse.mp3": Recording(A + "mammals/rodents/mouse.ogg"),
     "duck1.mp3": Recording(A + "birds/drake.ogg"),
     "duck2.mp3": Recording(A + "birds/duck.ogg", ["trim", 0, 1.2, "pitch", 500, *fade(1.2)]),
@@ -76,8 +89,11 @@ SOUNDS = {
     "tweeting.mp3": Recording(A + "birds/blackbird.ogg", ["trim", 0, 2.2, *fade(2.2, 0.4)]),
     "fly.mp3": Recording(A + "insects/bee.ogg", ["trim", 0, 1.6, *fade(1.6, 0.4)]),
     "bugChatter.mp3": Recording(A + "insects/grasshopper.ogg", ["trim", 0, 1.5, *fade(1.5, 0.4)]),
-    "catPurr.mp3": Synth(["synth", 1.6, "brownnoise", "lowpass", 500, "tremolo", 24, 95,
-                          *fade(1.6, 0.4)]),
+    # A purr: a low 26 Hz rattle that swells and eases with the breath.
+    "catPurr.mp3": Synth(["synth", 2.0, "sawtooth", 26, "gain", -6, "lowpass", 260,
+                          "tremolo", 0.7, 45, "fade", "q", 0.3, 2.0, 0.5],
+                         ["synth", 2.0, "brownnoise", "gain", -6, "lowpass", 450, "tremolo", 26, 100,
+                          "tremolo", 0.7, 45, "vol", 0.7, "fade", "q", 0.3, 2.0, 0.5]),
 
     # Cartoon effects
     "boingLong.mp3": Synth(["synth", 0.9, "sine", "180-90", "tremolo", 14, 70, *fade(0.9, 0.5)]),
@@ -129,20 +145,32 @@ SOUNDS = {
                       *fade(1.2, 0.4)]),
 
     # Vehicles and fire
-    "tractor.mp3": Synth(["synth", 1.8, "sawtooth", 48, "tremolo", 9, 70, "lowpass", 700,
-                          *fade(1.8, 0.5)]),
+    # A diesel's putt-putt: engine, rumble and exhaust all beating at 11 Hz
+    # (two tremolos sharpen the beats), the engine picking up a little.
+    "tractor.mp3": Synth(["synth", 1.8, "square", "34-40", "gain", -6, "lowpass", 300,
+                          "tremolo", 11, 95, *TRACTOR_FADE],
+                         ["synth", 1.8, "brownnoise", "gain", -6, "lowpass", 700, "tremolo", 11, 100,
+                          "tremolo", 11, 100, "vol", 0.8, *TRACTOR_FADE],
+                         ["synth", 1.8, "pinknoise", "gain", -6, "bandpass", 1400, "2q",
+                          "tremolo", 11, 100, "tremolo", 11, 100, "vol", 0.12, *TRACTOR_FADE]),
     "wagon.mp3": Synth(["synth", 1.4, "brownnoise", "lowpass", 350, "tremolo", 7, 70,
                         *fade(1.4, 0.5)],
                        repeated(tock(300, 0.06), 0.3, 3)),
     "vehicleBoat.mp3": Synth(["synth", 1.5, "sawtooth", "70-95", "tremolo", 20, 60,
                               "lowpass", 800, *fade(1.5, 0.5)]),
     "jet.mp3": Synth(["synth", 1.2, "pinknoise", "lowpass", 2500, "fade", "q", 0.4, 1.2, 0.6]),
-    "plane.mp3": Synth(["synth", 2.0, "sawtooth", "110-130", "lowpass", 700,
-                        "fade", "q", 0.4, 2.0, 0.8],
-                       ["synth", 2.0, "brownnoise", "lowpass", 900, "vol", 0.5,
-                        "fade", "q", 0.4, 2.0, 0.8]),
-    "helicopter.mp3": Synth(["synth", 2.0, "brownnoise", "lowpass", 700, "tremolo", 14, 95,
-                             "fade", "q", 0.3, 2.0, 0.6]),
+    # A propeller plane flying by: its buzz rises as it comes and falls as it goes.
+    "plane.mp3": Synth(["synth", 2.4, "sawtooth", 118, "gain", -8, "bend", "0,150,1.1", "0,-400,1.2",
+                        "lowpass", 1300, "tremolo", 32, 45, "fade", "q", 0.8, 2.4, 1.0],
+                       ["synth", 2.4, "brownnoise", "gain", -6, "lowpass", 1100, "vol", 0.5,
+                        "fade", "q", 0.8, 2.4, 1.0]),
+    # Blades chopping at 13 Hz (three tremolos make each chop short), their low
+    # thump, and a faint turbine whine.
+    "helicopter.mp3": Synth(["synth", 2.0, "brownnoise", "gain", -6, "lowpass", 900,
+                             "tremolo", 13, 100, "tremolo", 13, 100, "tremolo", 13, 100, *HELI_FADE],
+                            ["synth", 2.0, "sine", 55, "gain", -6, "tremolo", 13, 100,
+                             "tremolo", 13, 100, "vol", 0.8, *HELI_FADE],
+                            ["synth", 2.0, "sine", 1900, "vol", 0.03, *HELI_FADE]),
     "fire.mp3": Synth(["synth", 1.6, "brownnoise", "lowpass", 800, *fade(1.6, 0.5)],
                       ["synth", 1.6, "whitenoise", "highpass", 3000, "tremolo", 13, 100,
                        "vol", 0.3, *fade(1.6, 0.5)]),
