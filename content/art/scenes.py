@@ -182,7 +182,7 @@ def pig_pen(s):
     s.sky()
     s.cloud(170, 110, 0.9)
     s.hill(185, GRASS_FAR, 10, 1.2)
-    s.barn(600, 232, 0.95)
+    s.barn(525, 232, 0.95)
     s.hill(228, "#9fd07a", 5, 1.0, 2.0)
     s.add(f'<rect x="0" y="250" width="{W}" height="{H - 250}" fill="#c8a46e"/>')
     for cx, cy, rx, ry in [(250, 320, 170, 42), (520, 345, 130, 30), (110, 370, 90, 16)]:
@@ -253,7 +253,7 @@ def veggie_garden(s):
     s.sky()
     s.cloud(520, 106, 1.0)
     s.hill(180, GRASS_FAR, 10, 1.5)
-    s.art("tw:1f3e1", 90, 185, 80)
+    s.art("tw:1f3e1", 150, 185, 80)
     s.art("tw:1f333", 640, 165, 70)
     s.hill(215, GRASS, 4, 1.0)
     for i, y in enumerate([250, 290, 335]):
