@@ -47,9 +47,14 @@ void PositionStickersWith300AtRest(benchmark::State& state) {
 }
 BENCHMARK(PositionStickersWith300AtRest)->Unit(benchmark::kMicrosecond);
 
+// Each call follows a move, so the layouts file really changes every time.
 void SaveStickersNineScenesOf100(benchmark::State& state) {
     OpenScene scene(100);
-    for (auto _ : state) scene.game.play().layout.saveStickers();
+    tb::Obj moved = scene.game.play().uiStickersPlaced.front()->image;
+    for (auto _ : state) {
+        moved->x += 1;
+        scene.game.play().layout.saveStickers();
+    }
 }
 BENCHMARK(SaveStickersNineScenesOf100)->Unit(benchmark::kMillisecond);
 

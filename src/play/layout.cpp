@@ -31,6 +31,7 @@ void StickerLayout::saveStickers() {
     nlohmann::json entries = unknownEntries_;
     for (const auto& s : scene_.uiStickersPlaced) entries.push_back(entryFor(*s));
     *target = std::move(entries);
+    app_.saved.layoutSlotChanged(static_cast<size_t>(app_.state.currentLevel - 1));
     app_.saved.save();
 }
 

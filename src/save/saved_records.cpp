@@ -92,6 +92,7 @@ void SavedRecords::migrate(nlohmann::json& entries, const StickerCatalogue& old,
 }
 
 void SavedRecords::load(const StickerCatalogue& old) {
+    slotTexts_.clear();
     // Settings: the saved file, else the shipped defaults, else built-in ones.
     const bool hadSettings = platform_.storage.exists(Directory::documents, kSettingsFile);
     if (auto saved = readDocument(kSettingsFile, isObject)) {
@@ -131,13 +132,34 @@ void SavedRecords::load(const StickerCatalogue& old) {
     }
 }
 
+std::string SavedRecords::layoutsText() {
+    if (!stickerSavedData.is_array()) return stickerSavedData.dump();
+    const size_t n = stickerSavedData.size();
+    slotTexts_.resize(n);
+    std::string text = "[";
+    for (size_t i = 0; i < n; ++i) {
+        if (slotTexts_[i].empty()) slotTexts_[i] = stickerSavedData[i].dump();
+        if (i) text += ',';
+        text += slotTexts_[i];
+    }
+    return text + "]";
+}
+
 void SavedRecords::save() {
     const std::pair<const char*, const nlohmann::json*> files[] = {
         {kSettingsFile, &savedData}, {kLayoutsFile, &stickerSavedData}, {kFavouritesFile, &favoriteSavedData}};
     for (const auto& [name, record] : files) {
         if (protected_.count(name)) continue;
-        if (!platform_.storage.writeDocument(name, record->dump()))
+        std::string text = record == &stickerSavedData ? layoutsText() : record->dump();
+        auto last = lastWritten_.find(name);
+        if (last != lastWritten_.end() && last->second == text && platform_.storage.exists(Directory::documents, name))
+            continue;
+        if (platform_.storage.writeDocument(name, text)) {
+            lastWritten_[name] = std::move(text);
+        } else {
+            lastWritten_.erase(name);
             platform_.diagnostics.print(std::string("Could not write ") + name);
+        }
     }
 }
 

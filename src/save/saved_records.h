@@ -7,8 +7,10 @@
 //
 // A file that cannot be understood is kept beside itself as NAME.broken, is
 // reported once, and the game goes on from the defaults or an empty list.
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -36,6 +38,12 @@ public:
     nlohmann::json stickerSavedData = nlohmann::json::array();
     nlohmann::json favoriteSavedData = nlohmann::json::array();
 
+    // Whoever rewrites a layout slot in place reports it here (from 0), so
+    // the next save encodes it again.
+    void layoutSlotChanged(size_t index) {
+        if (index < slotTexts_.size()) slotTexts_[index].clear();
+    }
+
     // A switch is on only when it holds true.
     bool flag(const std::string& key) const;
     void setFlag(const std::string& key, bool value) { savedData[key] = value; }
@@ -50,6 +58,13 @@ private:
     Platform& platform_;
     // Files whose broken original could not be kept aside; never written over.
     std::set<std::string> protected_;
+    // What each file was last written with: a file that would come out the
+    // same is left as it is, which spares a flush to disk.
+    std::map<std::string, std::string> lastWritten_;
+    // The layouts file as text, built from each slot's last text unless the
+    // slot was reported changed: a save after a move re-encodes one scene.
+    std::string layoutsText();
+    std::vector<std::string> slotTexts_;  // "" : to be encoded
 };
 
 // Reads a whole number from a JSON number or a text of digits.

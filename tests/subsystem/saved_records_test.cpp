@@ -111,6 +111,24 @@ TEST_F(SavedRecordsTest, NoReadableSettingsAtAllUsesBuiltInDefaults) {
     EXPECT_EQ(r.counter("appOpenNum", -1), 0);
 }
 
+TEST_F(SavedRecordsTest, LayoutsFileAlwaysMatchesTheRecordAcrossSlotChanges) {
+    SavedRecords r = loaded();
+    r.stickerSavedData = nlohmann::json::parse(R"([[], [{"setID": 2, "stickerID": 4, "x": 1.5}], []])");
+    r.save();
+    r.stickerSavedData[1][0]["x"] = 99.25;
+    r.layoutSlotChanged(1);
+    r.stickerSavedData.push_back(nlohmann::json::array({{{"setID", 3}, {"stickerID", 9}}}));
+    r.save();
+    EXPECT_EQ(file(kLayoutsFile), r.stickerSavedData);
+    r.stickerSavedData[0] = nlohmann::json::array({{{"setID", 2}, {"stickerID", 6}}});
+    r.layoutSlotChanged(0);
+    r.save();
+    EXPECT_EQ(file(kLayoutsFile), r.stickerSavedData);
+    std::filesystem::remove(documents.file(kSettingsFile));
+    r.save();
+    EXPECT_TRUE(std::filesystem::exists(documents.file(kSettingsFile))) << "a file removed meanwhile is written again";
+}
+
 TEST_F(SavedRecordsTest, AnEmptyObjectReadsAsAnEmptyList) {
     documents.write(kSettingsFile, R"({"convertedStickers": true, "convertedFavorite": true})");
     documents.write(kLayoutsFile, "{}");
