@@ -2,26 +2,13 @@
 // rest, and of writing every scene's layout (flush to disk included).
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-
-#include "platform/headless/driver.h"
-#include "platform/headless/headless_backend.h"
-#include "shell/game.h"
+#include "headless_game.h"
 
 namespace {
 
-struct OpenScene {
-    std::string documents = (std::filesystem::temp_directory_path() / "tillowby-play-bench").string();
-    tb::HeadlessBackend backend{1280, 720};
-    tb::PlatformConfig config{documents, TILLOWBY_RESOURCES_DIR, {}, 1};
-    tb::Platform platform{backend, config};
-    tb::Game game{platform, tb::loadBuildRecord(platform.storage, platform.diagnostics)};
-    tb::HeadlessDriver driver{platform, nullptr};
-
-    explicit OpenScene(int stickersPerScene) {
-        platform.diagnostics.setEnabled(false);
-        std::filesystem::remove_all(documents);
-        std::filesystem::create_directories(documents);
+// Scene 1 open, with `stickersPerScene` cows saved in each of the nine scenes.
+struct OpenScene : tb::bench::HeadlessGame {
+    explicit OpenScene(int stickersPerScene) : HeadlessGame("tillowby-play-bench") {
         nlohmann::json slots = nlohmann::json::array();
         for (int scene = 0; scene < 9; ++scene) {
             nlohmann::json slot = nlohmann::json::array();
@@ -37,7 +24,6 @@ struct OpenScene {
         game.start(1);
         driver.advance(9000);
     }
-    ~OpenScene() { std::filesystem::remove_all(documents); }
 };
 
 void PositionStickersWith300AtRest(benchmark::State& state) {

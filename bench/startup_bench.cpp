@@ -3,23 +3,14 @@
 // for long, or the logo fade stutters.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
+#include <map>
 
-#include "platform/headless/driver.h"
-#include "platform/headless/headless_backend.h"
-#include "shell/game.h"
+#include "headless_game.h"
 
 namespace {
 
-struct Run {
-    std::string documents = (std::filesystem::temp_directory_path() / "tillowby-bench").string();
-    tb::HeadlessBackend backend{1280, 720};
-    tb::PlatformConfig config{documents, TILLOWBY_RESOURCES_DIR, {}, 1};
-    tb::Platform platform{backend, config};
-    tb::Game game{platform, tb::loadBuildRecord(platform.storage, platform.diagnostics)};
-    tb::HeadlessDriver driver{platform, nullptr};
-    Run() { platform.diagnostics.setEnabled(false); }
-    ~Run() { std::filesystem::remove_all(documents); }
+struct Run : tb::bench::HeadlessGame {
+    Run() : HeadlessGame("tillowby-bench") {}
 };
 
 void StartUpSteps(benchmark::State& state) {
