@@ -1,0 +1,112 @@
+// The window backend on SDL's dummy video driver: the mouse and fingers
+// become touches in content units, keys become raw key events.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+#include "support/game_harness.h"
+
+namespace tb::testing {
+namespace {
+
+struct SdlBackendTest : ::testing::Test {
+    static void SetUpTestSuite() {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    }
+    TempDir documents, resources;
+    SdlBackend backend{SdlBackend::Options{1280, 720, false, "test"}};
+    Platform platform{backend, PlatformConfig{documents.path(), resources.path(), {}, 1}};
+    std::vector<std::string> touches;
+    std::vector<std::string> keys;
+
+    void SetUp() override {
+        platform.diagnostics.setEnabled(false);
+        platform.touch.addGlobalListener([this](const TouchEvent& e) {
+            touches.push_back(std::to_string(e.id) + " " + touchPhaseName(e.phase) + " " +
+                              std::to_string(static_cast<int>(std::round(e.x))) + "," +
+                              std::to_string(static_cast<int>(std::round(e.y))));
+            return true;
+        });
+        platform.events.addKeyListener([this](const KeyEvent& e) {
+            keys.push_back(e.phase + " " + e.keyName);
+            return true;
+        });
+    }
+    void push(SDL_Event e) { SDL_PushEvent(&e); }
+    void mouse(Uint32 type, int x, int y) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        push(e);
+    }
+};
+
+TEST_F(SdlBackendTest, TheMouseIsTouchOneInContentUnits) {
+    EXPECT_EQ(platform.screen().pixelWidth, 1280);
+    mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+    mouse(SDL_MOUSEMOTION, 0, 0);
+    mouse(SDL_MOUSEBUTTONUP, 0, 0);
+    platform.runFrame(17);
+    // 1280 x 720 letter-boxes the 512 x 384 content at 1.875 px a unit.
+    EXPECT_EQ(touches, (std::vector<std::string>{"1 began 256,192", "1 moved -85,0", "1 ended -85,0"}));
+}
+
+TEST_F(SdlBackendTest, FingersTakeTheSmallestFreeIdsFromTwo) {
+    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    };
+    finger(SDL_FINGERDOWN, 70, 0.5f, 0.5f);
+    finger(SDL_FINGERDOWN, 71, 0.0f, 0.0f);
+    finger(SDL_FINGERUP, 70, 0.5f, 0.5f);
+    finger(SDL_FINGERDOWN, 72, 1.0f, 1.0f);
+    platform.runFrame(17);
+    EXPECT_EQ(touches, (std::vector<std::string>{"2 began 256,192", "3 began -85,0", "2 ended 256,192",
+                                                 "2 began 597,384"}));
+}
+
+TEST_F(SdlBackendTest, KeysArriveByNameAndF11StaysWithTheWindow) {
+    auto key = [&](Uint32 type, SDL_Keycode sym) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = sym;
+        push(e);
+    };
+    key(SDL_KEYDOWN, SDLK_LEFT);
+    key(SDL_KEYUP, SDLK_LEFT);
+    key(SDL_KEYDOWN, SDLK_RETURN);
+    key(SDL_KEYDOWN, SDLK_F11);
+    platform.runFrame(17);
+    EXPECT_EQ(keys, (std::vector<std::string>{"down left", "up left", "down enter"}));
+}
+
+TEST_F(SdlBackendTest, CaptureIsAPictureOfTheWindowSize) {
+    Obj r = newRect(512, 384, {1, 0, 0, 1});
+    r->x = 256;
+    r->y = 192;
+    platform.stage->insert(r);
+    auto picture = platform.captureScreen();
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width, 1280);
+    EXPECT_EQ(picture->height, 720);
+    const uint8_t* centre = &picture->rgba[(360 * 1280 + 640) * 4];
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[1], 40);
+}
+
+}  // namespace
+}  // namespace tb::testing
