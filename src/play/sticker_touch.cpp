@@ -57,6 +57,9 @@ bool StickerTouch::touchedStickers(const TouchEvent& e) {
 
 void StickerTouch::began(const TouchEvent& e) {
     dots.push_back({e.id, e.x, e.y});
+    // Each finger is followed wherever it goes, so its lift is never lost
+    // even when it leaves the scene's picture.
+    if (e.target) app_.platform.touch.capture(e.target, e.id);
     scene_.trackDotsChanged();
     if (dots.size() == 1 && firstTouch == 0) firstTouch = e.id;
     else scene_.cancelHold();

@@ -129,6 +129,15 @@ TEST_F(StickerDragTest, WithTheTrayShownALowerEdgeAboveOneHundredThirtyDeletes) 
     EXPECT_EQ(savedSlot(1).size(), 1u);
 }
 
+TEST_F(StickerDragTest, AFingerLiftedOffThePictureStillEndsItsTouch) {
+    open(1);
+    drag(200, 250, 660, 250);  // past the background's right edge at 606
+    EXPECT_EQ(scene().touch.firstTouch, 0);
+    EXPECT_TRUE(scene().touch.dots.empty());
+    drag(560, 250, 300, 300);  // the next finger is the first touch again
+    EXPECT_EQ(scene().uiStickersPlaced[0]->x(), 300);
+}
+
 TEST_F(StickerDragTest, PickingPrefersTheTopmostUnlockedSticker) {
     open(1, R"([[{"setID": 2, "stickerID": 4, "x": 200, "y": 250, "rotation": 0, "scale": 1, "locked": false},
                  {"setID": 2, "stickerID": 6, "x": 210, "y": 250, "rotation": 0, "scale": 1, "locked": true},
