@@ -134,8 +134,8 @@ TEST_F(StickerDragTest, AFingerLiftedOffThePictureStillEndsItsTouch) {
     drag(200, 250, 660, 250);  // past the background's right edge at 606
     EXPECT_EQ(scene().touch.firstTouch, 0);
     EXPECT_TRUE(scene().touch.dots.empty());
-    drag(560, 250, 300, 300);  // the next finger is the first touch again
-    EXPECT_EQ(scene().uiStickersPlaced[0]->x(), 300);
+    drag(600, 250, 240, 300);  // the next finger is the first touch again
+    EXPECT_EQ(scene().uiStickersPlaced[0]->x(), 300);  // 660 + (240 - 600)
 }
 
 TEST_F(StickerDragTest, PickingPrefersTheTopmostUnlockedSticker) {
