@@ -350,13 +350,13 @@ void PlayScene::introAnim() {
     sceneTimers_.push_back(p.timers.after(kLaterLinesDelayMs, [this, messageTime] {
         app_.platform.tweens.to(app_.title->line2, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
         app_.platform.tweens.to(app_.title->line3, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
-        sceneTimers_.push_back(app_.platform.timers.after(messageTime, [this] { showIntroMessage(); }));
+        sceneTimers_.push_back(app_.platform.timers.after(messageTime, [this] { endIntro(); }));
     }));
 }
 
 // The intro has been read: a still picture of the screen covers the rest of
 // the loading.
-void PlayScene::showIntroMessage() {
+void PlayScene::endIntro() {
     Platform& p = app_.platform;
     const ScreenMetrics& s = app_.screen;
     auto picture = p.captureScreen();

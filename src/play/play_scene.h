@@ -91,7 +91,7 @@ private:
     void loadGameItemsTwo();
     void checkItemsLoading();
     void introAnim();
-    void showIntroMessage();
+    void endIntro();
     void sceneReady();
     void buildNameLabel();
     void destroyPlacedStickers();
