@@ -173,8 +173,37 @@ void SceneRenderer::Impl::drawGroup(const DisplayObject& group, const Affine& to
     SDL_RenderSetClipRect(renderer, clip);
 }
 
+// Whether the transform keeps right angles (no shear), so a quad can go
+// through the renderer's rectangle copy, which every backend does fast.
+bool keepsRightAngles(const Affine& m) {
+    const double dot = m.a * m.c + m.b * m.d;
+    const double lengths = std::hypot(m.a, m.b) * std::hypot(m.c, m.d);
+    return lengths > 0 && std::abs(dot) <= 1e-9 * lengths;
+}
+
 void SceneRenderer::Impl::drawQuad(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture) {
     if (color.a == 0) return;
+    if (keepsRightAngles(m)) {
+        const double w = std::hypot(m.a, m.b) * r.width(), h = std::hypot(m.c, m.d) * r.height();
+        const Vec2 centre = m.apply({(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2});
+        const double angle = std::atan2(m.b, m.a) * 180 / M_PI;
+        const SDL_FRect box{static_cast<float>(centre.x - w / 2), static_cast<float>(centre.y - h / 2),
+                            static_cast<float>(w), static_cast<float>(h)};
+        if (texture) {
+            SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(texture, color.a);
+            // A mirrored transform turns the picture over: upside down, then turned by the angle.
+            const SDL_RendererFlip flip = m.determinant() < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
+            if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, texture, nullptr, &box);
+            else SDL_RenderCopyExF(renderer, texture, nullptr, &box, angle, nullptr, flip);
+            return;
+        }
+        if (std::abs(std::remainder(angle, 180.0)) < 1e-9) {
+            SDL_SetRenderDrawColor(renderer, color.r, color.g, color.b, color.a);
+            SDL_RenderFillRectF(renderer, &box);
+            return;
+        }
+    }
     auto corner = [&](double x, double y, float u, float v) {
         const Vec2 p = m.apply({x, y});
         return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {u, v}};
