@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "menus/title_screen.h"
+#include "play/bar_parts.h"
 #include "shell/shell.h"
 
 namespace tb {
@@ -20,8 +21,6 @@ constexpr double kBarAlpha = 0.75;
 constexpr double kBubbleAlpha = 0.9;
 constexpr double kTrayMaskWidth = 1400, kTrayMaskHeight = 141;
 constexpr double kFirstBarRectWidth = 1324, kSecondBarRectWidth = 156, kSecondBarRectOffset = 780;
-constexpr double kBarHitWidth = 40;
-constexpr double kBarIconWidth = 48, kBarIconHeight = 12;
 const char* const kAndroidFont = "RerIzi_1";
 const Color kBarColour = Color::rgb255(34, 52, 74);
 
@@ -143,23 +142,9 @@ void PlayScene::buildTopBar() {
 }
 
 BarControl PlayScene::makeBarControl(const std::string& name, const std::string& iconPath, double x) {
-    const double y = app_.screen.safeTopY + 10;
     BarControl c;
-    c.hitArea = newRect(kBarHitWidth, gameUIBarHeight, {1, 1, 1, 1});
-    c.hitArea->name = name;
-    c.hitArea->x = x;
-    c.hitArea->y = y;
-    c.hitArea->isVisible = false;
-    c.hitArea->isHitTestable = true;
-    app_.platform.stage->insert(c.hitArea);
-    if (!iconPath.empty()) {
-        c.icon = newImage(app_.asset(iconPath), kBarIconWidth, kBarIconHeight);
-        c.icon->name = name + "Icon";
-        c.icon->x = x;
-        c.icon->y = y;
-        c.icon->alpha = 0;
-        app_.platform.stage->insert(c.icon);
-    }
+    c.hitArea = bar::newHitArea(app_, name, x);
+    if (!iconPath.empty()) c.icon = bar::newIcon(app_, iconPath, name + "Icon", x);
     return c;
 }
 
@@ -168,18 +153,8 @@ void PlayScene::buildBarControls() {
     backControl = makeBarControl("back", "Images/UI/stickerBackButton.png", left + 20);
     eraseControl = makeBarControl("erase", "Images/UI/eraseButton.png", left + 60);
     rotationControl = makeBarControl("rotation", "", left + 100);
-    const double y = app_.screen.safeTopY + 10;
-    auto icon = [&](const char* path, const char* name) {
-        Obj o = newImage(app_.asset(path), kBarIconWidth, kBarIconHeight);
-        o->name = name;
-        o->x = left + 100;
-        o->y = y;
-        o->alpha = 0;
-        app_.platform.stage->insert(o);
-        return o;
-    };
-    rotationOnIcon = icon("Images/UI/rotationOn.png", "rotationOnIcon");
-    rotationOffIcon = icon("Images/UI/rotationOff.png", "rotationOffIcon");
+    rotationOnIcon = bar::newIcon(app_, "Images/UI/rotationOn.png", "rotationOnIcon", left + 100);
+    rotationOffIcon = bar::newIcon(app_, "Images/UI/rotationOff.png", "rotationOffIcon", left + 100);
 }
 
 void PlayScene::buildNameLabel() {
@@ -187,7 +162,7 @@ void PlayScene::buildNameLabel() {
     lockText = newText("", {app_.state.textFont, 14, app_.state.uiRGB, 0, TextAlign::center});
     lockText->name = "lockText";
     lockText->x = app_.screen.halfW;
-    lockText->y = app_.screen.safeTopY + 10 + (android ? -29 : 1.5);
+    lockText->y = app_.screen.safeTopY + bar::kLineY + (android ? -29 : 1.5);
     app_.platform.stage->insert(lockText);
     lockTextSelected = nullptr;
     lockIconShown_ = false;

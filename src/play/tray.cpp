@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "play/bar_parts.h"
 #include "play/play_scene.h"
 
 namespace tb {
@@ -22,10 +23,8 @@ constexpr double kEaseShare = 13;         // the strip eases a thirteenth of the
 constexpr double kOvershoot = 20;         // how far a fling may carry past a bound
 constexpr double kSwipeZone = 80;         // the tray background's height
 constexpr double kSwipeMinDy = 10, kSwipeMaxDx = 10;
-constexpr double kBarLineY = 10;          // bar controls' line below safeTopY
-constexpr double kBarHitWidth = 40;       // also the spacing of the bar controls
+constexpr double kBarHitWidth = bar::kHitWidth;
 constexpr double kCategoryInset = 20;     // rightmost category button left of safeRightX
-constexpr double kBarIconWidth = 48, kBarIconHeight = 12;
 constexpr double kCloseIconOffsetX = 72;  // right of halfW
 constexpr double kHitHalf = kBarHitWidth / 2;
 const Color kWhite{1, 1, 1, 1};
@@ -157,14 +156,7 @@ void StickerTray::appendSlot(const StickerRecord& record, int setID) {
 }
 
 Obj StickerTray::makeHitArea(const std::string& name, double x, double width) {
-    Obj area = newRect(width, scene_.gameUIBarHeight);
-    area->name = name;
-    area->x = x;
-    area->y = app_.screen.safeTopY + kBarLineY;
-    area->isVisible = false;
-    area->isHitTestable = true;
-    app_.platform.stage->insert(area);
-    return area;
+    return bar::newHitArea(app_, name, x, width);
 }
 
 void StickerTray::buildCategoryButtons() {
@@ -177,25 +169,16 @@ void StickerTray::buildCategoryButtons() {
     for (int k = 1; k <= n; ++k) {
         const double x = s.safeRightX - kCategoryInset - kBarHitWidth * (n - k);
         uiBarButtons.push_back(makeHitArea(std::to_string(k), x, kBarHitWidth));
-        Obj icon = newImage(app_.asset("Images/UI/" + categories[k - 1].button + "Button.png"), kBarIconWidth,
-                            kBarIconHeight);
-        icon->name = std::to_string(k) + "Icon";
-        icon->x = x;
-        icon->y = s.safeTopY + kBarLineY;
-        icon->alpha = 0;
-        app_.platform.stage->insert(icon);
-        uiBarButtonsIcons[n - k] = icon;
+        uiBarButtonsIcons[n - k] =
+            bar::newIcon(app_, "Images/UI/" + categories[k - 1].button + "Button.png", std::to_string(k) + "Icon", x);
     }
     tintIcons();
 }
 
 void StickerTray::buildCloseControl() {
     const ScreenMetrics& s = app_.screen;
-    closeIcon = newImage(app_.asset("Images/UI/closeButton.png"), kBarIconWidth, kBarIconHeight);
-    closeIcon->name = "closeIcon";
-    closeIcon->x = s.halfW + kCloseIconOffsetX;
-    closeIcon->y = s.safeTopY + kBarLineY;
-    app_.platform.stage->insert(closeIcon);
+    // Drawn from the start: the reveal fades in only the other icons.
+    closeIcon = bar::newIcon(app_, "Images/UI/closeButton.png", "closeIcon", s.halfW + kCloseIconOffsetX, true);
     closeAreas = {makeHitArea("close", 0, 0), makeHitArea("close", 0, 0)};
     for (const Obj& area : closeAreas) area->anchorX = 0;
     // At load the left area reaches the lock control's centre.
@@ -421,7 +404,7 @@ void StickerTray::placeCloseAreas(double rightAreaEnd, double leftAreaEnd, doubl
     const double l = lockX(), r = rotationX();
     const auto place = [this](const Obj& area, double from, double to) {
         area->x = from;
-        area->setSize(std::max(0.0, to - from), scene_.gameUIBarHeight);
+        area->setSize(std::max(0.0, to - from), bar::kHeight);
     };
     place(closeAreas[0], l + kHitHalf, rightAreaEnd);
     place(closeAreas[1], r + kHitHalf, leftAreaEnd);

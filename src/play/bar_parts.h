@@ -1,0 +1,20 @@
+#pragma once
+// Pieces of the play scene's top bar: every control is an invisible hit area
+// that stays touchable, with an icon drawn over it, on one line.
+#include <string>
+
+#include "shell/app.h"
+
+namespace tb::bar {
+
+constexpr double kLineY = 10;        // below safeTopY
+constexpr double kHeight = 21;       // of the bar and of every hit area
+constexpr double kHitWidth = 40;     // also the spacing of the controls
+constexpr double kIconWidth = 48, kIconHeight = 12;
+
+// A hit area named `name` centred at x on the bar's line, on the stage.
+Obj newHitArea(App& app, const std::string& name, double x, double width = kHitWidth);
+// An icon at x on the bar's line, on the stage, transparent unless `shown`.
+Obj newIcon(App& app, const std::string& path, const std::string& name, double x, bool shown = false);
+
+}  // namespace tb::bar
