@@ -1,5 +1,7 @@
 #include "catalogue/scene_catalogue.h"
 
+#include "platform/json_text.h"
+
 namespace tb {
 
 std::optional<SceneCatalogue> SceneCatalogue::fromJson(const nlohmann::json& json, std::string& error) {
@@ -14,36 +16,56 @@ std::optional<SceneCatalogue> SceneCatalogue::fromJson(const nlohmann::json& jso
             error = "scene " + std::to_string(i + 1) + " is not a record";
             return std::nullopt;
         }
-        try {
-            SceneRecord s;
-            s.id = j.value("id", static_cast<int>(i + 1));
-            s.world = j.value("world", 1);
-            s.imageID = j.at("imageID").get<int>();
-            s.w = j.value("w", 363.0);
-            s.h = j.value("h", 273.0);
-            s.offsetX = j.value("offsetX", 0.0);
-            s.offsetY = j.value("offsetY", 0.0);
-            s.text1 = j.value("text1", "");
-            s.text2 = j.value("text2", "");
-            s.sound = j.value("sound", s.id);
-            s.intro = j.value("intro", s.id);
-            s.line1 = j.value("line1", "");
-            s.line2 = j.value("line2", "");
-            s.line3 = j.value("line3", "");
-            s.textOffsetX = j.value("textOffsetX", 0.0);
-            s.textOffsetY = j.value("textOffsetY", 0.0);
-            s.spacing = j.value("spacing", 60.0);
-            s.textScale = j.value("textScale", 1.0);
-            s.messageTime = j.value("messageTime", 1800.0);
-            if (s.id != static_cast<int>(i + 1)) {
-                error = "scene " + std::to_string(i + 1) + " has id " + std::to_string(s.id);
-                return std::nullopt;
-            }
-            c.scenes_.push_back(s);
-        } catch (const nlohmann::json::exception& e) {
-            error = "scene " + std::to_string(i + 1) + ": " + e.what();
+        // A value that is present must be of its kind and in range.
+        std::string fault;
+        auto whole = [&](const char* key, int fallback) {
+            auto it = j.find(key);
+            if (it == j.end()) return fallback;
+            auto v = readIntNumber(*it);
+            if (!v || !it->is_number()) fault = std::string("\"") + key + "\" is not a whole number in range";
+            return v.value_or(fallback);
+        };
+        auto real = [&](const char* key, double fallback) {
+            auto it = j.find(key);
+            if (it == j.end()) return fallback;
+            auto v = readRealNumber(*it);
+            if (!v || !it->is_number()) fault = std::string("\"") + key + "\" is not a number";
+            return v.value_or(fallback);
+        };
+        auto text = [&](const char* key) {
+            auto it = j.find(key);
+            if (it == j.end()) return std::string();
+            if (!it->is_string()) fault = std::string("\"") + key + "\" is not a text";
+            return it->is_string() ? it->get<std::string>() : std::string();
+        };
+        SceneRecord s;
+        s.id = whole("id", static_cast<int>(i + 1));
+        s.world = whole("world", 1);
+        if (!j.contains("imageID")) fault = "\"imageID\" is missing";
+        s.imageID = whole("imageID", 0);
+        s.w = real("w", 363.0);
+        s.h = real("h", 273.0);
+        s.offsetX = real("offsetX", 0.0);
+        s.offsetY = real("offsetY", 0.0);
+        s.text1 = text("text1");
+        s.text2 = text("text2");
+        s.sound = whole("sound", s.id);
+        s.intro = whole("intro", s.id);
+        s.line1 = text("line1");
+        s.line2 = text("line2");
+        s.line3 = text("line3");
+        s.textOffsetX = real("textOffsetX", 0.0);
+        s.textOffsetY = real("textOffsetY", 0.0);
+        s.spacing = real("spacing", 60.0);
+        s.textScale = real("textScale", 1.0);
+        s.messageTime = real("messageTime", 1800.0);
+        if (fault.empty() && s.id != static_cast<int>(i + 1))
+            fault = "has id " + std::to_string(s.id);
+        if (!fault.empty()) {
+            error = "scene " + std::to_string(i + 1) + ": " + fault;
             return std::nullopt;
         }
+        c.scenes_.push_back(s);
     }
     return c;
 }

@@ -2,13 +2,20 @@
 
 #include <charconv>
 
+#include "platform/json_text.h"
+
 namespace tb {
 
 namespace {
 
 double number(const nlohmann::json& j, const char* key, double fallback) {
     auto it = j.find(key);
-    return it != j.end() && it->is_number() ? it->get<double>() : fallback;
+    return it != j.end() && it->is_number() ? readRealNumber(*it).value_or(fallback) : fallback;
+}
+
+int whole(const nlohmann::json& j, const char* key) {
+    auto it = j.find(key);
+    return it != j.end() ? readIntNumber(*it).value_or(0) : 0;
 }
 
 std::string text(const nlohmann::json& j, const char* key) {
@@ -18,9 +25,11 @@ std::string text(const nlohmann::json& j, const char* key) {
 
 void pair(const nlohmann::json& j, const char* key, double& a, double& b) {
     auto it = j.find(key);
-    if (it != j.end() && it->is_array() && it->size() == 2 && (*it)[0].is_number() && (*it)[1].is_number()) {
-        a = (*it)[0].get<double>();
-        b = (*it)[1].get<double>();
+    if (it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number() || !(*it)[1].is_number()) return;
+    auto first = readRealNumber((*it)[0]), second = readRealNumber((*it)[1]);
+    if (first && second) {
+        a = *first;
+        b = *second;
     }
 }
 
@@ -82,8 +91,7 @@ std::optional<StickerCatalogue> StickerCatalogue::fromJson(const nlohmann::json&
         for (const auto& s : cat["stickers"]) {
             if (!s.is_object()) continue;
             if (i == 0) {
-                category.references.push_back(
-                    {static_cast<int>(number(s, "setID", 0)), static_cast<int>(number(s, "stickerID", 0))});
+                category.references.push_back({whole(s, "setID"), whole(s, "stickerID")});
             } else if (s.contains("name")) {
                 category.stickers.push_back(readRecord(s));
             }

@@ -8,12 +8,12 @@ void RateReminder::alertLink(bool countOpening, const AlertLinkValues& v, const 
     if (countOpening) {
         if (saved.counter("showPopupAt") == 0) saved.setCounter("showPopupAt", v.frequency);
         else saved.setCounter("showPopupAt", saved.counter("showPopupAt"));
-        saved.setCounter("appOpenNum", saved.counter("appOpenNum") + 1);
+        saved.addToCounter("appOpenNum", 1);
     }
     const long long opening = saved.counter("appOpenNum");
     const bool due = opening == saved.counter("showPopupAt") && opening <= showLimit;
     if (countOpening && !due) return;
-    if (countOpening) saved.setCounter("showPopupAt", saved.counter("showPopupAt") + v.frequency);
+    if (countOpening) saved.addToCounter("showPopupAt", v.frequency);
     app_.platform.alerts.show(v.title, v.description, {v.noButton, v.yesButton}, [this, linkURL](int button) {
         if (button == 2) {
             app_.saved.setFlag("rateInlineTouched", true);

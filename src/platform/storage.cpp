@@ -1,21 +1,74 @@
 #include "platform/storage.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <vector>
 
 namespace tb {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The aside file of a write is NAME + kAsideMark + six random characters.
+constexpr const char* kAsideMark = ".tmp-";
+constexpr size_t kAsideRandom = 6;
+
+bool writeAll(int fd, const std::string& content) {
+    size_t written = 0;
+    while (written < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        written += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A leftover of an interrupted write of `name`: today's "NAME.tmp-XXXXXX"
+// or the "NAME.tmp" of earlier versions.
+bool isLeftoverOf(const std::string& file, const std::string& name) {
+    if (file == name + ".tmp") return true;
+    const std::string prefix = name + kAsideMark;
+    return file.size() == prefix.size() + kAsideRandom && file.compare(0, prefix.size(), prefix) == 0;
+}
+
+std::string timeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+}  // namespace
+
 Storage::Storage(std::string documentsDir, std::string resourcesDir)
     : documents_(std::move(documentsDir)), resources_(std::move(resourcesDir)) {
     std::error_code ec;
     fs::create_directories(documents_, ec);
+}
+
+void Storage::removeLeftoversOf(const std::string& name) const {
+    if (!cleaned_.insert(name).second) return;
+    const fs::path target(pathOf(Directory::documents, name));
+    const std::string file = target.filename().string();
+    std::error_code ec;
+    std::vector<fs::path> leftovers;
+    for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        // A link is removed as a link; what it points at is never touched.
+        if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
+        if (isLeftoverOf(it->path().filename().string(), file)) leftovers.push_back(it->path());
+    }
+    for (const auto& p : leftovers) fs::remove(p, ec);
 }
 
 std::string Storage::pathOf(Directory dir, const std::string& name) const {
@@ -30,37 +83,88 @@ bool Storage::exists(Directory dir, const std::string& name) const {
     return fs::is_regular_file(pathOf(dir, name), ec);
 }
 
+FileRead Storage::readFile(Directory dir, const std::string& name) const {
+    const std::string path = pathOf(dir, name);
+    FileRead result;
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return result;
+        result.status = FileRead::Status::unreadable;
+        result.reason = std::strerror(errno);
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.status = FileRead::Status::notAFile;
+        result.reason = S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
+        return result;
+    }
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        result.status = FileRead::Status::unreadable;
+        result.reason = std::strerror(errno);
+        return result;
+    }
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            result.status = FileRead::Status::unreadable;
+            result.reason = std::strerror(errno);
+            result.text.clear();
+            ::close(fd);
+            return result;
+        }
+        if (n == 0) break;
+        result.text.append(buffer, static_cast<size_t>(n));
+    }
+    ::close(fd);
+    result.status = FileRead::Status::ok;
+    return result;
+}
+
 std::optional<std::string> Storage::read(Directory dir, const std::string& name) const {
-    std::ifstream in(pathOf(dir, name), std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return out.str();
+    FileRead r = readFile(dir, name);
+    if (!r.ok()) return std::nullopt;
+    return std::move(r.text);
 }
 
 bool Storage::writeDocument(const std::string& name, const std::string& content) const {
+    removeLeftoversOf(name);
     const std::string target = pathOf(Directory::documents, name);
-    const std::string aside = target + ".tmp";
-    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::string aside = target + kAsideMark + std::string(kAsideRandom, 'X');
+    // mkstemp opens a name of its own with O_CREAT | O_EXCL: never a link.
+    const int fd = ::mkostemp(aside.data(), O_CLOEXEC);
     if (fd < 0) return false;
-    size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n <= 0) {
-            ::close(fd);
-            ::unlink(aside.c_str());
-            return false;
-        }
-        written += static_cast<size_t>(n);
-    }
-    const bool synced = ::fdatasync(fd) == 0;
+    const bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, content) && ::fdatasync(fd) == 0;
     const bool closed = ::close(fd) == 0;
-    if (!synced || !closed || std::rename(aside.c_str(), target.c_str()) != 0) {
+    if (!ok || !closed || std::rename(aside.c_str(), target.c_str()) != 0) {
         ::unlink(aside.c_str());
         return false;
     }
     return true;
+}
+
+std::optional<std::string> Storage::keepAside(const std::string& name, const std::string& content) const {
+    const std::string first = name + ".broken";
+    const std::string stamped = first + "-" + timeStamp();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string copy =
+            attempt == 0 ? first : attempt == 1 ? stamped : stamped + "-" + std::to_string(attempt);
+        const std::string path = pathOf(Directory::documents, copy);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::nullopt;
+        }
+        const bool ok = writeAll(fd, content) && ::fdatasync(fd) == 0;
+        if (::close(fd) != 0 || !ok) {
+            ::unlink(path.c_str());
+            return std::nullopt;
+        }
+        return copy;
+    }
+    return std::nullopt;
 }
 
 }  // namespace tb

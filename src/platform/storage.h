@@ -2,29 +2,53 @@
 // Files: the documents directory (saved files, read and written) and the
 // resource directory (the content pack, read only).
 #include <optional>
+#include <set>
 #include <string>
 
 namespace tb {
 
 enum class Directory { documents, resources };
 
+// What reading a file found: its text, or why there is none. A file that is
+// there but cannot be read is not the same as no file at all.
+struct FileRead {
+    enum class Status { ok, absent, unreadable, notAFile };
+    Status status = Status::absent;
+    std::string text;    // the whole file when ok
+    std::string reason;  // one line when unreadable or not a file
+    bool ok() const { return status == Status::ok; }
+};
+
 class Storage {
 public:
+    // Creates the documents directory when needed.
     Storage(std::string documentsDir, std::string resourcesDir);
 
     const std::string& documentsDir() const { return documents_; }
     const std::string& resourcesDir() const { return resources_; }
     std::string pathOf(Directory dir, const std::string& name) const;
 
+    // True for a regular file (or a link to one).
     bool exists(Directory dir, const std::string& name) const;
+    // The whole file, or what kept it from being read.
+    FileRead readFile(Directory dir, const std::string& name) const;
     // The whole file, or nothing when it is missing or unreadable.
     std::optional<std::string> read(Directory dir, const std::string& name) const;
-    // Writes beside the file, flushes it to disk and renames it over the old
-    // one, so a crash leaves either the old or the new file, never a torn one.
+    // Writes into a fresh file of its own beside the target (created
+    // exclusively, so it never follows a link or reuses another file),
+    // flushes it to disk and renames it over the old one: a crash leaves
+    // either the old or the new file, never a torn one. The first write of a
+    // name removes what interrupted writes of it left behind.
     bool writeDocument(const std::string& name, const std::string& content) const;
+    // Keeps `content` beside document `name` under a name no earlier copy
+    // holds ("NAME.broken", then "NAME.broken-<date>-<time>[-n]"); returns
+    // the copy's name, or nothing when no copy could be written.
+    std::optional<std::string> keepAside(const std::string& name, const std::string& content) const;
 
 private:
+    void removeLeftoversOf(const std::string& name) const;
     std::string documents_, resources_;
+    mutable std::set<std::string> cleaned_;  // names whose leftovers are gone
 };
 
 }  // namespace tb

@@ -50,6 +50,20 @@ bool Tweens::isRunning(TweenId id) const {
     return std::any_of(tweens_.begin(), tweens_.end(), [&](const Tween& t) { return t.id == id && !t.cancelled; });
 }
 
+TweenTo Tweens::heading(const Obj& target) const {
+    TweenTo out;
+    std::pair<double* (*)(DisplayObject&), std::optional<double>*> fields[] = {
+        {fieldX, &out.x},           {fieldY, &out.y},         {fieldXScale, &out.xScale}, {fieldYScale, &out.yScale},
+        {fieldRotation, &out.rotation}, {fieldAlpha, &out.alpha}, {fieldMaskRotation, &out.maskRotation}};
+    for (const auto& t : tweens_) {
+        if (t.cancelled || t.target.lock() != target) continue;
+        for (const auto& c : t.channels)
+            for (auto& [field, value] : fields)
+                if (c.field == field) *value = c.target;
+    }
+    return out;
+}
+
 void Tweens::step(double nowMs) {
     now_ = nowMs;
     // Completions may start new tweens; those wait for the next step.

@@ -27,6 +27,9 @@ public:
     void cancel(TweenId id);                 // no completion runs
     void cancelAll(const Obj& target);       // every tween on the object
     bool isRunning(TweenId id) const;
+    // Where the running tweens on the object are taking it: for each value
+    // one of them moves, the target of the last one started.
+    TweenTo heading(const Obj& target) const;
     size_t count() const { return tweens_.size(); }
 
     // Advances every tween to time now; runs completions of those that end.

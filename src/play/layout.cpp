@@ -7,61 +7,37 @@
 
 namespace tb {
 
-nlohmann::json StickerLayout::entryFor(const PlacedSticker& s) {
-    return {{"setID", s.setID},         {"stickerID", s.stickerID},     {"w", s.w},
-            {"h", s.h},                 {"x", s.image->x},              {"y", s.image->y},
-            {"rotation", s.image->rotation}, {"scale", s.image->xScale}, {"locked", s.locked}};
-}
-
-nlohmann::json* StickerLayout::slot() {
-    nlohmann::json& slots = app_.saved.stickerSavedData;
-    const int level = app_.state.currentLevel;
-    if (!slots.is_array() || level < 1) return nullptr;
-    while (static_cast<int>(slots.size()) < level) slots.push_back(nlohmann::json::array());
-    return &slots[level - 1];
+LayoutEntry StickerLayout::entryFor(const PlacedSticker& s) {
+    return {s.setID, s.stickerID, s.w, s.h, s.initX, s.initY, s.initRotation, s.initXScale, s.locked};
 }
 
 void StickerLayout::saveStickers() {
     // A scene already left has no stickers; writing would empty its slot.
-    if (!scene_.isOpen()) return;
+    if (!scene_.isOpen() || app_.state.currentLevel < 1) return;
     for (const auto& s : scene_.uiStickersPlaced)
         if (s->animating()) return;
-    nlohmann::json* target = slot();
-    if (!target) return;
-    nlohmann::json entries = unknownEntries_;
+    std::vector<LayoutEntry> entries = unknownEntries_;
     for (const auto& s : scene_.uiStickersPlaced) entries.push_back(entryFor(*s));
-    *target = std::move(entries);
-    app_.saved.layoutSlotChanged(static_cast<size_t>(app_.state.currentLevel - 1));
+    app_.saved.stickerSavedData.setSlot(app_.state.currentLevel, std::move(entries));
     app_.saved.save();
 }
 
 void StickerLayout::recreateSavedStickers() {
-    unknownEntries_ = nlohmann::json::array();
-    nlohmann::json* entries = slot();
-    if (!entries || !entries->is_array()) return;
-    for (const auto& entry : *entries) {
-        const auto setID = entry.is_object() ? readCounter(entry.value("setID", nlohmann::json())) : std::nullopt;
-        const auto stickerID =
-            entry.is_object() ? readCounter(entry.value("stickerID", nlohmann::json())) : std::nullopt;
-        const StickerRecord* record =
-            setID && stickerID ? app_.stickerDetails.find(static_cast<int>(*setID), static_cast<int>(*stickerID)) : nullptr;
+    unknownEntries_.clear();
+    for (const LayoutEntry& entry : app_.saved.stickerSavedData.slot(app_.state.currentLevel)) {
+        const StickerRecord* record = app_.stickerDetails.find(entry.setID, entry.stickerID);
         if (!record) {
-            app_.print("Saved sticker " + entry.dump() + " is not in the catalogue; kept but not shown");
+            app_.print("Saved sticker " + std::to_string(entry.setID) + "/" + std::to_string(entry.stickerID) +
+                       " is not in the catalogue; kept but not shown");
             unknownEntries_.push_back(entry);
             continue;
         }
-        auto number = [&](const char* key, double fallback) {
-            auto it = entry.find(key);
-            return it != entry.end() && it->is_number() ? it->get<double>() : fallback;
-        };
-        auto s = makePlacedSticker(app_, *record, static_cast<int>(*setID), static_cast<int>(*stickerID),
-                                   number("x", app_.screen.halfW), number("y", app_.screen.halfH));
-        s->image->rotation = number("rotation", 0);
-        const double scale = number("scale", 1);
-        s->image->xScale = scale;
-        s->image->yScale = std::abs(scale);
-        const auto locked = entry.find("locked");
-        s->locked = locked != entry.end() && locked->is_boolean() && locked->get<bool>();
+        auto s = makePlacedSticker(app_, *record, entry.setID, entry.stickerID, entry.x.value_or(app_.screen.halfW),
+                                   entry.y.value_or(app_.screen.halfH));
+        s->image->rotation = entry.rotation;
+        s->image->xScale = entry.scale;
+        s->image->yScale = std::abs(entry.scale);
+        s->locked = entry.locked;
         s->prevScale = s->image->xScale;
         s->prevRotation = s->image->rotation;
         s->setRestPose();

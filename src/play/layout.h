@@ -18,17 +18,17 @@ public:
     // Recreates the stickers of the open scene's slot into placedStickersGroup.
     void recreateSavedStickers();
     // Forgets what the last scene kept (teardown).
-    void clear() { unknownEntries_ = nlohmann::json::array(); }
+    void clear() { unknownEntries_.clear(); }
 
-    // A layout entry as the saved file holds it.
-    static nlohmann::json entryFor(const PlacedSticker& s);
+    // The saved form of a placed sticker: its rest pose, never a pose of
+    // the moment (an animation or a tween under way).
+    static LayoutEntry entryFor(const PlacedSticker& s);
 
 private:
-    nlohmann::json* slot();
     App& app_;
     PlayScene& scene_;
     // Entries whose sticker the catalogue lacks: kept in the file, not shown.
-    nlohmann::json unknownEntries_ = nlohmann::json::array();
+    std::vector<LayoutEntry> unknownEntries_;
 };
 
 }  // namespace tb

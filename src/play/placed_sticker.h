@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/display.h"
+#include "platform/tweens.h"
 
 namespace tb {
 
@@ -44,13 +45,15 @@ struct PlacedSticker {
     double y() const { return image->y; }
     bool animating() const { return animation.has_value(); }
 
-    // Sets the rest pose from the current pose.
-    void setRestPose() {
-        initX = image->x;
-        initY = image->y;
-        initXScale = image->xScale;
-        initYScale = image->yScale;
-        initRotation = image->rotation;
+    // Sets the rest pose from the current pose, or, for what a running tween
+    // moves, from where the tween is taking it (`heading`): a sticker let go
+    // during its scale-in rests at the scale it is growing to.
+    void setRestPose(const TweenTo& heading = {}) {
+        initX = heading.x.value_or(image->x);
+        initY = heading.y.value_or(image->y);
+        initXScale = heading.xScale.value_or(image->xScale);
+        initYScale = heading.yScale.value_or(image->yScale);
+        initRotation = heading.rotation.value_or(image->rotation);
         tx = initX;
         ty = initY;
         tr = initRotation;

@@ -197,10 +197,8 @@ Obj PlayScene::activeRotationIcon() const {
 void PlayScene::placeStrip() { tray.placeStrip(app_.screen.screenEdgeX + 50, app_.screen.screenTopY + 45.75); }
 
 void PlayScene::ensureLayoutSlot() {
-    nlohmann::json& slots = app_.saved.stickerSavedData;
-    if (!slots.is_array()) slots = nlohmann::json::array();
     // Slots are indexed by scene id from 1; the list grows to hold this one.
-    while (static_cast<int>(slots.size()) < app_.state.currentLevel) slots.push_back(nlohmann::json::array());
+    app_.saved.stickerSavedData.extendTo(app_.state.currentLevel);
 }
 
 void PlayScene::establishLayerOrder() {

@@ -117,7 +117,7 @@ void StickerTouch::moved(const TouchEvent& e) {
     PlacedSticker* s = held();
     if (s && !s->animating() && !s->locked && !scene_.popRunning()) {
         if (e.id == firstTouch) follow(*s, e);
-        s->setRestPose();
+        s->setRestPose(app_.platform.tweens.heading(s->image));
         scene_.trackDotsChanged();
         if ((std::abs(e.x - e.xStart) > kPickupSoundDistance || std::abs(e.y - e.yStart) > kPickupSoundDistance) &&
             !s->playedPickupSound) {
@@ -198,9 +198,7 @@ void StickerTouch::placeFromTray(TraySlot& slot) {
     playSound(app_.sound.named.selectStickerSound, channel::pickUp);
     placed.playedPickupSound = true;  // once per pull: it has just played
 
-    for (auto& f : app_.saved.favoriteSavedData)
-        if (f.is_object() && f.value("setID", 0) == placed.setID && f.value("stickerID", 0) == placed.stickerID)
-            f["favorited"] = readCounter(f.value("favorited", nlohmann::json(0))).value_or(0) + 1;
+    app_.saved.favoriteSavedData.countPull({placed.setID, placed.stickerID});
     app_.shell->logAnalyticEvent("addSticker", {{"sticker", record->desc}});
 }
 

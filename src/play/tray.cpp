@@ -37,27 +37,6 @@ StickerTray::StickerTray(App& app, PlayScene& scene) : app_(app), scene_(scene) 
 
 namespace {
 
-struct Favourite {
-    StickerRef sticker;
-    long long favorited = 0;
-};
-
-long long field(const nlohmann::json& entry, const char* key) {
-    if (!entry.is_object() || !entry.contains(key)) return 0;
-    return readCounter(entry[key]).value_or(0);
-}
-
-std::vector<Favourite> readFavourites(const nlohmann::json& record, const StickerCatalogue& catalogue) {
-    std::vector<Favourite> out;
-    out.reserve(record.size());
-    for (const auto& entry : record) {
-        const StickerRef ref{static_cast<int>(field(entry, "setID")), static_cast<int>(field(entry, "stickerID"))};
-        // An entry for a sticker the catalogue lacks can never enter the tray.
-        if (catalogue.find(ref)) out.push_back({ref, field(entry, "favorited")});
-    }
-    return out;
-}
-
 // Puts F's sticker at position p of the list: moved there from its last
 // place, or entered new with the list's last entry leaving.
 void moveOrEnter(std::vector<StickerRef>& list, const StickerRef& sticker, size_t p) {
@@ -80,26 +59,24 @@ void StickerTray::updateFavourites() {
 
 // A record saved before the catalogue grew gets the new stickers appended;
 // existing entries keep their order.
-void StickerTray::appendMissingFavourites() {
-    nlohmann::json& record = app_.saved.favoriteSavedData;
-    if (!record.is_array()) record = nlohmann::json::array();
-    const std::vector<StickerRef> all = app_.stickerDetails.allStickers();
-    for (size_t i = record.size(); i < all.size(); ++i)
-        record.push_back({{"setID", all[i].setID}, {"stickerID", all[i].stickerID}, {"favorited", 0}});
-}
+void StickerTray::appendMissingFavourites() { app_.saved.favoriteSavedData.cover(app_.stickerDetails.allStickers()); }
 
 // Each sticker walks forward through category 1, from the back, past every
-// entry with a lower count.
+// entry with a lower count. Entries for stickers the catalogue lacks take no
+// part. The record holds one entry per sticker, so each position needs one
+// look-up: the walk grows as n log n in the record's length.
 void StickerTray::sortFavouritesCategory() {
     if (app_.stickerDetails.categories().empty()) return;
     std::vector<StickerRef>& list = app_.stickerDetails.categories()[0].references;
-    const std::vector<Favourite> favourites = readFavourites(app_.saved.favoriteSavedData, app_.stickerDetails);
-    for (const Favourite& f : favourites) {
-        for (size_t p = list.size(); p-- > 0;) {
-            if (list[p] == f.sticker) continue;
-            for (const Favourite& g : favourites)
-                if (list[p] == g.sticker && f.favorited > g.favorited) moveOrEnter(list, f.sticker, p);
-        }
+    const Favourites& favourites = app_.saved.favoriteSavedData;
+    std::vector<FavouriteEntry> inCatalogue;
+    for (const FavouriteEntry& f : favourites.entries())
+        if (app_.stickerDetails.find(f.sticker)) inCatalogue.push_back(f);
+    auto known = [&](const StickerRef& s) { return favourites.contains(s) && app_.stickerDetails.find(s); };
+    for (const FavouriteEntry& f : inCatalogue) {
+        for (size_t p = list.size(); p-- > 0;)
+            if (list[p] != f.sticker && known(list[p]) && f.favorited > favourites.count(list[p]))
+                moveOrEnter(list, f.sticker, p);
     }
 }
 

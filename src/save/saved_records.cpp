@@ -1,6 +1,6 @@
 #include "save/saved_records.h"
 
-#include <charconv>
+#include "platform/json_text.h"
 
 namespace tb {
 
@@ -21,22 +21,9 @@ nlohmann::json builtInDefaults() {
             {"enableRotate", true}, {"enableGameRotate", true}};
 }
 
-// An empty object is how some writers spell an empty list.
-nlohmann::json asList(nlohmann::json j) { return j.is_array() ? j : nlohmann::json::array(); }
+const char* const kCounters[] = {"appOpenNum", "showPopupAt"};
 
 }  // namespace
-
-std::optional<long long> readCounter(const nlohmann::json& value) {
-    if (value.is_number_integer()) return value.get<long long>();
-    if (value.is_number()) return static_cast<long long>(value.get<double>());
-    if (value.is_string()) {
-        const std::string s = value.get<std::string>();
-        long long n = 0;
-        auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), n);
-        if (ec == std::errc() && ptr == s.data() + s.size() && !s.empty()) return n;
-    }
-    return std::nullopt;
-}
 
 bool SavedRecords::flag(const std::string& key) const {
     auto it = savedData.find(key);
@@ -46,62 +33,68 @@ bool SavedRecords::flag(const std::string& key) const {
 long long SavedRecords::counter(const std::string& key, long long fallback) const {
     auto it = savedData.find(key);
     if (it == savedData.end()) return fallback;
-    return readCounter(*it).value_or(fallback);
+    return readWholeNumber(*it).value_or(fallback);
 }
 
-void SavedRecords::keepBrokenCopy(const char* name, const std::string& content) {
-    const std::string copy = std::string(name) + ".broken";
-    if (platform_.storage.writeDocument(copy, content)) {
-        platform_.diagnostics.print(std::string("Saved file ") + name + " could not be read; kept as " + copy);
+void SavedRecords::addToCounter(const std::string& key, long long by) { setCounter(key, saturatingAdd(counter(key), by)); }
+
+void SavedRecords::keepBrokenCopy(const char* name, const std::string& content, const std::string& why) {
+    if (auto copy = platform_.storage.keepAside(name, content)) {
+        platform_.diagnostics.print(std::string("Saved file ") + name + " " + why + "; kept as " + *copy);
     } else {
         protected_.insert(name);
-        platform_.diagnostics.print(std::string("Saved file ") + name +
-                                    " could not be read and no copy could be kept; it will not be written");
+        platform_.diagnostics.print(std::string("Saved file ") + name + " " + why +
+                                    " and no copy could be kept; it will not be written");
     }
 }
 
-std::optional<nlohmann::json> SavedRecords::readDocument(const char* name, bool (*shapeOk)(const nlohmann::json&)) {
-    auto content = platform_.storage.read(Directory::documents, name);
-    if (!content) return std::nullopt;
-    nlohmann::json j = nlohmann::json::parse(*content, nullptr, false);
-    if (j.is_discarded() || !shapeOk(j)) {
-        keepBrokenCopy(name, *content);
+std::optional<nlohmann::json> SavedRecords::readDocument(const char* name, bool (*shapeOk)(const nlohmann::json&),
+                                                         bool* present) {
+    FileRead file = platform_.storage.readFile(Directory::documents, name);
+    if (present) *present = file.status != FileRead::Status::absent;
+    switch (file.status) {
+        case FileRead::Status::absent: return std::nullopt;
+        case FileRead::Status::unreadable:
+        case FileRead::Status::notAFile:
+            protected_.insert(name);
+            platform_.diagnostics.print(std::string("Saved file ") + name + " cannot be read (" + file.reason +
+                                        "); it is left as it is and nothing is saved over it");
+            return std::nullopt;
+        case FileRead::Status::ok: break;
+    }
+    std::string why;
+    auto j = parseJsonText(file.text, &why);
+    if (j && !shapeOk(*j)) {
+        j.reset();
+        why = "not of the expected form";
+    }
+    if (!j) {
+        keepBrokenCopy(name, file.text, "could not be read (" + why + ")");
         return std::nullopt;
     }
+    lastText_[name] = std::move(file.text);
     return j;
 }
 
-void SavedRecords::migrate(nlohmann::json& entries, const StickerCatalogue& old, bool entriesAreSlots) {
-    auto translate = [&](nlohmann::json& entry) {
-        if (!entry.is_object() || !entry.contains("setID") || !entry.contains("stickerID")) return;
-        auto setID = readCounter(entry["setID"]);
-        auto position = readCounter(entry["stickerID"]);
-        if (!setID || !position) return;
-        // A position the old catalogue lacks stays as it is.
-        if (auto number = old.numberAtPosition(static_cast<int>(*setID), static_cast<int>(*position)))
-            entry["stickerID"] = *number;
-    };
-    for (auto& item : entries) {
-        if (entriesAreSlots) {
-            if (item.is_array())
-                for (auto& entry : item) translate(entry);
-        } else {
-            translate(item);
-        }
-    }
+void SavedRecords::reportSkipped(const char* name, size_t skipped, size_t merged) {
+    if (skipped == 0 && merged == 0) return;
+    std::string what;
+    if (skipped) what = std::to_string(skipped) + " entries that could not be read were left out";
+    if (merged) what += std::string(what.empty() ? "" : ", ") + std::to_string(merged) + " repeated entries were merged";
+    auto original = lastText_.find(name);
+    keepBrokenCopy(name, original != lastText_.end() ? original->second : std::string(), "had faults: " + what);
 }
 
-void SavedRecords::load(const StickerCatalogue& old) {
-    slotTexts_.clear();
-    // Settings: the saved file, else the shipped defaults, else built-in ones.
-    const bool hadSettings = platform_.storage.exists(Directory::documents, kSettingsFile);
-    if (auto saved = readDocument(kSettingsFile, isObject)) {
-        savedData = *saved;
+void SavedRecords::loadSettings() {
+    // The saved file, else the shipped defaults, else built-in ones.
+    bool hadSettings = false;
+    if (auto saved = readDocument(kSettingsFile, isObject, &hadSettings)) {
+        savedData = std::move(*saved);
     } else {
         auto defaults = platform_.storage.read(Directory::resources, kDefaultsFile);
-        nlohmann::json j = defaults ? nlohmann::json::parse(*defaults, nullptr, false) : nlohmann::json();
-        if (j.is_object()) {
-            savedData = j;
+        auto j = defaults ? parseJsonText(*defaults) : std::nullopt;
+        if (j && j->is_object()) {
+            savedData = std::move(*j);
         } else {
             platform_.diagnostics.print(std::string("Defaults file ") + kDefaultsFile +
                                         " is missing or broken; using built-in settings");
@@ -114,53 +107,54 @@ void SavedRecords::load(const StickerCatalogue& old) {
             savedData["convertedFavorite"] = true;
         }
     }
-
-    const bool hadLayouts = platform_.storage.exists(Directory::documents, kLayoutsFile);
-    auto layouts = readDocument(kLayoutsFile, isList);
-    stickerSavedData = layouts ? asList(*layouts) : nlohmann::json::array();
-    if (!savedData.contains("convertedStickers")) {
-        savedData["convertedStickers"] = true;
-        if (hadLayouts && layouts) migrate(stickerSavedData, old, true);
-    }
-
-    const bool hadFavourites = platform_.storage.exists(Directory::documents, kFavouritesFile);
-    auto favourites = readDocument(kFavouritesFile, isList);
-    favoriteSavedData = favourites ? asList(*favourites) : nlohmann::json::array();
-    if (!savedData.contains("convertedFavorite")) {
-        savedData["convertedFavorite"] = true;
-        if (hadFavourites && favourites) migrate(favoriteSavedData, old, false);
+    for (const char* key : kCounters) {
+        auto it = savedData.find(key);
+        if (it != savedData.end() && !readWholeNumber(*it))
+            platform_.diagnostics.print(std::string("Saved setting \"") + key + "\" is not a whole number in range (" +
+                                        it->dump() + "); counting from 0");
     }
 }
 
-std::string SavedRecords::layoutsText() {
-    if (!stickerSavedData.is_array()) return stickerSavedData.dump();
-    const size_t n = stickerSavedData.size();
-    slotTexts_.resize(n);
-    std::string text = "[";
-    for (size_t i = 0; i < n; ++i) {
-        if (slotTexts_[i].empty()) slotTexts_[i] = stickerSavedData[i].dump();
-        if (i) text += ',';
-        text += slotTexts_[i];
+void SavedRecords::load(const StickerCatalogue& old) {
+    lastText_.clear();
+    loadSettings();
+    auto numberAt = [&](int setID, int position) { return old.numberAtPosition(setID, position); };
+
+    size_t skipped = 0, merged = 0;
+    const auto layouts = readDocument(kLayoutsFile, isList);
+    stickerSavedData = layouts ? LayoutSlots::fromJson(*layouts, skipped) : LayoutSlots();
+    reportSkipped(kLayoutsFile, skipped, 0);
+    if (!savedData.contains("convertedStickers")) {
+        savedData["convertedStickers"] = true;
+        if (layouts) stickerSavedData.translateStickers(numberAt);
     }
-    return text + "]";
+
+    skipped = 0;
+    const auto favourites = readDocument(kFavouritesFile, isList);
+    favoriteSavedData = favourites ? Favourites::fromJson(*favourites, skipped, merged) : Favourites();
+    if (!savedData.contains("convertedFavorite")) {
+        savedData["convertedFavorite"] = true;
+        if (favourites) merged += favoriteSavedData.translateStickers(numberAt);
+    }
+    reportSkipped(kFavouritesFile, skipped, merged);
 }
 
 void SavedRecords::save() {
-    const std::pair<const char*, const nlohmann::json*> files[] = {
-        {kSettingsFile, &savedData}, {kLayoutsFile, &stickerSavedData}, {kFavouritesFile, &favoriteSavedData}};
-    for (const auto& [name, record] : files) {
-        if (protected_.count(name)) continue;
-        std::string text = record == &stickerSavedData ? layoutsText() : record->dump();
-        auto last = lastWritten_.find(name);
-        if (last != lastWritten_.end() && last->second == text && platform_.storage.exists(Directory::documents, name))
-            continue;
+    auto write = [&](const char* name, std::string text) {
+        if (protected_.count(name)) return;
+        auto last = lastText_.find(name);
+        if (last != lastText_.end() && last->second == text && platform_.storage.exists(Directory::documents, name))
+            return;
         if (platform_.storage.writeDocument(name, text)) {
-            lastWritten_[name] = std::move(text);
+            lastText_[name] = std::move(text);
         } else {
-            lastWritten_.erase(name);
+            lastText_.erase(name);
             platform_.diagnostics.print(std::string("Could not write ") + name);
         }
-    }
+    };
+    write(kSettingsFile, savedData.dump());
+    write(kLayoutsFile, stickerSavedData.text());
+    write(kFavouritesFile, favoriteSavedData.toJson().dump());
 }
 
 }  // namespace tb

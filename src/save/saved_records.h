@@ -5,17 +5,21 @@
 // out ("favoriteData.txt"). A first run takes its settings from
 // "parentsDefaults.txt" in the resource directory.
 //
-// A file that cannot be understood is kept beside itself as NAME.broken, is
-// reported once, and the game goes on from the defaults or an empty list.
+// A file that cannot be understood is kept aside (see Storage::keepAside), is
+// reported once, and the game goes on from the defaults or an empty list. A
+// file that is there but cannot be read is reported and never written over.
+// A file with some entries that cannot be read goes on without them, and its
+// original is kept aside the same way.
 #include <map>
 #include <set>
 #include <string>
-#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "catalogue/sticker_catalogue.h"
 #include "platform/platform.h"
+#include "save/favourites.h"
+#include "save/layout_slots.h"
 
 namespace tb {
 
@@ -31,43 +35,41 @@ public:
     // Fills the three records; `old` translates saved positions of the old
     // numbering into sticker numbers.
     void load(const StickerCatalogue& old);
-    // Writes all three files, each replaced whole.
+    // Writes all three files, each replaced whole; a file whose text would
+    // come out as it stands is left alone.
     void save();
 
+    // Settings and counters; keys the game does not know survive.
     nlohmann::json savedData = nlohmann::json::object();
-    nlohmann::json stickerSavedData = nlohmann::json::array();
-    nlohmann::json favoriteSavedData = nlohmann::json::array();
-
-    // Whoever rewrites a layout slot in place reports it here (from 0), so
-    // the next save encodes it again.
-    void layoutSlotChanged(size_t index) {
-        if (index < slotTexts_.size()) slotTexts_[index].clear();
-    }
+    LayoutSlots stickerSavedData;
+    Favourites favoriteSavedData;
 
     // A switch is on only when it holds true.
     bool flag(const std::string& key) const;
     void setFlag(const std::string& key, bool value) { savedData[key] = value; }
-    // A counter stored as a number or as a text of digits; `fallback` otherwise.
+    // A counter stored as a number or as a text of digits; `fallback` when it
+    // is absent or not a whole number in range.
     long long counter(const std::string& key, long long fallback = 0) const;
     void setCounter(const std::string& key, long long value) { savedData[key] = value; }
+    // Raises a counter by `by`, held at the top of the range.
+    void addToCounter(const std::string& key, long long by);
 
 private:
-    std::optional<nlohmann::json> readDocument(const char* name, bool (*shapeOk)(const nlohmann::json&));
-    void keepBrokenCopy(const char* name, const std::string& content);
-    void migrate(nlohmann::json& entries, const StickerCatalogue& old, bool entriesAreSlots);
+    // The file's document: nothing when it is absent, unreadable (then it is
+    // protected) or broken (then it is kept aside). `present` tells whether
+    // there was a file at all.
+    std::optional<nlohmann::json> readDocument(const char* name, bool (*shapeOk)(const nlohmann::json&),
+                                               bool* present = nullptr);
+    void keepBrokenCopy(const char* name, const std::string& content, const std::string& why);
+    // Some entries of `name` were left out: its original is kept aside.
+    void reportSkipped(const char* name, size_t skipped, size_t merged);
+    void loadSettings();
     Platform& platform_;
-    // Files whose broken original could not be kept aside; never written over.
+    // Files that could not be read, or whose broken original could not be
+    // kept aside; never written over.
     std::set<std::string> protected_;
-    // What each file was last written with: a file that would come out the
-    // same is left as it is, which spares a flush to disk.
-    std::map<std::string, std::string> lastWritten_;
-    // The layouts file as text, built from each slot's last text unless the
-    // slot was reported changed: a save after a move re-encodes one scene.
-    std::string layoutsText();
-    std::vector<std::string> slotTexts_;  // "" : to be encoded
+    // What each file was last written with or read as.
+    std::map<std::string, std::string> lastText_;
 };
-
-// Reads a whole number from a JSON number or a text of digits.
-std::optional<long long> readCounter(const nlohmann::json& value);
 
 }  // namespace tb

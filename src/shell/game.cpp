@@ -1,5 +1,7 @@
 #include "shell/game.h"
 
+#include "platform/json_text.h"
+
 namespace tb {
 
 Game::Game(Platform& platform, BuildRecord version)
@@ -62,12 +64,12 @@ BuildRecord loadBuildRecord(const Storage& storage, const Diagnostics& diagnosti
         diagnostics.print("Missing build record version.json; using the built-in one");
         return {};
     }
-    nlohmann::json j = nlohmann::json::parse(*text, nullptr, false);
-    if (!j.is_object()) {
+    auto j = parseJsonText(*text);
+    if (!j || !j->is_object()) {
         diagnostics.print("Build record version.json is broken; using the built-in one");
         return {};
     }
-    return BuildRecord::fromJson(j);
+    return BuildRecord::fromJson(*j);
 }
 
 }  // namespace tb

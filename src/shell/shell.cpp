@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "menus/title_screen.h"
+#include "platform/json_text.h"
 #include "play/play_scene.h"
 
 namespace tb {
@@ -41,11 +42,11 @@ void Shell::loadCatalogues() {
     auto readJson = [&](const std::string& name, auto&& use) {
         const std::string path = app_.asset(name);
         auto text = app_.platform.storage.read(Directory::resources, path);
-        nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
         if (!text) return app_.print("Missing catalogue: " + path);
-        if (j.is_discarded()) return app_.print("Catalogue " + path + " is not valid JSON");
         std::string error;
-        if (!use(j, error)) app_.print("Catalogue " + path + ": " + error);
+        auto j = parseJsonText(*text, &error);
+        if (!j) return app_.print("Catalogue " + path + " is " + error);
+        if (!use(*j, error)) app_.print("Catalogue " + path + ": " + error);
     };
     readJson("stickerDetails.json", [&](const nlohmann::json& j, std::string& error) {
         auto c = StickerCatalogue::fromJson(j, error);
@@ -67,12 +68,12 @@ void Shell::loadCatalogues() {
 void Shell::loadFonts() {
     const std::string path = app_.asset("fonts.json");
     auto text = app_.platform.storage.read(Directory::resources, path);
-    nlohmann::json j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    if (!j.is_object()) {
+    auto j = text ? parseJsonText(*text) : std::nullopt;
+    if (!j || !j->is_object()) {
         app_.print("Missing or broken font list: " + path);
         return;
     }
-    for (const auto& [name, file] : j.items())
+    for (const auto& [name, file] : j->items())
         if (file.is_string())
             app_.platform.fonts.add(name,
                                     app_.platform.storage.pathOf(Directory::resources, app_.asset(file.get<std::string>())));

@@ -175,7 +175,7 @@ TEST(DirectStartEdge, ASceneNeverPlayedGetsItsLayoutSlot) {
     GameHarness h(o);
     h.advance(3100);
     EXPECT_EQ(h.game.app().saved.stickerSavedData.size(), 6u);
-    for (const auto& slot : h.game.app().saved.stickerSavedData) EXPECT_EQ(slot, nlohmann::json::array());
+    for (int level = 1; level <= 6; ++level) EXPECT_TRUE(h.game.app().saved.stickerSavedData.slot(level).empty());
 }
 
 }  // namespace

@@ -378,7 +378,8 @@ struct FavouritesTest : ::testing::Test {
                 if (sticker == s) favorited = n;
             r.push_back({{"setID", s.setID}, {"stickerID", s.stickerID}, {"favorited", favorited}});
         }
-        app().saved.favoriteSavedData = r;
+        size_t skipped = 0, merged = 0;
+        app().saved.favoriteSavedData = Favourites::fromJson(r, skipped, merged);
     }
 };
 
@@ -387,18 +388,23 @@ const std::vector<StickerRef> kShipped = {{2, 4},  {2, 6},  {2, 3},  {2, 10}, {2
 
 TEST_F(FavouritesTest, MissingEntriesAreAppendedAndExistingOnesKept) {
     ASSERT_EQ(all(), kShipped);
-    app().saved.favoriteSavedData = nlohmann::json::parse(
-        R"([{"setID": 3, "stickerID": 9, "favorited": 0}, {"setID": 2, "stickerID": 6, "favorited": "0"}])");
+    size_t skipped = 0, merged = 0;
+    app().saved.favoriteSavedData = Favourites::fromJson(
+        nlohmann::json::parse(
+            R"([{"setID": 3, "stickerID": 9, "favorited": 0}, {"setID": 2, "stickerID": 6, "favorited": "2"}])"),
+        skipped, merged);
     h.game.play().tray.updateFavourites();
-    const auto& r = app().saved.favoriteSavedData;
+    const auto& r = app().saved.favoriteSavedData.entries();
     const auto stickers = app().stickerDetails.allStickers();
-    ASSERT_EQ(r.size(), stickers.size());
-    EXPECT_EQ(r[0]["stickerID"], 9) << "existing entries keep their place";
-    EXPECT_EQ(r[1]["favorited"], "0");
-    EXPECT_EQ(r[2], nlohmann::json::parse(R"({"setID": 2, "stickerID": 3, "favorited": 0})"))
-        << "the third sticker of the catalogue is the first one appended";
-    EXPECT_EQ(r.back()["setID"], 4);
-    EXPECT_EQ(all(), kShipped) << "no counts, no change";
+    ASSERT_EQ(r.size(), stickers.size()) << "every sticker once, none twice";
+    EXPECT_EQ(r[0].sticker, (StickerRef{3, 9})) << "existing entries keep their place";
+    EXPECT_EQ(r[1].favorited, 2) << "a count written as text is a count";
+    EXPECT_EQ(r[2].sticker, stickers[0]) << "the first sticker of the catalogue missing from the list comes next";
+    EXPECT_EQ(r[2].favorited, 0);
+    EXPECT_EQ(r.back().sticker.setID, 4);
+    app().saved.favoriteSavedData.countPull({2, 6});
+    h.game.play().tray.updateFavourites();
+    EXPECT_EQ(all()[0], (StickerRef{2, 6})) << "the one count moved its sticker to the front";
 }
 
 TEST_F(FavouritesTest, HigherCountsMoveForwardAndNewcomersPushOutTheLast) {

@@ -43,7 +43,7 @@ TEST_F(SavedRecordsTest, FirstRunTakesTheDefaultsAndMarksBothListsConverted) {
     EXPECT_TRUE(r.flag("enableMusic"));
     EXPECT_TRUE(r.savedData["convertedStickers"]);
     EXPECT_TRUE(r.savedData["convertedFavorite"]);
-    EXPECT_EQ(r.stickerSavedData, nlohmann::json::array());
+    EXPECT_EQ(r.stickerSavedData.size(), 0u);
     EXPECT_FALSE(platform->storage.exists(Directory::documents, kSettingsFile)) << "load writes nothing";
     r.save();
     EXPECT_EQ(file(kSettingsFile)["enableSounds"], true);
@@ -57,17 +57,17 @@ TEST_F(SavedRecordsTest, OldNumberingIsTranslatedOnceAndUnknownPositionsKept) {
                     R"([[{"setID": 2, "stickerID": 1, "x": 10}, {"setID": 2, "stickerID": 40}], [], [{"setID": 3, "stickerID": 1}]])");
     documents.write(kFavouritesFile, R"([{"setID": 2, "stickerID": 2, "favorited": 3}])");
     SavedRecords r = loaded();
-    EXPECT_EQ(r.stickerSavedData[0][0]["stickerID"], 4);
-    EXPECT_EQ(r.stickerSavedData[0][0]["x"], 10);
-    EXPECT_EQ(r.stickerSavedData[0][1]["stickerID"], 40) << "a position the old list lacks stays";
-    EXPECT_EQ(r.stickerSavedData[2][0]["stickerID"], 88);
-    EXPECT_EQ(r.favoriteSavedData[0]["stickerID"], 6);
-    EXPECT_EQ(r.favoriteSavedData[0]["favorited"], 3);
+    EXPECT_EQ(r.stickerSavedData.slot(1)[0].stickerID, 4);
+    EXPECT_EQ(r.stickerSavedData.slot(1)[0].x, 10);
+    EXPECT_EQ(r.stickerSavedData.slot(1)[1].stickerID, 40) << "a position the old list lacks stays";
+    EXPECT_EQ(r.stickerSavedData.slot(3)[0].stickerID, 88);
+    EXPECT_EQ(r.favoriteSavedData.entries()[0].sticker, (StickerRef{2, 6}));
+    EXPECT_EQ(r.favoriteSavedData.entries()[0].favorited, 3);
     r.save();
 
     SavedRecords again = loaded();
-    EXPECT_EQ(again.stickerSavedData[0][0]["stickerID"], 4) << "a second start leaves it";
-    EXPECT_EQ(again.favoriteSavedData[0]["stickerID"], 6);
+    EXPECT_EQ(again.stickerSavedData.slot(1)[0].stickerID, 4) << "a second start leaves it";
+    EXPECT_EQ(again.favoriteSavedData.entries()[0].sticker.stickerID, 6);
 }
 
 TEST_F(SavedRecordsTest, CountersStoredAsTextAndUnknownKeysSurvive) {
@@ -95,8 +95,8 @@ TEST_F(SavedRecordsTest, BrokenFilesAreKeptAsideAndTheGameGoesOn) {
     documents.write(kFavouritesFile, "{\"not\": \"a list\"}");
     SavedRecords r = loaded();
     EXPECT_TRUE(r.flag("enableSounds")) << "defaults took over";
-    EXPECT_EQ(r.stickerSavedData, nlohmann::json::array());
-    EXPECT_EQ(r.favoriteSavedData, nlohmann::json::array());
+    EXPECT_EQ(r.stickerSavedData.size(), 0u);
+    EXPECT_EQ(r.favoriteSavedData.size(), 0u);
     EXPECT_EQ(documents.read(std::string(kSettingsFile) + ".broken"), png);
     EXPECT_EQ(documents.read(std::string(kLayoutsFile) + ".broken"), "[[{\"setID\": 2,");
     EXPECT_TRUE(r.savedData["convertedStickers"]) << "lists beside a broken settings file are not translated again";
@@ -113,17 +113,20 @@ TEST_F(SavedRecordsTest, NoReadableSettingsAtAllUsesBuiltInDefaults) {
 
 TEST_F(SavedRecordsTest, LayoutsFileAlwaysMatchesTheRecordAcrossSlotChanges) {
     SavedRecords r = loaded();
-    r.stickerSavedData = nlohmann::json::parse(R"([[], [{"setID": 2, "stickerID": 4, "x": 1.5}], []])");
+    LayoutEntry e{2, 4, 10, 20, 1.5, 2.5, 0, 1, false};
+    r.stickerSavedData.setSlot(2, {e});
+    r.stickerSavedData.extendTo(3);
     r.save();
-    r.stickerSavedData[1][0]["x"] = 99.25;
-    r.layoutSlotChanged(1);
-    r.stickerSavedData.push_back(nlohmann::json::array({{{"setID", 3}, {"stickerID", 9}}}));
+    e.x = 99.25;
+    r.stickerSavedData.setSlot(2, {e});
+    r.stickerSavedData.setSlot(4, {LayoutEntry{3, 9, 10, 20, 5, 6, 45, -0.5, true}});
     r.save();
-    EXPECT_EQ(file(kLayoutsFile), r.stickerSavedData);
-    r.stickerSavedData[0] = nlohmann::json::array({{{"setID", 2}, {"stickerID", 6}}});
-    r.layoutSlotChanged(0);
+    EXPECT_EQ(file(kLayoutsFile), r.stickerSavedData.toJson());
+    EXPECT_EQ(file(kLayoutsFile)[1][0], nlohmann::json::parse(R"({"setID": 2, "stickerID": 4, "w": 10, "h": 20,
+        "x": 99.25, "y": 2.5, "rotation": 0.0, "scale": 1.0, "locked": false})")) << "the entry's keys as ever";
+    r.stickerSavedData.setSlot(1, {LayoutEntry{2, 6, 10, 20, 7, 8, 0, 1, false}});
     r.save();
-    EXPECT_EQ(file(kLayoutsFile), r.stickerSavedData);
+    EXPECT_EQ(file(kLayoutsFile), r.stickerSavedData.toJson());
     std::filesystem::remove(documents.file(kSettingsFile));
     r.save();
     EXPECT_TRUE(std::filesystem::exists(documents.file(kSettingsFile))) << "a file removed meanwhile is written again";
@@ -133,7 +136,7 @@ TEST_F(SavedRecordsTest, AnEmptyObjectReadsAsAnEmptyList) {
     documents.write(kSettingsFile, R"({"convertedStickers": true, "convertedFavorite": true})");
     documents.write(kLayoutsFile, "{}");
     SavedRecords r = loaded();
-    EXPECT_EQ(r.stickerSavedData, nlohmann::json::array());
+    EXPECT_EQ(r.stickerSavedData.size(), 0u);
     EXPECT_FALSE(platform->storage.exists(Directory::documents, std::string(kLayoutsFile) + ".broken"));
 }
 
