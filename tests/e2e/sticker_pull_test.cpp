@@ -34,9 +34,9 @@ struct StickerPullTest : ::testing::Test {
         h->run(s);
     }
     nlohmann::json file(const char* name) { return nlohmann::json::parse(documents.read(name)); }
-    int favourites(int setID, int stickerID) {
+    long long favourites(int setID, int stickerID) {
         for (const auto& f : file("favoriteData.txt"))
-            if (f["setID"] == setID && f["stickerID"] == stickerID) return f["favorited"];
+            if (f["setID"] == setID && f["stickerID"] == stickerID) return f["favorited"].get<long long>();
         return -1;
     }
 };
@@ -106,6 +106,63 @@ TEST_F(StickerPullTest, APlacedFavouriteMovesForwardAtTheNextOpening) {
     ASSERT_GE(first.size(), 2u);
     EXPECT_EQ(first[0], (StickerRef{2, 6}));
     EXPECT_EQ(first[1], (StickerRef{2, 4}));
+}
+
+TEST_F(StickerPullTest, AQuickPullIsSavedAtTheScaleItGrowsTo) {
+    open(1);
+    const auto [x, y] = slotCentre("4");
+    // Both moves and the lift land within the 100 ms of the scale-in.
+    h->run("touch began " + std::to_string(x) + " " + std::to_string(y) + "\n" +  //
+           "touch moved " + std::to_string(x) + " " + std::to_string(y + 10) + "\n" +
+           "touch moved " + std::to_string(x) + " " + std::to_string(y + 150) + "\n" + "advance 17\n" +
+           "touch ended " + std::to_string(x) + " " + std::to_string(y + 150) + "\n");
+    ASSERT_EQ(h->game.play().uiStickersPlaced.size(), 1u);
+    EXPECT_LT(h->game.play().uiStickersPlaced[0]->image->xScale, 1) << "still growing when let go";
+    const auto slot = file("stickerData.txt").at(0);
+    ASSERT_EQ(slot.size(), 1u);
+    EXPECT_EQ(slot[0]["scale"], 1);
+    EXPECT_NEAR(slot[0]["y"].get<double>(), y + 150, 1e-3);
+
+    open(1);
+    ASSERT_EQ(h->game.play().uiStickersPlaced.size(), 1u);
+    EXPECT_EQ(h->game.play().uiStickersPlaced[0]->image->xScale, 1);
+    EXPECT_EQ(h->game.play().uiStickersPlaced[0]->image->yScale, 1);
+}
+
+TEST_F(StickerPullTest, FavouritesEntriesOfEveryShapeNeverStopAPull) {
+    documents.write("savedData.txt", R"({"appOpenNum": 1, "showPopupAt": 0, "enableSounds": true,
+        "convertedStickers": true, "convertedFavorite": true})");
+    documents.write("favoriteData.txt", R"([{"setID": "2", "stickerID": "4", "favorited": "3"},
+        {"setID": "two", "stickerID": 4, "favorited": 1}, {"setID": 2, "stickerID": null, "favorited": 1},
+        {"setID": 2, "stickerID": 6, "favorited": [1]}, {"setID": [2], "stickerID": {}, "favorited": true},
+        null, 7, "text", [], {"setID": 1e308, "stickerID": 4, "favorited": 1e300},
+        {"setID": 2, "stickerID": 6, "favorited": 9223372036854775807}])");
+    open(1);
+    const auto [x, y] = slotCentre("6");
+    pull(x, y, 100);
+    ASSERT_EQ(h->game.play().uiStickersPlaced.size(), 1u);
+    EXPECT_EQ(favourites(2, 4), 3) << "numbers written as text are numbers";
+    EXPECT_EQ(favourites(2, 6), 9223372036854775807) << "a count at the top of the range stays there";
+    for (const auto& f : file("favoriteData.txt")) {
+        EXPECT_TRUE(f["setID"].is_number_integer() && f["stickerID"].is_number_integer() &&
+                    f["favorited"].is_number_integer())
+            << f.dump();
+    }
+    EXPECT_EQ(documents.read("favoriteData.txt.broken").substr(0, 12), R"([{"setID": ")") << "the original is kept";
+}
+
+TEST_F(StickerPullTest, AHugeFavouritesListOpensTheSceneAndShrinksToOneEntryASticker) {
+    documents.write("savedData.txt", R"({"appOpenNum": 1, "showPopupAt": 0, "enableSounds": true,
+        "convertedStickers": true, "convertedFavorite": true})");
+    std::string list = "[";
+    for (int i = 0; i < 100000; ++i)
+        list += std::string(i ? "," : "") + R"({"setID":2,"stickerID":)" + std::to_string(i % 50) +
+                R"(,"favorited":)" + std::to_string(i % 7) + "}";
+    documents.write("favoriteData.txt", list + "]");
+    open(1);
+    ASSERT_TRUE(h->game.play().isOpen());
+    EXPECT_LE(file("favoriteData.txt").size(), 50 + h->game.app().stickerDetails.allStickers().size());
+    EXPECT_EQ(favourites(2, 4), 6) << "repeated entries merged at their highest count";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The saved records on the headless platform with a small fixture pack:
 // first run, migration, numbers stored as text, unknown keys, broken files.
+#include <filesystem>
 #include <fstream>
+#include <set>
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_backend.h"
@@ -138,6 +140,82 @@ TEST_F(SavedRecordsTest, AnEmptyObjectReadsAsAnEmptyList) {
     SavedRecords r = loaded();
     EXPECT_EQ(r.stickerSavedData.size(), 0u);
     EXPECT_FALSE(platform->storage.exists(Directory::documents, std::string(kLayoutsFile) + ".broken"));
+}
+
+TEST_F(SavedRecordsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+    // A link to itself cannot be opened, even by root; neither can a folder.
+    std::filesystem::create_symlink(kSettingsFile, documents.file(kSettingsFile));
+    std::filesystem::create_directory(documents.file(kLayoutsFile));
+    documents.write(kFavouritesFile, R"([{"setID": 2, "stickerID": 4, "favorited": 1}])");
+    SavedRecords r = loaded();
+    EXPECT_TRUE(r.flag("enableSounds")) << "the game runs on from the defaults";
+    EXPECT_TRUE(r.savedData["convertedFavorite"]) << "a file was there: the lists beside it are today's";
+    r.setCounter("appOpenNum", 5);
+    r.save();
+    EXPECT_TRUE(std::filesystem::is_symlink(documents.file(kSettingsFile)));
+    EXPECT_TRUE(std::filesystem::is_directory(documents.file(kLayoutsFile)));
+    EXPECT_FALSE(std::filesystem::exists(documents.file(std::string(kLayoutsFile) + ".broken")))
+        << "a folder is reported as such, not kept as a copy";
+    EXPECT_EQ(file(kFavouritesFile)[0]["favorited"], 1) << "the readable file is still saved";
+}
+
+TEST_F(SavedRecordsTest, DeepNestingIsRefusedAndKeptAside) {
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    documents.write(kLayoutsFile, deep);
+    documents.write(kSettingsFile, std::string(100000, '{'));
+    SavedRecords r = loaded();
+    EXPECT_EQ(r.stickerSavedData.size(), 0u);
+    EXPECT_EQ(documents.read(std::string(kLayoutsFile) + ".broken"), deep);
+    r.save();
+    EXPECT_EQ(file(kLayoutsFile), nlohmann::json::array());
+    EXPECT_TRUE(file(kSettingsFile).is_object());
+}
+
+TEST_F(SavedRecordsTest, EachBrokenCopyKeepsItsOwnName) {
+    for (const char* text : {"first", "second", "third"}) {
+        documents.write(kSettingsFile, text);
+        loaded().save();
+    }
+    std::set<std::string> copies;
+    for (const auto& e : std::filesystem::directory_iterator(documents.path()))
+        if (e.path().filename().string().rfind(std::string(kSettingsFile) + ".broken", 0) == 0)
+            copies.insert(documents.read(e.path().filename().string()));
+    EXPECT_EQ(copies, (std::set<std::string>{"first", "second", "third"}));
+    EXPECT_EQ(documents.read(std::string(kSettingsFile) + ".broken"), "first");
+}
+
+TEST_F(SavedRecordsTest, NumbersAtTheEndsOfTheirRange) {
+    documents.write(kSettingsFile, R"({"appOpenNum": 9223372036854775807, "showPopupAt": 1e300,
+        "convertedStickers": true, "convertedFavorite": true})");
+    documents.write(kLayoutsFile, R"([[{"setID": 2, "stickerID": 4, "x": 1, "y": 2},
+        {"setID": 1e308, "stickerID": 4, "x": 1, "y": 2}, {"setID": 2, "stickerID": 4294967300, "x": 1, "y": 2},
+        {"setID": 2, "stickerID": 4, "x": 1e308, "y": 2}, {"setID": 2, "stickerID": 4, "x": 1, "y": 2, "scale": 0},
+        {"setID": 2, "stickerID": "6", "x": "3.5", "y": 2, "locked": true}]])");
+    documents.write(kFavouritesFile, R"([{"setID": 2, "stickerID": 4, "favorited": 18446744073709551615},
+        {"setID": 2, "stickerID": 6, "favorited": 9223372036854775807}])");
+    SavedRecords r = loaded();
+    r.addToCounter("appOpenNum", 1);
+    EXPECT_EQ(r.counter("appOpenNum"), 9223372036854775807) << "held at the top";
+    EXPECT_EQ(r.counter("showPopupAt", -1), -1) << "out of range reads as absent";
+    r.favoriteSavedData.countPull({2, 6});
+    EXPECT_EQ(r.favoriteSavedData.count({2, 6}), 9223372036854775807);
+    EXPECT_FALSE(r.favoriteSavedData.contains({2, 4})) << "a count past the range is not read";
+    const auto& slot = r.stickerSavedData.slot(1);
+    ASSERT_EQ(slot.size(), 2u);
+    EXPECT_EQ(slot[1], (LayoutEntry{2, 6, 0, 0, 3.5, 2, 0, 1, true})) << "numbers as text are numbers";
+    EXPECT_TRUE(std::filesystem::exists(documents.file(std::string(kLayoutsFile) + ".broken")));
+}
+
+TEST_F(SavedRecordsTest, RepeatedFavouritesMergeIntoTheFirstAtTheHighestCount) {
+    documents.write(kSettingsFile, R"({"convertedStickers": true, "convertedFavorite": true})");
+    documents.write(kFavouritesFile, R"([{"setID": 2, "stickerID": 4, "favorited": 1},
+        {"setID": 3, "stickerID": 9, "favorited": 2}, {"setID": 2, "stickerID": 4, "favorited": 5},
+        {"setID": 2, "stickerID": 4, "favorited": 3}])");
+    SavedRecords r = loaded();
+    ASSERT_EQ(r.favoriteSavedData.size(), 2u);
+    EXPECT_EQ(r.favoriteSavedData.entries()[0].sticker, (StickerRef{2, 4}));
+    EXPECT_EQ(r.favoriteSavedData.entries()[0].favorited, 5);
+    EXPECT_EQ(r.favoriteSavedData.entries()[1].sticker, (StickerRef{3, 9}));
 }
 
 }  // namespace

@@ -73,6 +73,28 @@ TEST(StickerCatalogue, BrokenFormsAreRefusedWithAReason) {
     EXPECT_FALSE(StickerCatalogue::fromJson(nlohmann::json::parse(R"([{"button": "all"}])"), error));
 }
 
+TEST(StickerCatalogue, NumbersOutOfRangeNameNoSticker) {
+    std::string error;
+    auto c = StickerCatalogue::fromJson(nlohmann::json::parse(R"([
+        {"stickers": [{"setID": 1e308, "stickerID": -1e308}, {"setID": 2, "stickerID": 4294967297}]},
+        {"stickers": [{"name": "4", "w": -1e308, "scaleMax": "big", "animations": [{"anchor": [1e308, 0.5]}]}]}])"),
+                                        error);
+    ASSERT_TRUE(c) << error;
+    EXPECT_EQ(c->categories()[0].references[0], (StickerRef{0, 0}));
+    EXPECT_EQ(c->categories()[0].references[1], (StickerRef{2, 0}));
+    EXPECT_EQ(c->find(2, 4)->scaleMax, 2) << "the default";
+}
+
+TEST(SceneCatalogue, ValuesOfTheWrongKindOrOutOfRangeAreRefused) {
+    for (const char* scene : {R"([{"id": 1e308, "imageID": 1}])", R"([{"id": 1, "imageID": 4294967297}])",
+                              R"([{"id": 1, "imageID": 1, "w": "wide"}])", R"([{"id": 1, "imageID": 1, "line1": 3}])",
+                              R"([{"id": 1}])"}) {
+        std::string error;
+        EXPECT_FALSE(SceneCatalogue::fromJson(nlohmann::json::parse(scene), error)) << scene;
+        EXPECT_NE(error.find("scene 1"), std::string::npos) << error;
+    }
+}
+
 TEST(SceneCatalogue, ShippedScenesMatchTheirIdsAndPictures) {
     std::string error;
     auto c = SceneCatalogue::fromJson(readJson(std::string(TILLOWBY_SOURCE_DIR) + "/content/data/menuDetails.json"), error);
