@@ -18,20 +18,17 @@ std::optional<SceneCatalogue> SceneCatalogue::fromJson(const nlohmann::json& jso
         }
         // A value that is present must be of its kind and in range.
         std::string fault;
+        auto number = [&](const char* key, auto fallback, auto read, const char* kind) {
+            auto it = j.find(key);
+            if (it == j.end()) return fallback;
+            auto v = read(*it);
+            if (!v || !it->is_number()) fault = std::string("\"") + key + "\" is not " + kind;
+            return v.value_or(fallback);
+        };
         auto whole = [&](const char* key, int fallback) {
-            auto it = j.find(key);
-            if (it == j.end()) return fallback;
-            auto v = readIntNumber(*it);
-            if (!v || !it->is_number()) fault = std::string("\"") + key + "\" is not a whole number in range";
-            return v.value_or(fallback);
+            return number(key, fallback, readIntNumber, "a whole number in range");
         };
-        auto real = [&](const char* key, double fallback) {
-            auto it = j.find(key);
-            if (it == j.end()) return fallback;
-            auto v = readRealNumber(*it);
-            if (!v || !it->is_number()) fault = std::string("\"") + key + "\" is not a number";
-            return v.value_or(fallback);
-        };
+        auto real = [&](const char* key, double fallback) { return number(key, fallback, readRealNumber, "a number"); };
         auto text = [&](const char* key) {
             auto it = j.find(key);
             if (it == j.end()) return std::string();
