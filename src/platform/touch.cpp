@@ -40,9 +40,27 @@ void Touch::capture(const Obj& object, int id) {
         captured_.erase(id);
 }
 
+void Touch::cancel(int id, double timeMs) {
+    auto it = down_.find(id);
+    if (it == down_.end()) return;
+    const Vec2 at = it->second.last;
+    deliver(id, TouchPhase::cancelled, at.x, at.y, timeMs);
+}
+
+void Touch::cancelAll(double timeMs) {
+    std::vector<int> ids;
+    for (const auto& entry : down_) ids.push_back(entry.first);
+    for (int id : ids) cancel(id, timeMs);
+}
+
 void Touch::deliver(int id, TouchPhase phase, double x, double y, double timeMs) {
-    if (phase == TouchPhase::began) starts_[id] = {x, y};
-    const Vec2 start = starts_.count(id) ? starts_[id] : Vec2{x, y};
+    if (phase == TouchPhase::began) {
+        cancel(id, timeMs);  // the same id down again: its lift was lost
+        down_[id] = {{x, y}, {x, y}};
+    }
+    auto known = down_.find(id);
+    if (known != down_.end()) known->second.last = {x, y};
+    const Vec2 start = known != down_.end() ? known->second.start : Vec2{x, y};
     TouchEvent ev{id, phase, x, y, start.x, start.y, timeMs, nullptr};
     const bool last = phase == TouchPhase::ended || phase == TouchPhase::cancelled;
 
@@ -82,7 +100,7 @@ void Touch::deliver(int id, TouchPhase phase, double x, double y, double timeMs)
                        globals_.end());
     }
     if (last) {
-        starts_.erase(id);
+        down_.erase(id);
         captured_.erase(id);
     }
 }

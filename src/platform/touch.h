@@ -3,6 +3,10 @@
 // first and goes on downward until a listener returns true; then to the
 // app-wide listeners. A captured touch goes only to its capturing object,
 // wherever the finger is, until it ends or the capture is released.
+//
+// A touch is down from its "began" to its "ended" or "cancelled". A second
+// "began" for a touch that is down first cancels the old one where it was
+// last, so a lost lift never leaves a touch down for ever.
 #include <map>
 #include <string>
 #include <vector>
@@ -38,12 +42,21 @@ public:
 
     // Delivers one touch from a backend or a script.
     void deliver(int id, TouchPhase phase, double x, double y, double timeMs);
-    size_t activeTouches() const { return starts_.size(); }
+    // Cancels touch `id` where it was last, if it is down (its lift was lost).
+    void cancel(int id, double timeMs);
+    // Cancels every touch that is down, each where it was last (the window
+    // lost the input).
+    void cancelAll(double timeMs);
+    size_t activeTouches() const { return down_.size(); }
+    bool isDown(int id) const { return down_.count(id) > 0; }
 
 private:
     Obj stage_;
     std::map<int, std::weak_ptr<DisplayObject>> captured_;
-    std::map<int, Vec2> starts_;
+    struct Down {
+        Vec2 start, last;
+    };
+    std::map<int, Down> down_;
     struct Global {
         ListenerId id;
         std::function<bool(const TouchEvent&)> fn;

@@ -17,7 +17,6 @@ constexpr double kPickupSoundDistance = 8;
 constexpr double kPlacedStartScale = 0.35;
 constexpr double kScaleInMs = 100;
 constexpr double kShrinkMs = 100;
-constexpr double kSlotFadeMs = 500;
 // Delete zone, measured from the top of the visible screen.
 constexpr double kShownStickerEdge = 130, kShownFinger = 70;
 constexpr double kHiddenStickerEdge = 80, kHiddenFinger = 25;
@@ -38,14 +37,15 @@ void StickerTouch::reset() {
 }
 
 bool StickerTouch::touchedStickers(const TouchEvent& e) {
-    if (!app_.state.buttonsActive) return true;
-    const bool inGame = app_.state.currentState == "game";
+    // Ends are handled even while the controls are inactive: a finger lifted
+    // then must still give up its dot and the first touch.
+    const bool acting = app_.state.buttonsActive && app_.state.currentState == "game";
     switch (e.phase) {
         case TouchPhase::began:
-            if (inGame) began(e);
+            if (acting) began(e);
             break;
         case TouchPhase::moved:
-            if (inGame) moved(e);
+            if (acting) moved(e);
             break;
         case TouchPhase::ended:
         case TouchPhase::cancelled:
@@ -55,7 +55,18 @@ bool StickerTouch::touchedStickers(const TouchEvent& e) {
     return true;
 }
 
+// A finger reported down again, or one the platform has let go of without
+// this handler hearing its end, ends here as cancelled where it was last, so
+// only fingers that are really down count for the first touch.
+void StickerTouch::endLostTouches(const TouchEvent& beginning) {
+    std::vector<TrackDot> lost;
+    for (const TrackDot& d : dots)
+        if (d.id == beginning.id || !app_.platform.touch.isDown(d.id)) lost.push_back(d);
+    for (const TrackDot& d : lost) ended({d.id, TouchPhase::cancelled, d.x, d.y, d.x, d.y, beginning.timeMs, nullptr});
+}
+
 void StickerTouch::began(const TouchEvent& e) {
+    endLostTouches(e);
     dots.push_back({e.id, e.x, e.y});
     // Each finger is followed wherever it goes, so its lift is never lost
     // even when it leaves the scene's picture.

@@ -32,6 +32,7 @@ public:
     double beganTouchX = 0, beganTouchY = 0;
 
 private:
+    void endLostTouches(const TouchEvent& beginning);
     void began(const TouchEvent& e);
     void moved(const TouchEvent& e);
     void ended(const TouchEvent& e);

@@ -29,15 +29,20 @@ struct StickerDragTest : ::testing::Test {
         h = std::make_unique<GameHarness>(o, &documents);
         h->advance(kReady);
     }
-    // Drags finger 1 from (x0, y0) to (x1, y1) in `steps` moves and lifts it.
-    void drag(double x0, double y0, double x1, double y1, int steps = 5) {
-        std::string script = "touch began " + std::to_string(x0) + " " + std::to_string(y0) + "\nadvance 17\n";
+    // Drags a finger (touch 1 unless told) from (x0, y0) to (x1, y1) in `steps` moves and lifts it.
+    void drag(double x0, double y0, double x1, double y1, int steps = 5, int finger = 1) {
+        const std::string id = " " + std::to_string(finger);
+        std::string script = "touch began " + std::to_string(x0) + " " + std::to_string(y0) + id + "\nadvance 17\n";
         for (int i = 1; i <= steps; ++i) {
             const double x = x0 + (x1 - x0) * i / steps, y = y0 + (y1 - y0) * i / steps;
-            script += "touch moved " + std::to_string(x) + " " + std::to_string(y) + "\nadvance 17\n";
+            script += "touch moved " + std::to_string(x) + " " + std::to_string(y) + id + "\nadvance 17\n";
         }
-        script += "touch ended " + std::to_string(x1) + " " + std::to_string(y1) + "\nadvance 300\n";
+        script += "touch ended " + std::to_string(x1) + " " + std::to_string(y1) + id + "\nadvance 300\n";
         h->run(script);
+    }
+    void expectPlayAreaFree() {
+        EXPECT_TRUE(scene().touch.dots.empty());
+        EXPECT_EQ(scene().touch.firstTouch, 0);
     }
     PlayScene& scene() { return h->game.play(); }
     nlohmann::json savedSlot(int n) {
@@ -136,6 +141,55 @@ TEST_F(StickerDragTest, AFingerLiftedOffThePictureStillEndsItsTouch) {
     EXPECT_TRUE(scene().touch.dots.empty());
     drag(600, 250, 240, 300);  // the next finger is the first touch again
     EXPECT_EQ(scene().uiStickersPlaced[0]->x(), 300);  // 660 + (240 - 600)
+}
+
+// A lost lift must never leave a finger on the play area for good: the cow
+// (200, 250) is dragged normally once the lost finger is done with.
+TEST_F(StickerDragTest, AFingerReportedDownAgainReplacesItsOldTouch) {
+    open(1);
+    for (int finger : {1, 2}) {
+        SCOPED_TRACE("finger " + std::to_string(finger));
+        const std::string id = " " + std::to_string(finger);
+        h->run("touch began 200 250" + id + "\nadvance 17\ntouch began 200 250" + id + "\nadvance 17\n");
+        EXPECT_EQ(scene().touch.dots.size(), 1u);
+        EXPECT_EQ(scene().touch.firstTouch, finger);
+        h->run("touch ended 200 250" + id + "\nadvance 300\n");
+        expectPlayAreaFree();
+        const double x = scene().uiStickersPlaced[0]->x();
+        drag(x, 250, x + 40, 250, 5, 1);
+        EXPECT_EQ(scene().uiStickersPlaced[0]->x(), x + 40);
+    }
+    // The play area's own tracking replaces a finger reported down twice,
+    // whoever delivers the touches.
+    const TouchEvent down{3, TouchPhase::began, 450, 300, 450, 300, 0, scene().gameBG};
+    scene().touch.touchedStickers(down);
+    scene().touch.touchedStickers(down);
+    EXPECT_EQ(scene().touch.dots.size(), 1u);
+    scene().touch.touchedStickers({3, TouchPhase::ended, 450, 300, 450, 300, 0, scene().gameBG});
+    expectPlayAreaFree();
+}
+
+TEST_F(StickerDragTest, AFingerNeverLiftedHoldsThePlayAreaOnlyUntilTheWindowLetsGoOfIt) {
+    open(1);
+    h->run("touch began 450 300 2\nadvance 17\n");  // its lift will be lost
+    drag(200, 250, 260, 250, 5, 1);
+    EXPECT_EQ(scene().uiStickersPlaced[0]->x(), 200) << "a second finger only turns and scales";
+    // The window loses the input: every touch that is down is cancelled.
+    h->platform.touch.cancelAll(h->platform.now());
+    expectPlayAreaFree();
+    drag(200, 250, 260, 250, 5, 1);
+    EXPECT_EQ(scene().uiStickersPlaced[0]->x(), 260);
+}
+
+TEST_F(StickerDragTest, AFingerLiftedWhileTheControlsAreInactiveStillFreesThePlayArea) {
+    open(1);
+    h->run("touch began 450 300 2\nadvance 17\n");
+    h->game.app().state.buttonsActive = false;  // as while a popup opens
+    h->run("touch ended 450 300 2\nadvance 17\n");
+    h->game.app().state.buttonsActive = true;
+    expectPlayAreaFree();
+    drag(200, 250, 260, 250, 5, 1);
+    EXPECT_EQ(scene().uiStickersPlaced[0]->x(), 260);
 }
 
 TEST_F(StickerDragTest, PickingPrefersTheTopmostUnlockedSticker) {

@@ -118,6 +118,37 @@ TEST_F(TouchFixture, CapturedTouchFollowsTheFingerAnywhereUntilItEnds) {
     EXPECT_EQ(log, (std::vector<std::string>{"a:began", "a:moved", "a:ended", "b:began"}));
 }
 
+TEST_F(TouchFixture, ATouchReportedDownAgainOrLostIsCancelledWhereItWasLast) {
+    Obj a = add("a", 50, true);
+    Obj b = add("b", 300, true);
+    auto recordWithX = [this](const std::string& name) {
+        return [this, name](const TouchEvent& e) {
+            log.push_back(name + ":" + std::to_string(e.id) + touchPhaseName(e.phase) + "@" +
+                          std::to_string(static_cast<int>(e.x)));
+            return true;
+        };
+    };
+    a->setTouchListener(recordWithX("a"));
+    b->setTouchListener(recordWithX("b"));
+    touch.deliver(1, TouchPhase::began, 50, 50, 0);
+    touch.capture(a, 1);
+    touch.deliver(1, TouchPhase::moved, 80, 50, 0);
+    touch.deliver(1, TouchPhase::began, 300, 50, 0);  // its lift was lost
+    EXPECT_EQ(log, (std::vector<std::string>{"a:1began@50", "a:1moved@80", "a:1cancelled@80", "b:1began@300"}));
+    EXPECT_EQ(touch.activeTouches(), 1u);
+
+    log.clear();
+    touch.deliver(2, TouchPhase::began, 40, 50, 0);
+    touch.deliver(1, TouchPhase::moved, 310, 50, 0);
+    touch.cancelAll(0);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:2began@40", "b:1moved@310", "b:1cancelled@310", "a:2cancelled@40"}));
+    EXPECT_EQ(touch.activeTouches(), 0u);
+    EXPECT_FALSE(touch.isDown(1));
+    log.clear();
+    touch.cancelAll(0);
+    EXPECT_TRUE(log.empty()) << "nothing is down any more";
+}
+
 TEST_F(TouchFixture, ClipWindowLimitsWhereChildrenAreTouched) {
     Obj g = newGroup();
     stage->insert(g);

@@ -1,6 +1,7 @@
 // The window backend on SDL's dummy video driver: the mouse and fingers
 // become touches in content units, keys become raw key events.
 #include <SDL.h>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "platform/platform.h"
@@ -35,17 +36,34 @@ struct SdlBackendTest : ::testing::Test {
         });
     }
     void push(SDL_Event e) { SDL_PushEvent(&e); }
-    void mouse(Uint32 type, int x, int y) {
+    // A motion carries the buttons held during it: the left one unless told.
+    void mouse(Uint32 type, int x, int y, bool leftHeld = true) {
         SDL_Event e{};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
             e.motion.x = x;
             e.motion.y = y;
+            e.motion.state = leftHeld ? SDL_BUTTON_LMASK : 0;
         } else {
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = x;
             e.button.y = y;
         }
+        push(e);
+    }
+    void finger(Uint32 type, SDL_FingerID id, float x, float y) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = x;
+        e.tfinger.y = y;
+        push(e);
+    }
+    void window(SDL_WindowEventID event) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = event;
         push(e);
     }
 };
@@ -61,15 +79,6 @@ TEST_F(SdlBackendTest, TheMouseIsTouchOneInContentUnits) {
 }
 
 TEST_F(SdlBackendTest, FingersTakeTheSmallestFreeIdsFromTwo) {
-    auto finger = [&](Uint32 type, SDL_FingerID id, float x, float y) {
-        SDL_Event e{};
-        e.type = type;
-        e.tfinger.touchId = 1;
-        e.tfinger.fingerId = id;
-        e.tfinger.x = x;
-        e.tfinger.y = y;
-        push(e);
-    };
     finger(SDL_FINGERDOWN, 70, 0.5f, 0.5f);
     finger(SDL_FINGERDOWN, 71, 0.0f, 0.0f);
     finger(SDL_FINGERUP, 70, 0.5f, 0.5f);
@@ -77,6 +86,55 @@ TEST_F(SdlBackendTest, FingersTakeTheSmallestFreeIdsFromTwo) {
     platform.runFrame(17);
     EXPECT_EQ(touches, (std::vector<std::string>{"2 began 256,192", "3 began -85,0", "2 ended 256,192",
                                                  "2 began 597,384"}));
+}
+
+// On the dummy driver SDL's own idea of the buttons is "none held", as after a
+// release the window never saw.
+TEST_F(SdlBackendTest, LiftsTheWindowNeverSawEndTheirTouchesAsCancelled) {
+    struct Case {
+        const char* what;
+        std::function<void()> events;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"the mouse moves with its button up",
+         [&] {
+             mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+             mouse(SDL_MOUSEMOTION, 0, 0, false);
+             mouse(SDL_MOUSEMOTION, 10, 10, false);
+         },
+         {"1 began 256,192", "1 cancelled 256,192"}},
+        {"the mouse leaves the window with its button up",
+         [&] {
+             mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+             window(SDL_WINDOWEVENT_LEAVE);
+         },
+         {"1 began 256,192", "1 cancelled 256,192"}},
+        {"the window loses focus",
+         [&] {
+             mouse(SDL_MOUSEBUTTONDOWN, 640, 360);
+             finger(SDL_FINGERDOWN, 70, 0.0f, 0.0f);
+             window(SDL_WINDOWEVENT_FOCUS_LOST);
+             finger(SDL_FINGERUP, 70, 0.0f, 0.0f);
+             mouse(SDL_MOUSEBUTTONUP, 0, 0);
+         },
+         {"1 began 256,192", "2 began -85,0", "1 cancelled 256,192", "2 cancelled -85,0"}},
+        {"a finger is reported down again",
+         [&] {
+             finger(SDL_FINGERDOWN, 70, 0.5f, 0.5f);
+             finger(SDL_FINGERDOWN, 70, 0.0f, 0.0f);
+             finger(SDL_FINGERUP, 70, 0.0f, 0.0f);
+         },
+         {"2 began 256,192", "2 cancelled 256,192", "2 began -85,0", "2 ended -85,0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        touches.clear();
+        c.events();
+        platform.runFrame(17);
+        EXPECT_EQ(touches, c.expected);
+        EXPECT_EQ(platform.touch.activeTouches(), 0u);
+    }
 }
 
 TEST_F(SdlBackendTest, KeysArriveByNameAndF11StaysWithTheWindow) {

@@ -72,6 +72,7 @@ struct SdlBackend::Impl {
     void handleKey(const SDL_KeyboardEvent& key, Platform& platform);
     void deliverMouse(TouchPhase phase, int windowX, int windowY, Platform& platform);
     void deliverFinger(const SDL_TouchFingerEvent& finger, Platform& platform);
+    void mouseLiftLost(Platform& platform);
     void cancelAllTouches(Platform& platform);
 };
 
@@ -218,6 +219,9 @@ void SdlBackend::Impl::handle(const SDL_Event& e, Platform& platform) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) relayoutIfResized();
             else if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) updateFrameInterval();
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAllTouches(platform);
+            else if ((e.window.event == SDL_WINDOWEVENT_LEAVE || e.window.event == SDL_WINDOWEVENT_ENTER) &&
+                     mouseDown && !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
+                mouseLiftLost(platform);
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
@@ -232,8 +236,10 @@ void SdlBackend::Impl::handle(const SDL_Event& e, Platform& platform) {
             }
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && mouseDown)
-                deliverMouse(TouchPhase::moved, e.motion.x, e.motion.y, platform);
+            if (e.motion.which == SDL_TOUCH_MOUSEID || !mouseDown) break;
+            // Moving with the button up: its release happened where we did not see it.
+            if (!(e.motion.state & SDL_BUTTON_LMASK)) mouseLiftLost(platform);
+            else deliverMouse(TouchPhase::moved, e.motion.x, e.motion.y, platform);
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT && mouseDown) {
@@ -274,12 +280,14 @@ void SdlBackend::Impl::deliverMouse(TouchPhase phase, int windowX, int windowY, 
 }
 
 // Fingers get the smallest free touch id from 2 up, so ids stay small and are
-// reused once a finger lifts.
+// reused once a finger lifts. A finger reported down again keeps its id: the
+// platform cancels its old touch before the new one begins.
 void SdlBackend::Impl::deliverFinger(const SDL_TouchFingerEvent& event, Platform& platform) {
     auto known = fingers.find(event.fingerId);
     TouchPhase phase = TouchPhase::moved;
-    if (event.type == SDL_FINGERDOWN) {
-        if (known != fingers.end()) return;
+    if (event.type == SDL_FINGERDOWN && known != fingers.end()) {
+        phase = TouchPhase::began;
+    } else if (event.type == SDL_FINGERDOWN) {
         int id = kFirstFingerTouchId;
         auto taken = [&](int candidate) {
             return std::any_of(fingers.begin(), fingers.end(),
@@ -301,21 +309,21 @@ void SdlBackend::Impl::deliverFinger(const SDL_TouchFingerEvent& event, Platform
     platform.touch.deliver(delivered.touchId, phase, delivered.x, delivered.y, platform.now());
 }
 
+// The button went up outside our sight (over another window, or while a
+// message box had the input): the mouse's touch ends as cancelled.
+void SdlBackend::Impl::mouseLiftLost(Platform& platform) {
+    mouseDown = false;
+    SDL_CaptureMouse(SDL_FALSE);
+    platform.touch.cancel(kMouseTouchId, platform.now());
+}
+
 // When the window loses focus a held button or finger may never report its
-// release, so the touches end as cancelled where they are.
+// release, so every touch ends as cancelled where it was last.
 void SdlBackend::Impl::cancelAllTouches(Platform& platform) {
-    if (mouseDown) {
-        mouseDown = false;
-        SDL_CaptureMouse(SDL_FALSE);
-        int x = 0, y = 0;
-        SDL_GetMouseState(&x, &y);
-        deliverMouse(TouchPhase::cancelled, x, y, platform);
-    }
-    auto held = std::move(fingers);
+    if (mouseDown) SDL_CaptureMouse(SDL_FALSE);
+    mouseDown = false;
     fingers.clear();
-    for (const auto& entry : held)
-        platform.touch.deliver(entry.second.touchId, TouchPhase::cancelled, entry.second.x, entry.second.y,
-                               platform.now());
+    platform.touch.cancelAll(platform.now());
 }
 
 }  // namespace tb
