@@ -21,6 +21,9 @@ public:
     virtual ~Backend() = default;
     virtual ScreenLayout screen() const = 0;
     virtual std::unique_ptr<AudioDevice> makeAudioDevice() = 0;
+    // Whether every mixer call is recorded from the platform's first moment
+    // on, for a script to read back.
+    virtual bool recordsAudioCalls() const { return false; }
     virtual std::unique_ptr<NetTransport> makeNetTransport() = 0;
     virtual SystemUi& systemUi() = 0;
     // Called once the platform exists: where pictures and fonts come from.

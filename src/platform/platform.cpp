@@ -18,6 +18,8 @@ Platform::Platform(Backend& backend, const PlatformConfig& config)
       audio(backend.makeAudioDevice(), storage, diagnostics),
       net(backend.makeNetTransport()) {
     stage->name = "stage";
+    // Before anything can play, so start-up's own calls are in the record too.
+    audio.setRecording(backend.recordsAudioCalls());
     backend_.attach(images, fonts);
     setImageObserver([this](const std::string& path) { images.fileFor(path); });
 }

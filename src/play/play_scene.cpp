@@ -13,6 +13,9 @@ namespace tb {
 namespace {
 
 constexpr double kCoverFadeMs = 700;
+// The back control's cover is drawn opaque for a frame before the teardown.
+constexpr double kUnderCoverDelayMs = 1;
+constexpr double kCoverWidth = 900, kCoverHeight = 384;
 constexpr double kRevealMs = 700;
 constexpr double kBubbleFadeMs = 600;
 constexpr double kLineFadeMs = 1200;
@@ -28,6 +31,31 @@ constexpr double kGirlXDivisor = 3.1;
 
 }  // namespace
 
+Obj PlayScene::newWhiteCover() {
+    Obj cover = newRect(kCoverWidth, kCoverHeight, {1, 1, 1, 1});
+    cover->name = "bgWhite";
+    cover->x = app_.screen.halfW;
+    cover->y = app_.screen.halfH;
+    cover->alpha = 0;
+    app_.platform.stage->insert(cover);
+    return cover;
+}
+
+void PlayScene::openScene(const SceneRecord& scene) {
+    SharedState& state = app_.state;
+    state.level = scene.id;
+    state.imageID = scene.imageID;
+    state.imageDesc = scene.text1;
+    state.currentLevel = scene.id;  // a scene's layout slot is its id
+    state.currentState = "game";
+    state.buttonsActive = false;
+
+    Obj cover = newWhiteCover();
+    state.bgWhite = cover;
+    app_.platform.tweens.to(cover, {.alpha = 1}, kCoverFadeMs, Easing::outExpo, [this] { loadGame(); });
+    app_.sound.enterScene();
+}
+
 void PlayScene::loadGame() {
     gameLoaded = false;
     gameLoadedTwo = false;
@@ -37,8 +65,6 @@ void PlayScene::loadGame() {
     if (!loadingWatcher_)
         loadingWatcher_ = app_.platform.events.addFrameListener([this](const FrameEvent&) { checkItemsLoading(); });
 }
-
-void PlayScene::openUnderCover() { loadGame(); }
 
 // ---- First slice ---------------------------------------------------------
 
@@ -400,7 +426,9 @@ void PlayScene::uiTouched(const TouchEvent& event) {
     if (!event.target) return;
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click);
     const std::string& name = event.target->name;
-    if (name == "close") {
+    if (name == "back") {
+        backPressed();
+    } else if (name == "close") {
         tray.closePressed();
     } else if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) {
         tray.categoryPressed(std::stoi(name));
@@ -439,6 +467,22 @@ void PlayScene::destroySceneObjects() {
     backControl = eraseControl = rotationControl = {};
 }
 
+void PlayScene::backPressed() {
+    Platform& p = app_.platform;
+    app_.state.buttonsActive = false;
+    if (positionWatcher_) p.events.removeFrameListener(positionWatcher_);
+    positionWatcher_ = 0;
+    for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->clearTouchListener();
+    tray.detachHandlers();
+    gameBG->clearTouchListener();
+
+    Obj cover = newWhiteCover();
+    app_.state.bgWhite = cover;
+    p.tweens.to(cover, {.alpha = 1}, kCoverFadeMs, Easing::outExpo, [this] {
+        sceneTimers_.push_back(app_.platform.timers.after(kUnderCoverDelayMs, [this] { removeGame(); }));
+    });
+}
+
 void PlayScene::removeGame() {
     Platform& p = app_.platform;
     app_.state.sceneSkip = 0;
@@ -462,6 +506,7 @@ void PlayScene::removeGame() {
         });
     }
     app_.sound.leaveScene();
+    if (returnTo) returnTo();
 }
 
 }  // namespace tb

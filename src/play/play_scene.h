@@ -2,8 +2,10 @@
 // The play scene: built in two slices around a short intro (the girl beside a
 // speech bubble with the scene's lines and voice), revealed with its controls
 // attached, and torn down when the child leaves for the carousel.
+#include <functional>
 #include <vector>
 
+#include "catalogue/scene_catalogue.h"
 #include "platform/tweens.h"
 #include "play/layout.h"
 #include "play/placed_sticker.h"
@@ -24,13 +26,22 @@ class PlayScene {
 public:
     explicit PlayScene(App& app) : tray(app, *this), touch(app, *this), layout(app, *this), app_(app) {}
 
+    // Opens `scene`, the one way in for every caller: its id, picture and
+    // title go into level, imageID, imageDesc and currentLevel, the state
+    // becomes "game", the white cover bgWhite fades in over the screen and the
+    // title music fades out; once the cover is opaque, loadGame builds the
+    // scene under it.
+    void openScene(const SceneRecord& scene);
     // Opens the scene named by level, imageID and currentLevel under the
     // white cover bgWhite, which is already opaque.
     void loadGame();
-    // The same steps as loadGame, as the direct start at start-up runs them.
-    void openUnderCover();
-    // Tears the scene down and hands over to the carousel.
+    // The back control: the controls stop, the white cover fades in, and
+    // once it is opaque the scene is torn down.
+    void backPressed();
+    // Tears the scene down and hands over through returnTo.
     void removeGame();
+    // Where the child goes once the scene is torn down; the shell sets it.
+    std::function<void()> returnTo;
 
     // Scene-wide values (read by the tray, touch and transform rules).
     std::vector<double> tabPositions;
@@ -107,6 +118,7 @@ private:
     BarControl makeBarControl(const std::string& name, const std::string& iconPath, double x);
     Obj activeRotationIcon() const;
     void destroySceneObjects();
+    Obj newWhiteCover();
 
     App& app_;
     ListenerId loadingWatcher_ = 0;

@@ -25,6 +25,9 @@ Game::Game(Platform& platform, BuildRecord version)
         settingsLua_.chooseStoreEntry(app_.version.appStore);
         alertLink_.alertLink(true, settingsLua_.alertLinkValues, app_.version.rateURL);
     };
+    // Until the carousel exists, a scene left through its back control goes
+    // back to the title.
+    play_.returnTo = [this] { title_.title(); };
 }
 
 void Game::start(int sceneSkip) {

@@ -197,7 +197,6 @@ void Shell::runStep(int step) {
 }
 
 void Shell::onSceneSkip() {
-    Platform& p = app_.platform;
     const SceneRecord* scene = app_.menuDetails.atPosition(app_.state.sceneSkip);
     if (!scene) {
         app_.print("There is no scene " + std::to_string(app_.state.sceneSkip) + " to open; showing the title");
@@ -205,22 +204,7 @@ void Shell::onSceneSkip() {
         app_.title->title();
         return;
     }
-    app_.state.level = scene->id;
-    app_.state.imageID = scene->imageID;
-    app_.state.currentLevel = scene->id;
-    app_.state.imageDesc = scene->text1;
-    app_.state.currentState = "game";
-    app_.state.buttonsActive = false;
-
-    Obj cover = newRect(900, 384, {1, 1, 1, 1});
-    cover->name = "bgWhite";
-    cover->x = app_.screen.halfW;
-    cover->y = app_.screen.halfH;
-    cover->alpha = 0;
-    p.stage->insert(cover);
-    app_.state.bgWhite = cover;
-    p.tweens.to(cover, {.alpha = 1}, 700, Easing::outExpo, [this] { app_.play->openUnderCover(); });
-    app_.sound.enterScene();
+    app_.play->openScene(*scene);
 }
 
 void Shell::makeButtonsActive() {

@@ -65,6 +65,24 @@ TEST(HeadlessProgram, ScreenshotOfTheIntroShowsTheBackground) {
     EXPECT_EQ(black, 0);
 }
 
+TEST(HeadlessProgram, TheFirstAudioAnswerHoldsTheCallsOfStartUp) {
+    TempDir dir;
+    const auto lines = runProgram(dir, "", "audio\nadvance 100\naudio\n");
+    ASSERT_EQ(lines.size(), 2u);
+    const auto& first = lines[0];
+    ASSERT_TRUE(first.is_array());
+    ASSERT_GE(first.size(), 2u);
+    EXPECT_EQ(first[0]["call"], "masterVolume");
+    EXPECT_EQ(first[0]["volume"], 0.8);
+    bool titleMusic = false;
+    for (const auto& c : first)
+        if (c["call"] == "play" && c["channel"] == 1 && c["sound"] == "tillowby/Audio/oxAndMouseMelody.mp3" &&
+            c["loops"] == -1 && c["time"] == 0)
+            titleMusic = true;
+    EXPECT_TRUE(titleMusic) << first.dump();
+    for (const auto& c : lines[1]) EXPECT_NE(c["call"], "masterVolume") << "each call is told once";
+}
+
 TEST(HeadlessProgram, BadCommandsAnswerWithAnErrorAndTheScriptGoesOn) {
     TempDir dir;
     const auto lines = runProgram(dir, "", "jump 3\ntouch sideways 1 2\nadvance -5\nalert 1\nstate\n");

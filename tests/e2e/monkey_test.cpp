@@ -18,7 +18,16 @@ TEST(Monkey, RandomTouchesNeverBreakTheSceneOrItsFiles) {
     GameHarness h(o, &documents);
     h.advance(6000);  // touches land during the intro and the reveal too
     std::mt19937 rng(1234);
-    std::uniform_real_distribution<double> x(-100, 610), y(-10, 390);
+    std::uniform_real_distribution<double> anyX(-100, 610), anyY(-10, 390);
+    // Everywhere but the back control, which leaves the scene (tested on its own).
+    const double backRight = h.state()["safeLeftX"].get<double>() + 45;
+    double lastX = 0;
+    auto x = [&](std::mt19937& r) { return lastX = anyX(r); };
+    auto y = [&](std::mt19937& r) {
+        double v = anyY(r);
+        while (lastX < backRight && v < 26) v = anyY(r);
+        return v;
+    };
     std::vector<std::pair<int, std::pair<double, double>>> down;  // finger id, position
     for (int step = 0; step < 1500; ++step) {
         std::string script;

@@ -42,9 +42,7 @@ nlohmann::json error(const std::string& message) { return {{"error", message}}; 
 nlohmann::json dumpTree(const DisplayObject& root) { return dumpNode(root, true); }
 
 HeadlessDriver::HeadlessDriver(Platform& platform, std::function<nlohmann::json()> gameState)
-    : platform_(platform), gameState_(std::move(gameState)) {
-    platform_.audio.setRecording(true);
-}
+    : platform_(platform), gameState_(std::move(gameState)) {}
 
 void HeadlessDriver::advance(double ms) {
     // Frame times are whole multiples of the frame length, so no error builds up.

@@ -1,9 +1,10 @@
 #pragma once
 // The headless backend: no window and no sound device. The screen is a pixel
 // size given on the command line, the mixer is virtual (it knows how long each
-// sound lasts and so answers is-playing on the virtual clock), requests fail
-// as offline, alerts stay open until a script answers them, opened addresses
-// are only recorded, and still pictures are drawn by SDL's software renderer.
+// sound lasts and so answers is-playing on the virtual clock) and every call to
+// it is recorded from the start, requests fail as offline, alerts stay open
+// until a script answers them, opened addresses are only recorded, and still
+// pictures are drawn by SDL's software renderer.
 #include <map>
 #include <memory>
 
@@ -20,6 +21,7 @@ public:
 
     ScreenLayout screen() const override { return layout_; }
     std::unique_ptr<AudioDevice> makeAudioDevice() override;
+    bool recordsAudioCalls() const override { return true; }
     std::unique_ptr<NetTransport> makeNetTransport() override;
     SystemUi& systemUi() override { return *this; }
     void attach(ImageFiles& images, const FontRegistry& fonts) override;

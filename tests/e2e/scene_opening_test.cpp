@@ -1,0 +1,93 @@
+// Opening a play scene through the play scene's one way in, and leaving it
+// through the back control and the hand-over the shell sets.
+#include <gtest/gtest.h>
+
+#include "play/play_scene.h"
+#include "support/game_harness.h"
+
+namespace tb::testing {
+namespace {
+
+constexpr double kTitleShown = 2500;
+constexpr double kOpened = 8000;  // a scene is revealed and interactive by then
+
+bool hasFadeOfTitleMusic(const nlohmann::json& calls) {
+    for (const auto& c : calls)
+        if (c["call"] == "fade" && c["channel"] == 1 && c["volume"] == 0 && c["timeMs"] == 1000) return true;
+    return false;
+}
+
+TEST(SceneOpening, OpeningASceneRecordFromTheTitleCoversTheScreenAndBuildsItUnderTheCover) {
+    GameHarness h;
+    h.advance(kTitleShown);
+    ASSERT_EQ(h.state()["currentState"], "title");
+    h.query("audio");
+
+    const SceneRecord& pigPen = *h.game.app().menuDetails.byId(3);
+    h.game.play().openScene(pigPen);
+    auto state = h.state();
+    EXPECT_EQ(state["currentState"], "game");
+    EXPECT_FALSE(state["buttonsActive"]);
+    EXPECT_EQ(state["level"], 3);
+    EXPECT_EQ(state["currentLevel"], 3);
+    EXPECT_EQ(state["imageID"], pigPen.imageID);
+    EXPECT_EQ(state["imageDesc"], pigPen.text1);
+    EXPECT_TRUE(hasFadeOfTitleMusic(h.query("audio")));
+
+    auto tree = h.query("dump");
+    const auto cover = nodesNamed(tree, "bgWhite");
+    ASSERT_EQ(cover.size(), 1u);
+    EXPECT_EQ(cover[0]["alpha"], 0);
+    EXPECT_EQ(cover[0]["bounds"], nlohmann::json::parse("[-194.0, 0.0, 706.0, 384.0]"));
+    EXPECT_TRUE(nodesNamed(tree, "gameBG").empty()) << "nothing is built before the cover is opaque";
+
+    h.advance(650);
+    EXPECT_TRUE(nodesNamed(h.query("dump"), "gameBG").empty());
+    h.advance(100);
+    tree = h.query("dump");
+    EXPECT_EQ(nodesWithImage(tree, "Images/UI/scene" + std::to_string(pigPen.imageID) + "BG.png").size(), 1u);
+
+    h.advance(kOpened);
+    EXPECT_TRUE(h.state()["buttonsActive"]);
+    EXPECT_TRUE(nodesNamed(h.query("dump"), "bgWhite").empty());
+}
+
+TEST(SceneOpening, BackTearsTheSceneDownUnderACoverAndReturnsThroughTheShellsHandOver) {
+    TempDir documents;
+    documents.write("stickerData.txt",
+                    R"([[], [], [{"setID": 2, "stickerID": 4, "x": 200, "y": 250, "rotation": 0, "scale": 1, "locked": false}]])");
+    documents.write("savedData.txt", R"({"appOpenNum": 1, "showPopupAt": 0, "enableSounds": true,
+        "enableMusic": true, "convertedStickers": true, "convertedFavorite": true})");
+    HarnessOptions o;
+    o.scene = 3;
+    GameHarness h(o, &documents);
+    h.advance(kOpened);
+    PlayScene& scene = h.game.play();
+    ASSERT_EQ(scene.uiStickersPlaced.size(), 1u);
+
+    const double backX = h.state()["safeLeftX"].get<double>() + 20, backY = h.state()["safeTopY"].get<double>() + 10;
+    h.run("touch began " + std::to_string(backX) + " " + std::to_string(backY) + "\ntouch ended " +
+          std::to_string(backX) + " " + std::to_string(backY) + "\nadvance 100\n");
+    EXPECT_FALSE(h.state()["buttonsActive"]);
+    EXPECT_TRUE(scene.isOpen()) << "torn down only once the cover is opaque";
+    EXPECT_EQ(nodesNamed(h.query("dump"), "bgWhite").size(), 1u);
+    // The play area no longer answers while the cover fades in.
+    h.run("touch began 200 250\ntouch moved 300 250\ntouch ended 300 250\nadvance 17\n");
+    EXPECT_EQ(scene.uiStickersPlaced.at(0)->x(), 200);
+
+    h.advance(700);
+    EXPECT_FALSE(scene.isOpen());
+    EXPECT_TRUE(scene.uiStickersPlaced.empty());
+    EXPECT_EQ(h.state()["currentState"], "title") << "the shell's hand-over, until the carousel exists";
+    EXPECT_EQ(h.state()["sceneSkip"], 0);
+
+    // The same way in opens it again, with what was left in it.
+    scene.openScene(*h.game.app().menuDetails.byId(3));
+    h.advance(kOpened);
+    EXPECT_TRUE(h.state()["buttonsActive"]);
+    ASSERT_EQ(scene.uiStickersPlaced.size(), 1u);
+    EXPECT_EQ(scene.uiStickersPlaced[0]->x(), 200);
+}
+
+}  // namespace
+}  // namespace tb::testing
