@@ -24,7 +24,6 @@ constexpr double kTapDistance = 10, kStepDistance = 70;
 constexpr double kEdgeBand = 90;
 constexpr double kBandAbove = 100, kEdgeBandBelow = 150, kMiddleBandBelow = 100;
 constexpr double kChosenScale = 2;
-constexpr double kCoverWidth = 900, kCoverHeight = 384;
 constexpr double kPromoCardWidth = 308, kPromoCardHeight = 288;
 constexpr int kCardSound = 10;  // "readyForANewChallenge.mp3"
 const Color kDarkText = Color::rgb255(64, 64, 64);
@@ -341,41 +340,44 @@ bool SceneCarousel::touchedMenu(const MenuInput& event) {
 
 void SceneCarousel::chooseScene(CarouselItem& item) {
     Platform& p = app_.platform;
-    SharedState& st = app_.state;
+    const SceneRecord* scene = app_.menuDetails.byId(item.levelID);
+    if (!scene) {
+        app_.print("The carousel item " + item.text + " names no scene");
+        return;
+    }
     stopPositioning();
     unsubscribeKeys();
     if (app_.animals) app_.animals->removeTitleAnim();
     app_.sound.playReservedChannel(app_.sound.named.letsDoItSound, channel::letsDoIt, 0);
 
-    st.level = item.levelID;
-    st.imageID = std::atoi(item.imageID.c_str());
-    st.imageDesc = item.text;
-    st.currentLevel = item.levelID;
-    st.currentState = "game";
-    st.buttonsActive = false;
-
-    Obj cover = newRect(kCoverWidth, kCoverHeight, kWhite);
-    cover->name = "bgWhite";
-    cover->x = app_.screen.halfW;
-    cover->y = app_.screen.halfH;
-    cover->alpha = 0;
+    // The play scene takes over: shared state, white cover, title music.
     item.group->toFront();
-    p.stage->insert(cover);
-    st.bgWhite = cover;
+    app_.play->openScene(*scene);
 
     if (app_.title->backButton) p.tweens.to(app_.title->backButton, {.alpha = 0}, kSlideMs, Easing::outExpo);
     p.tweens.to(item.group, {.xScale = kChosenScale, .yScale = kChosenScale}, kSlideMs, Easing::outExpo);
-    p.tweens.to(cover, {.alpha = 1}, kSlideMs, Easing::outExpo, [this] { startLoadGameTimer(); });
     for (const Obj& o : {menuTitleText, menuSubtitleText, ribbonFront})
         p.tweens.to(o, {.alpha = 0}, kSlideMs, Easing::outExpo);
     if (app_.backdrop && app_.backdrop->bgGround)
         p.tweens.to(app_.backdrop->bgGround, {.alpha = 0}, kSlideMs, Easing::outExpo);
-    app_.sound.enterScene();
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
 }
 
-void SceneCarousel::startLoadGameTimer() {
-    app_.platform.timers.after(1, [this] { app_.play->loadGame(); });
+void SceneCarousel::reopenAfterScene() {
+    SharedState& st = app_.state;
+    loadScrollMenu();
+    st.itemIndex = std::max(0, indexOfScene(st.currentLevel));
+    if (app_.backdrop && app_.backdrop->bgGround) {
+        app_.platform.tweens.cancelAll(app_.backdrop->bgGround);
+        app_.backdrop->bgGround->alpha = 1;
+    }
+    if (app_.animals) app_.animals->loadTitleAnim();
+    app_.layers.titleAnimationGroup->alpha = 1;
+    app_.layers.titleAnimationGroup->toFront();
+    app_.layers.mainContainer->toFront();
+    selectAnimation1();
+    // The scene's white cover, still fading out, stays over everything.
+    if (st.bgWhite) st.bgWhite->toFront();
 }
 
 void SceneCarousel::extraCardTouched(CarouselItem& item) {

@@ -61,7 +61,9 @@ public:
     void itemCentered();
     // The carousel's input: touches anywhere on the screen and, on TV devices, keys.
     bool touchedMenu(const MenuInput& event);
-    void startLoadGameTimer();
+    // After a play scene: the carousel rebuilt on the scene just left, the
+    // ground and the animals back, shown at once and active 700 ms later.
+    void reopenAfterScene();
 
     // Index of the carousel item showing the scene, or -1.
     int indexOfScene(int levelID) const;

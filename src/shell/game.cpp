@@ -25,9 +25,8 @@ Game::Game(Platform& platform, BuildRecord version)
         settingsLua_.chooseStoreEntry(app_.version.appStore);
         alertLink_.alertLink(true, settingsLua_.alertLinkValues, app_.version.rateURL);
     };
-    // Until the carousel exists, a scene left through its back control goes
-    // back to the title.
-    play_.returnTo = [this] { title_.title(); };
+    // A scene left through its back control comes back to the carousel.
+    play_.returnTo = [this] { carousel_.reopenAfterScene(); };
 }
 
 void Game::start(int sceneSkip) {
