@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "menus/scene_carousel.h"
 #include "menus/title_girl.h"
 #include "menus/title_screen.h"
 #include "play/bar_parts.h"
@@ -93,6 +94,7 @@ double msSince(std::chrono::steady_clock::time_point start) {
 void PlayScene::loadGameItems() {
     const auto started = std::chrono::steady_clock::now();
     setSceneValues();
+    if (app_.carousel) app_.carousel->unload();
     tray.updateFavourites();
     app_.saved.save();
     app_.shell->logAnalyticEvent("playScene", {{"scene", app_.state.imageDesc}});
