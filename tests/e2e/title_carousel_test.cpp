@@ -330,3 +330,32 @@ TEST(TitleMusic, MusicSwitchedOffStartsTheTuneSilent) {
 
 }  // namespace
 }  // namespace tb::testing
+
+namespace tb::testing {
+namespace {
+
+TEST(CarouselCards, APromotionCardWhenReadyTakesTheLastPlaceAndAsksForTheGate) {
+    GameHarness h;
+    int gateOpened = 0;
+    h.game.carousel().cards.promotionReady = [] { return true; };
+    h.game.title().seams.openParentalGate = [&] { ++gateOpened; };
+    h.advance(kTitleReady);
+    h.run("touch began 256 345\ntouch ended 256 345\nadvance 2500\n");
+    const auto& items = h.game.carousel().items();
+    ASSERT_EQ(items.size(), 10u);
+    EXPECT_EQ(items.back().world, "World0");
+    EXPECT_EQ(items.back().levelID, 30);
+    h.game.app().state.itemIndex = 9;
+    h.advance(2000);
+    h.query("audio");
+    h.advance(17);
+    EXPECT_FALSE(h.game.carousel().ribbonFront->isVisible);
+    EXPECT_EQ(h.game.carousel().menuTitleText->text(), "");
+    h.run("touch began 256 192\ntouch ended 256 192\n");
+    EXPECT_EQ(h.state()["nextScene"], "selectableChar");
+    EXPECT_EQ(gateOpened, 1);
+    EXPECT_EQ(h.state()["currentState"], "select") << "no scene opens";
+}
+
+}  // namespace
+}  // namespace tb::testing
