@@ -192,11 +192,14 @@ def rainbow_word(x, y, size, words):
 
 
 def play_logo(size):
+    """The word and the PLAY button sit in the part of the logo that stays on
+    screen (its lowest tenth hangs below the bottom edge), low enough for the
+    girl's face to show above the word when she stands behind it."""
     w, h = size
-    play = (f"<g transform='translate({w / 2},{h * 0.78}) scale(1.5)'><rect x='-92' y='-30' width='184' height='60' rx='30' "
+    play = (f"<g transform='translate({w / 2},{h * 0.775})'><rect x='-92' y='-30' width='184' height='60' rx='30' "
             f"fill='#5cc44a' stroke='#ffffff' stroke-width='6'/>"
             f"<path d='M-54,-15 L-28,0 L-54,15 Z' fill='#ffffff'/>" + text(18, 0, 38, "PLAY") + "</g>")
-    return svgkit.document(size, rainbow_word(w / 2, h * 0.3, 150, "Tillowby") + play)
+    return svgkit.document(size, rainbow_word(w / 2, h * 0.525, 92, "Tillowby") + play)
 
 
 def company_logo(size):
@@ -306,8 +309,15 @@ def promo_button(size):
 
 
 def settings_button(size):
+    """Its top fifth lies above the screen's top edge, so the pill is drawn
+    below that."""
     w, h = size
-    return pill_button(size, "Parents", "#f59a3c", 26)
+    top = 17
+    r = (h - top) / 2 - 3
+    return svgkit.document(size, f"<rect x='3' y='{top + 2}' width='{w - 6}' height='{h - top - 4}' rx='{r}' "
+                           f"fill='#000' fill-opacity='.2'/>"
+                           f"<rect x='3' y='{top}' width='{w - 6}' height='{h - top - 4}' rx='{r}' fill='#f59a3c' "
+                           f"stroke='#ffffff' stroke-width='3'/>" + text(w / 2, top + (h - top) / 2 - 2, 24, "Parents"))
 
 
 PICTURES = {

@@ -1,9 +1,36 @@
 #pragma once
-// The title screen and the objects the menu side builds once at start-up:
-// the carousel's back button, the intro speech bubble and its three lines.
+// The title screen and the screen flow of the menu side: the play logo, the
+// options button, the back button, the one handler of every menu control
+// (buttonTouched) and the dispatcher of the parental gate's targets
+// (goToScene). Also the objects built once at start-up: the carousel's back
+// button, the intro speech bubble and its three lines.
+#include <functional>
+#include <map>
+#include <string>
+
+#include "menus/menu_input.h"
+#include "platform/timers.h"
 #include "shell/app.h"
 
 namespace tb {
+
+// Where the parts of the menu side that are built elsewhere join in. Each is
+// empty until its part exists; an empty one does nothing.
+struct MenuSeams {
+    std::function<void()> openParentalGate;  // shows the gate for nextScene
+    std::function<void()> loadParentsMenu;   // builds the options panel, hidden
+    std::function<void()> closeParentsMenu;
+    std::function<void()> slideInPromo, slideOutPromo;
+    // The rate prompt of the first title of a run: whether it is due, and
+    // building and opening it.
+    std::function<bool()> rateUpfrontDue;
+    std::function<void()> openRateUpfront;
+    // Touches of controls that other screens own, by control name
+    // ("promo", "privacyPolicy", "rateApp", "rateExit").
+    std::map<std::string, std::function<void(const MenuInput&)>> controls;
+    // What the gate runs on the right answer, by nextScene.
+    std::map<std::string, std::function<void()>> gateTargets;
+};
 
 class TitleScreen {
 public:
@@ -12,14 +39,41 @@ public:
     // Builds the back button, the speech bubble and the three intro lines, all
     // transparent. Once, at start-up.
     void loadMainImages();
-    // Shows the title: removes the maker's logo and gives the title the input.
+    // Builds the play logo and the options button (transparent, the button
+    // off screen) and the options panel.
+    void loadMenu();
+    // Destroys the play logo and the options button.
+    void removeMenu();
+    // Shows the title: removes the maker's logo, gives the title the input and
+    // 900 ms later runs titleAnimation2.
     void title();
+    void titleAnimation2();
+    // Handler of every menu control and of keys on the menu screens; true when
+    // the event counts as handled.
+    bool buttonTouched(const MenuInput& event);
+    // Runs the gate's target once the parental gate has been passed.
+    void goToScene(const std::string& target);
+    // From the carousel back to the title.
+    void returnToTitle();
+
+    // A Fire TV device or the "Ouya" store: no options, promotion or back button.
+    bool isTVDevice() const;
+
+    MenuSeams seams;
 
     Obj backButton;
     Obj speechBubble;
     Obj line1, line2, line3;
+    Obj playButton;       // the play logo, "play"
+    Obj forParentsButton; // the options button, "openParentsMenu"
+    double forParentsButtonX = 0;
 
 private:
+    void play();
+    void optionsTouched();
+    void backTouched();
+    void playTitleVoice();
+    Obj newTitleControl(const std::string& path, double w, double h, const std::string& name);
     App& app_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "menus/scene_carousel.h"
+#include "menus/title_girl.h"
 #include "menus/title_screen.h"
 #include "play/bar_parts.h"
 #include "shell/shell.h"
@@ -26,6 +28,7 @@ constexpr double kTrayMaskWidth = 1400, kTrayMaskHeight = 141;
 constexpr double kFirstBarRectWidth = 1324, kSecondBarRectWidth = 156, kSecondBarRectOffset = 780;
 const char* const kAndroidFont = "RerIzi_1";
 const Color kBarColour = Color::rgb255(34, 52, 74);
+constexpr double kGirlXDivisor = 3.1;
 
 }  // namespace
 
@@ -91,6 +94,7 @@ double msSince(std::chrono::steady_clock::time_point start) {
 void PlayScene::loadGameItems() {
     const auto started = std::chrono::steady_clock::now();
     setSceneValues();
+    if (app_.carousel) app_.carousel->unload();
     tray.updateFavourites();
     app_.saved.save();
     app_.shell->logAnalyticEvent("playScene", {{"scene", app_.state.imageDesc}});
@@ -268,6 +272,7 @@ void PlayScene::checkItemsLoading() {
         gameLoadedTwo = false;
         p.events.removeFrameListener(loadingWatcher_);
         loadingWatcher_ = 0;
+        if (app_.girl) app_.girl->removeCharAnim("fade");
         if (cover) cover->toFront();
         if (screenCapture) screenCapture->toFront();
         if (app_.state.sceneSkip == 0 && screenCapture) {
@@ -333,7 +338,7 @@ void PlayScene::introAnim() {
     }
     placeIntroLines(*scene);
     if (app_.state.bgWhite) app_.state.bgWhite->toFront();
-    // The girl would step in here at x = visible width / 3.1.
+    if (app_.girl) app_.girl->startCharAnim(app_.screen.visibleWidth / kGirlXDivisor);
     title.speechBubble->toFront();
     app_.layers.instructionsGroup->toFront();
 

@@ -7,6 +7,7 @@
 
 #include "catalogue/scene_catalogue.h"
 #include "catalogue/sticker_catalogue.h"
+#include "menus/title_character_data.h"
 #include "platform/platform.h"
 #include "save/saved_records.h"
 #include "shell/build_record.h"
@@ -18,6 +19,10 @@ namespace tb {
 class Shell;
 class TitleScreen;
 class PlayScene;
+class TitleBackdrop;
+class TitleAnimals;
+class TitleGirl;
+class SceneCarousel;
 
 struct App {
     App(Platform& platform, BuildRecord version);
@@ -32,6 +37,7 @@ struct App {
     StickerCatalogue stickerDetails;
     StickerCatalogue stickerDetailsOld;
     SceneCatalogue menuDetails;
+    TitleCharacterData titleCharacter;
     SavedRecords saved;
     SoundService sound;
 
@@ -39,6 +45,10 @@ struct App {
     Shell* shell = nullptr;
     TitleScreen* title = nullptr;
     PlayScene* play = nullptr;
+    TitleBackdrop* backdrop = nullptr;
+    TitleAnimals* animals = nullptr;
+    TitleGirl* girl = nullptr;
+    SceneCarousel* carousel = nullptr;
 
     // Pack path of a content file: the root folder, then the path.
     std::string asset(const std::string& path) const;

@@ -5,17 +5,30 @@
 namespace tb {
 
 Game::Game(Platform& platform, BuildRecord version)
-    : app_(platform, std::move(version)), shell_(app_), title_(app_), play_(app_), alertLink_(app_, settingsLua_) {
+    : app_(platform, std::move(version)),
+      shell_(app_),
+      title_(app_),
+      carousel_(app_),
+      animals_(app_),
+      girl_(app_),
+      backdrop_(app_),
+      play_(app_),
+      alertLink_(app_, settingsLua_) {
     app_.shell = &shell_;
     app_.title = &title_;
     app_.play = &play_;
+    app_.carousel = &carousel_;
+    app_.animals = &animals_;
+    app_.girl = &girl_;
+    app_.backdrop = &backdrop_;
+    shell_.loadMenu = [this] { title_.loadMenu(); };
+    shell_.bgAnimationStart = [this] { backdrop_.bgAnimationStart(); };
     shell_.countOpening = [this] {
         settingsLua_.chooseStoreEntry(app_.version.appStore);
         alertLink_.alertLink(true, settingsLua_.alertLinkValues, app_.version.rateURL);
     };
-    // Until the carousel exists, a scene left through its back control goes
-    // back to the title.
-    play_.returnTo = [this] { title_.title(); };
+    // A scene left through its back control comes back to the carousel.
+    play_.returnTo = [this] { carousel_.reopenAfterScene(); };
 }
 
 void Game::start(int sceneSkip) {
@@ -56,6 +69,8 @@ nlohmann::json Game::stateJson() const {
         {"stickerChannelOne", app_.sound.stickerChannelOne},
         {"stickerChannelTwo", app_.sound.stickerChannelTwo},
         {"nextScene", s.nextScene},
+        {"prevState", s.prevState},
+        {"itemIndex", s.itemIndex},
         {"appStore", app_.version.appStore},
         {"bundleID", app_.version.bundleID},
     };

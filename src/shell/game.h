@@ -3,12 +3,16 @@
 // up in order and started.
 #include <nlohmann/json.hpp>
 
+#include "menus/scene_carousel.h"
+#include "menus/title_animals.h"
+#include "menus/title_girl.h"
 #include "menus/title_screen.h"
 #include "parents/rate_reminder.h"
 #include "parents/settings_record.h"
 #include "play/play_scene.h"
 #include "shell/app.h"
 #include "shell/shell.h"
+#include "shell/title_backdrop.h"
 
 namespace tb {
 
@@ -25,11 +29,20 @@ public:
     App& app() { return app_; }
     Shell& shell() { return shell_; }
     PlayScene& play() { return play_; }
+    TitleScreen& title() { return title_; }
+    SceneCarousel& carousel() { return carousel_; }
+    TitleAnimals& animals() { return animals_; }
+    TitleGirl& girl() { return girl_; }
+    TitleBackdrop& backdrop() { return backdrop_; }
 
 private:
     App app_;
     Shell shell_;
     TitleScreen title_;
+    SceneCarousel carousel_;
+    TitleAnimals animals_;
+    TitleGirl girl_;
+    TitleBackdrop backdrop_;
     PlayScene play_;
     SettingsRecord settingsLua_;
     RateReminder alertLink_;

@@ -1,5 +1,6 @@
 #include "shell/shell.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "menus/title_screen.h"
@@ -63,6 +64,11 @@ void Shell::loadCatalogues() {
         if (c) app_.menuDetails = std::move(*c);
         return c.has_value();
     });
+    readJson("titleCharacter.json", [&](const nlohmann::json& j, std::string& error) {
+        auto c = TitleCharacterData::fromJson(j, error);
+        if (c) app_.titleCharacter = std::move(*c);
+        return c.has_value();
+    });
 }
 
 void Shell::loadFonts() {
@@ -119,6 +125,8 @@ void Shell::init() {
     bg->name = "bg";
     bg->x = s.halfW;
     bg->y = s.halfH;
+    // Screens wider than the picture (21:9) would show bare edges beside it.
+    bg->xScale = bg->yScale = std::max(1.0, s.visibleWidth / bg->width());
     p.stage->insert(bg);
     bg->toBack();
 

@@ -78,7 +78,9 @@ TEST(SceneOpening, BackTearsTheSceneDownUnderACoverAndReturnsThroughTheShellsHan
     h.advance(700);
     EXPECT_FALSE(scene.isOpen());
     EXPECT_TRUE(scene.uiStickersPlaced.empty());
-    EXPECT_EQ(h.state()["currentState"], "title") << "the shell's hand-over, until the carousel exists";
+    h.advance(700);
+    EXPECT_EQ(h.state()["currentState"], "select") << "back on the carousel";
+    EXPECT_EQ(h.state()["itemIndex"], 2) << "on the scene just left";
     EXPECT_EQ(h.state()["sceneSkip"], 0);
 
     // The same way in opens it again, with what was left in it.

@@ -235,7 +235,7 @@ TEST_F(StickerDragTest, LeavingTheSceneTearsItDownAndWritesNothingAfterwards) {
     EXPECT_FALSE(scene().isOpen());
     const auto state = h->state();
     EXPECT_EQ(state["sceneSkip"], 0);
-    EXPECT_FALSE(state["buttonsActive"]);
+    EXPECT_EQ(state["currentState"], "select") << "the carousel took over";
     const auto tree = h->query("dump");
     EXPECT_TRUE(nodesNamed(tree, "gameBG").empty());
     EXPECT_TRUE(nodesNamed(tree, "gameUIBar").empty());
