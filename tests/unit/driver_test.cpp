@@ -51,7 +51,7 @@ TEST_F(DriverTest, NumbersOutOfRangeAreRefusedAndChangeNothing) {
          {"advance 1e12", "advance 14400001", "advance -5", "advance nan", "advance inf", "advance 5ms",
           "touch began 1 2 0", "touch began 1 2 21", "touch began 1 2 -1", "touch began 1 2 4294967297",
           "touch began 1 2 two", "touch began nan 2", "touch began 1 inf", "touch began 1e300 2",
-          "touch began 100001 2", "key down a 4294967297", "key down a -1", "key down", "alert 4294967297"}) {
+          "touch began 1000001 2", "key down a 4294967297", "key down a -1", "key down", "alert 4294967297"}) {
         const auto answers = run(line);
         ASSERT_EQ(answers.size(), 1u) << line;
         EXPECT_TRUE(answers[0].contains("error")) << line;
@@ -63,7 +63,7 @@ TEST_F(DriverTest, NumbersOutOfRangeAreRefusedAndChangeNothing) {
 
 TEST_F(DriverTest, TheEdgesOfEachRangeAreTaken) {
     for (const std::string line :
-         {"advance 14400000", "touch began -100000 100000 20", "touch began 5 5", "key down a 2147483647"})
+         {"advance 14400000", "touch began -1000000 1000000 20", "touch began 5 5", "key down a 2147483647"})
         EXPECT_TRUE(run(line).empty()) << line;
     EXPECT_NEAR(platform.now(), 14400000, 1e-3);
     EXPECT_EQ(platform.touch.activeTouches(), 2u);

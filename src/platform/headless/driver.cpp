@@ -14,7 +14,7 @@ namespace {
 
 // What a script may ask for in one command.
 constexpr double kMaxAdvanceMs = 4 * 60 * 60 * 1000;  // 4 hours of virtual time
-constexpr double kMaxTouchCoordinate = 100000;        // content units; beyond any screen's visible area
+constexpr double kMaxTouchCoordinate = 1000000;       // content units; beyond the edge of any screen size
 constexpr long long kMaxTouchId = 20;                 // the mouse is 1, fingers count on from 2
 
 double rounded(double v) { return std::round(v * 1000) / 1000; }
@@ -100,7 +100,7 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
         const std::string idWord = word();
         const auto id = idWord.empty() ? 1 : wholeNumberIn(idWord, 1, kMaxTouchId);
         if (!parseTouchPhase(phaseName, phase) || !x || !y || !id)
-            return reply(error("touch needs PHASE X Y [ID]: X and Y from -100000 to 100000, ID from 1 to 20")), true;
+            return reply(error("touch needs PHASE X Y [ID]: X and Y from -1000000 to 1000000, ID from 1 to 20")), true;
         platform_.touch.deliver(static_cast<int>(*id), phase, *x, *y, platform_.now());
     } else if (command == "key") {
         KeyEvent key;
