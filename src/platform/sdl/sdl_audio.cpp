@@ -47,7 +47,15 @@ Mix_Chunk* SdlAudioDevice::decoded(SoundId id) {
     auto known = chunks_.find(id);
     if (known != chunks_.end()) return known->second;
     auto file = files_.find(id);
-    Mix_Chunk* chunk = file == files_.end() ? nullptr : Mix_LoadWAV(file->second.c_str());
+    Mix_Chunk* chunk = nullptr;
+    // The file is opened and closed here: SDL_mixer 2.6 leaks the stream it
+    // opened itself when the contents do not decode.
+    if (file != files_.end()) {
+        if (SDL_RWops* stream = SDL_RWFromFile(file->second.c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(stream, 0);
+            SDL_RWclose(stream);
+        }
+    }
     if (!chunk && file != files_.end())
         log_.print("Sound " + file->second + " cannot be decoded: " + Mix_GetError());
     chunks_[id] = chunk;  // a failure is remembered too, and reported once
