@@ -7,6 +7,7 @@
 #include "platform/tweens.h"
 #include "play/layout.h"
 #include "play/placed_sticker.h"
+#include "play/sticker_animations.h"
 #include "play/sticker_touch.h"
 #include "play/tray.h"
 #include "shell/app.h"
@@ -22,7 +23,8 @@ struct BarControl {
 
 class PlayScene {
 public:
-    explicit PlayScene(App& app) : tray(app, *this), touch(app, *this), layout(app, *this), app_(app) {}
+    explicit PlayScene(App& app)
+        : tray(app, *this), touch(app, *this), layout(app, *this), animations(app, *this), app_(app) {}
 
     // Opens the scene named by level, imageID and currentLevel under the
     // white cover bgWhite, which is already opaque.
@@ -63,6 +65,7 @@ public:
     StickerTray tray;
     StickerTouch touch;
     StickerLayout layout;
+    StickerAnimations animations;
     PlacedStickers uiStickersPlaced;  // save order; the last is drawn on top
 
     // The bar's touch handler, shared by every bar hit area.
@@ -83,7 +86,7 @@ public:
     void trackDotsChanged();
     void twoFingerTransform(const TouchEvent& event);
     void resetStickerAnim(PlacedSticker& sticker);
-    void animateStartSticker(PlacedSticker& sticker);
+    void animateStartSticker(PlacedSticker& sticker, const TouchEvent& release);
     int animationRequests = 0;  // taps that asked for an animation
 
 private:
@@ -103,7 +106,7 @@ private:
     void placeStrip();
     void ensureLayoutSlot();
     void placeIntroLines(const struct SceneRecord& scene);
-    void positionStickers();
+    void positionStickers(const FrameEvent& event);
     BarControl makeBarControl(const std::string& name, const std::string& iconPath, double x);
     Obj activeRotationIcon() const;
     void destroySceneObjects();
