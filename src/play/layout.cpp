@@ -8,9 +8,17 @@
 namespace tb {
 
 nlohmann::json StickerLayout::entryFor(const PlacedSticker& s) {
-    return {{"setID", s.setID},         {"stickerID", s.stickerID},     {"w", s.w},
-            {"h", s.h},                 {"x", s.image->x},              {"y", s.image->y},
-            {"rotation", s.image->rotation}, {"scale", s.image->xScale}, {"locked", s.locked}};
+    // An animating sticker is written where it rests, never where its animation has it.
+    const bool resting = !s.animating();
+    return {{"setID", s.setID},
+            {"stickerID", s.stickerID},
+            {"w", s.w},
+            {"h", s.h},
+            {"x", resting ? s.image->x : s.initX},
+            {"y", resting ? s.image->y : s.initY},
+            {"rotation", resting ? s.image->rotation : s.initRotation},
+            {"scale", resting ? s.image->xScale : s.initXScale},
+            {"locked", s.locked}};
 }
 
 nlohmann::json* StickerLayout::slot() {
@@ -24,8 +32,11 @@ nlohmann::json* StickerLayout::slot() {
 void StickerLayout::saveStickers() {
     // A scene already left has no stickers; writing would empty its slot.
     if (!scene_.isOpen()) return;
+    // The end of every timed motion and spin writes again. A sticker standing
+    // still in an animation with no motion would hold every write back until
+    // it is touched, so it does not.
     for (const auto& s : scene_.uiStickersPlaced)
-        if (s->animating()) return;
+        if (s->animating() && !s->standsStill()) return;
     nlohmann::json* target = slot();
     if (!target) return;
     nlohmann::json entries = unknownEntries_;

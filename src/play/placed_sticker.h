@@ -52,6 +52,8 @@ struct PlacedSticker {
     double x() const { return image->x; }
     double y() const { return image->y; }
     bool animating() const { return animation.has_value(); }
+    // Animating with an id that has no motion: nothing moves until it is touched.
+    bool standsStill() const { return animation.has_value() && animTime <= 0 && stickerAnim == 0; }
 
     // Sets the rest pose from the current pose.
     void setRestPose() {
