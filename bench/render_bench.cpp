@@ -6,10 +6,30 @@
 #include <SDL.h>
 
 #include "headless_game.h"
+#include "heavy_scene.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 
 namespace {
+
+// Draws the platform's stage frame after frame at 1280 x 720 through SDL's
+// software renderer, once before timing so every texture is loaded.
+void drawFramesInSoftware(benchmark::State& state, tb::Platform& platform) {
+    const tb::ScreenLayout layout = tb::layoutScreen(1280, 720);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        tb::FontLibrary fonts(platform.fonts, platform.diagnostics);
+        tb::SceneRenderer scene(renderer, platform.images, fonts, platform.diagnostics);
+        scene.draw(*platform.stage, layout);
+        for (auto _ : state) {
+            scene.draw(*platform.stage, layout);
+            SDL_RenderFlush(renderer);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
 
 void DrawOpenSceneSoftware(benchmark::State& state) {
     tb::bench::HeadlessGame run("tillowby-render-bench");
@@ -24,22 +44,19 @@ void DrawOpenSceneSoftware(benchmark::State& state) {
     run.game.start(1);
     run.driver.advance(9000);
 
-    const tb::ScreenLayout layout = tb::layoutScreen(1280, 720);
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    {
-        tb::FontLibrary fonts(run.platform.fonts, run.platform.diagnostics);
-        tb::SceneRenderer scene(renderer, run.platform.images, fonts, run.platform.diagnostics);
-        scene.draw(*run.platform.stage, layout);  // loads every texture once
-        for (auto _ : state) {
-            scene.draw(*run.platform.stage, layout);
-            SDL_RenderFlush(renderer);
-        }
-    }
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
+    drawFramesInSoftware(state, run.platform);
     state.counters["stickers"] = static_cast<double>(run.game.play().uiStickersPlaced.size());
 }
 BENCHMARK(DrawOpenSceneSoftware)->Unit(benchmark::kMillisecond);
+
+// The heavy scene of the update benchmark (20 stickers animating, about 600
+// particles), drawn frame after frame as it stands.
+void DrawHeavySceneSoftware(benchmark::State& state) {
+    tb::bench::HeavyScene run("tillowby-render-heavy-bench");
+    drawFramesInSoftware(state, run.platform);
+    state.counters["particles"] = run.particles().particleCount();
+    state.counters["animating"] = run.animatingCount();
+}
+BENCHMARK(DrawHeavySceneSoftware)->Unit(benchmark::kMillisecond);
 
 }  // namespace

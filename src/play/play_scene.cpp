@@ -6,6 +6,7 @@
 #include "menus/scene_carousel.h"
 #include "menus/title_girl.h"
 #include "menus/title_screen.h"
+#include "particles/particles.h"
 #include "play/bar_parts.h"
 #include "shell/shell.h"
 
@@ -217,8 +218,11 @@ void PlayScene::cancelHoldTimer() {}
 void PlayScene::hideHoldRing() {}
 void PlayScene::trackDotsChanged() {}
 void PlayScene::twoFingerTransform(const TouchEvent&) {}
-void PlayScene::resetStickerAnim(PlacedSticker& sticker) { sticker.animation.reset(); }
-void PlayScene::animateStartSticker(PlacedSticker&) { ++animationRequests; }
+void PlayScene::resetStickerAnim(PlacedSticker& sticker) { animations.resetStickerAnim(sticker); }
+void PlayScene::animateStartSticker(PlacedSticker& sticker, const TouchEvent& release) {
+    ++animationRequests;
+    animations.animateStartSticker(sticker, release.x, release.y);
+}
 
 Obj PlayScene::activeRotationIcon() const {
     return app_.saved.flag("enableGameRotate") ? rotationOnIcon : rotationOffIcon;
@@ -418,7 +422,7 @@ void PlayScene::sceneReady() {
         tray.attachHandlers(bar);
         gameBG->setTouchListener([this](const TouchEvent& e) { return touch.touchedStickers(e); });
     }));
-    positionWatcher_ = p.events.addFrameListener([this](const FrameEvent&) { positionStickers(); });
+    positionWatcher_ = p.events.addFrameListener([this](const FrameEvent& e) { positionStickers(e); });
 }
 
 void PlayScene::uiTouched(const TouchEvent& event) {
@@ -435,7 +439,10 @@ void PlayScene::uiTouched(const TouchEvent& event) {
     }
 }
 
-void PlayScene::positionStickers() { tray.step(); }
+void PlayScene::positionStickers(const FrameEvent& event) {
+    animations.animateActors(event);
+    tray.step();
+}
 
 // ---- Teardown ------------------------------------------------------------------
 
@@ -496,6 +503,7 @@ void PlayScene::removeGame() {
     tray.detachHandlers();
     tray.destroy();
     destroySceneObjects();
+    if (app_.particles) app_.particles->removeParticles(-1);
     app_.state.buttonsActive = false;
 
     if (Obj cover = app_.state.bgWhite) {

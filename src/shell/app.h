@@ -23,6 +23,7 @@ class TitleBackdrop;
 class TitleAnimals;
 class TitleGirl;
 class SceneCarousel;
+class Particles;
 
 struct App {
     App(Platform& platform, BuildRecord version);
@@ -49,6 +50,7 @@ struct App {
     TitleAnimals* animals = nullptr;
     TitleGirl* girl = nullptr;
     SceneCarousel* carousel = nullptr;
+    Particles* particles = nullptr;
 
     // Pack path of a content file: the root folder, then the path.
     std::string asset(const std::string& path) const;

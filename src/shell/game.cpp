@@ -6,6 +6,7 @@ namespace tb {
 
 Game::Game(Platform& platform, BuildRecord version)
     : app_(platform, std::move(version)),
+      particles_(platform),
       shell_(app_),
       title_(app_),
       carousel_(app_),
@@ -21,6 +22,7 @@ Game::Game(Platform& platform, BuildRecord version)
     app_.animals = &animals_;
     app_.girl = &girl_;
     app_.backdrop = &backdrop_;
+    app_.particles = &particles_;
     shell_.loadMenu = [this] { title_.loadMenu(); };
     shell_.bgAnimationStart = [this] { backdrop_.bgAnimationStart(); };
     shell_.countOpening = [this] {

@@ -9,6 +9,7 @@
 #include "menus/title_screen.h"
 #include "parents/rate_reminder.h"
 #include "parents/settings_record.h"
+#include "particles/particles.h"
 #include "play/play_scene.h"
 #include "shell/app.h"
 #include "shell/shell.h"
@@ -37,6 +38,7 @@ public:
 
 private:
     App app_;
+    Particles particles_;
     Shell shell_;
     TitleScreen title_;
     SceneCarousel carousel_;
