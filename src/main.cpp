@@ -70,7 +70,6 @@ int main(int argc, char** argv) {
     }
 
     tb::Platform platform(*backend, config);
-    if (config.facts.environment == "device") platform.diagnostics.setEnabled(false);
     tb::BuildRecord version = tb::loadBuildRecord(platform.storage, platform.diagnostics);
     if (options->store) version.appStore = *options->store;
     if (options->bundle) version.bundleID = *options->bundle;

@@ -5,17 +5,15 @@
 
 #include <SDL.h>
 
-#include "platform/diagnostics.h"
-
 namespace tb {
 
-SdlAudioDevice::SdlAudioDevice() {
+SdlAudioDevice::SdlAudioDevice(const Diagnostics& diagnostics) : log_(diagnostics, "audio: ") {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Diagnostics{}.print(std::string("No audio, playing silently: ") + SDL_GetError());
+        log_.print(std::string("No audio, playing silently: ") + SDL_GetError());
         return;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Diagnostics{}.print(std::string("No audio device, playing silently: ") + Mix_GetError());
+        log_.print(std::string("No audio device, playing silently: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -51,7 +49,7 @@ Mix_Chunk* SdlAudioDevice::decoded(SoundId id) {
     auto file = files_.find(id);
     Mix_Chunk* chunk = file == files_.end() ? nullptr : Mix_LoadWAV(file->second.c_str());
     if (!chunk && file != files_.end())
-        Diagnostics{}.print("Sound " + file->second + " cannot be decoded: " + Mix_GetError());
+        log_.print("Sound " + file->second + " cannot be decoded: " + Mix_GetError());
     chunks_[id] = chunk;  // a failure is remembered too, and reported once
     return chunk;
 }
