@@ -8,6 +8,7 @@
 #include "catalogue/scene_catalogue.h"
 #include "catalogue/sticker_catalogue.h"
 #include "platform/platform.h"
+#include "promo/promo_choice.h"
 #include "save/saved_records.h"
 #include "shell/build_record.h"
 #include "shell/shared_state.h"
@@ -18,6 +19,7 @@ namespace tb {
 class Shell;
 class TitleScreen;
 class PlayScene;
+class PromotionKit;
 
 struct App {
     App(Platform& platform, BuildRecord version);
@@ -39,6 +41,11 @@ struct App {
     Shell* shell = nullptr;
     TitleScreen* title = nullptr;
     PlayScene* play = nullptr;
+    PromotionKit* dovirAra = nullptr;
+
+    // The promotion chosen at start-up, for the title's promotion button and
+    // the carousel's promotion card.
+    PromoChoice promo;
 
     // Pack path of a content file: the root folder, then the path.
     std::string asset(const std::string& path) const;

@@ -5,10 +5,21 @@
 namespace tb {
 
 Game::Game(Platform& platform, BuildRecord version)
-    : app_(platform, std::move(version)), shell_(app_), title_(app_), play_(app_), alertLink_(app_, settingsLua_) {
+    : app_(platform, std::move(version)),
+      shell_(app_),
+      title_(app_),
+      play_(app_),
+      alertLink_(app_, settingsLua_),
+      dovirAra_(app_) {
     app_.shell = &shell_;
     app_.title = &title_;
     app_.play = &play_;
+    app_.dovirAra = &dovirAra_;
+    platform.net.setPolicy({app_.version.promoAllowHttp, app_.version.promoCertificates});
+    shell_.updatePromo = [this] {
+        if (!app_.state.promoEnabled) return;
+        app_.promo = choosePromotion(dovirAra_, app_.version.appStore, settingsLua_);
+    };
     shell_.countOpening = [this] {
         settingsLua_.chooseStoreEntry(app_.version.appStore);
         alertLink_.alertLink(true, settingsLua_.alertLinkValues, app_.version.rateURL);
@@ -55,6 +66,10 @@ nlohmann::json Game::stateJson() const {
         {"nextScene", s.nextScene},
         {"appStore", app_.version.appStore},
         {"bundleID", app_.version.bundleID},
+        {"promoTrackingID", app_.promo.promoTrackingID},
+        {"promoLink", app_.promo.promoLink},
+        {"promoLinks", app_.promo.promoLinks},
+        {"rateThisAppURL", dovirAra_.rateThisAppURL()},
     };
 }
 

@@ -7,6 +7,7 @@
 #include "parents/rate_reminder.h"
 #include "parents/settings_record.h"
 #include "play/play_scene.h"
+#include "promo/promotion_kit.h"
 #include "shell/app.h"
 #include "shell/shell.h"
 
@@ -25,6 +26,7 @@ public:
     App& app() { return app_; }
     Shell& shell() { return shell_; }
     PlayScene& play() { return play_; }
+    PromotionKit& dovirAra() { return dovirAra_; }
 
 private:
     App app_;
@@ -33,6 +35,7 @@ private:
     PlayScene play_;
     SettingsRecord settingsLua_;
     RateReminder alertLink_;
+    PromotionKit dovirAra_;
 };
 
 // Reads "version.json" from the resource directory; the defaults stand in

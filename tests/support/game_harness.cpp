@@ -49,6 +49,8 @@ BuildRecord recordFor(const HarnessOptions& o) {
     BuildRecord r = loadBuildRecord(storage, quiet);
     if (!o.store.empty()) r.appStore = o.store;
     if (!o.bundle.empty()) r.bundleID = o.bundle;
+    if (!o.promoServer.empty()) r.promoServer = o.promoServer;
+    if (!o.promoCertificates.empty()) r.promoCertificates = o.promoCertificates;
     return r;
 }
 
@@ -57,7 +59,7 @@ BuildRecord recordFor(const HarnessOptions& o) {
 GameHarness::GameHarness(HarnessOptions o, const TempDir* documents)
     : ownDocuments_(documents ? nullptr : std::make_unique<TempDir>()),
       documents_(documents ? documents : ownDocuments_.get()),
-      backend(o.width, o.height),
+      backend(o.width, o.height, o.network ? HeadlessNet::real : HeadlessNet::offline),
       platform(backend, configFor(o, documents_->path())),
       game(platform, recordFor(o)),
       driver(platform, [this] { return game.stateJson(); }) {

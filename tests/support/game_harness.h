@@ -35,6 +35,10 @@ struct HarnessOptions {
     std::string resources = TILLOWBY_RESOURCES_DIR;
     std::string store, bundle, platformName, environment = "simulator", model;
     long long seed = 1;
+    // With `network` the game speaks to `promoServer` through the real
+    // client; without it every request fails at once, as offline.
+    bool network = false;
+    std::string promoServer, promoCertificates;
 };
 
 class GameHarness {

@@ -1,8 +1,9 @@
 #pragma once
 // The headless backend: no window and no sound device. The screen is a pixel
 // size given on the command line, the mixer is virtual (it knows how long each
-// sound lasts and so answers is-playing on the virtual clock), requests fail
-// as offline, alerts stay open until a script answers them, opened addresses
+// sound lasts and so answers is-playing on the virtual clock), requests go
+// out through the real network client (or fail as offline, for tests that
+// want no network at all), alerts stay open until a script answers them, opened addresses
 // are only recorded, and still pictures are drawn by SDL's software renderer.
 #include <map>
 #include <memory>
@@ -13,9 +14,11 @@ namespace tb {
 
 class FontLibrary;
 
+enum class HeadlessNet { real, offline };
+
 class HeadlessBackend : public Backend, public SystemUi {
 public:
-    HeadlessBackend(int pixelWidth, int pixelHeight);
+    HeadlessBackend(int pixelWidth, int pixelHeight, HeadlessNet net = HeadlessNet::real);
     ~HeadlessBackend() override;
 
     ScreenLayout screen() const override { return layout_; }
@@ -32,6 +35,7 @@ public:
 
 private:
     ScreenLayout layout_;
+    HeadlessNet net_;
     ImageFiles* images_ = nullptr;
     const Diagnostics* diagnostics_ = nullptr;
     std::unique_ptr<FontLibrary> fonts_;
