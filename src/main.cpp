@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_backend.h"
@@ -22,13 +21,6 @@ std::string defaultDocumentsDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tillowby";
     if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tillowby";
     return "tillowby-documents";
-}
-
-bool parseInsets(const std::string& text, tb::SafeInsets& out) {
-    std::istringstream in(text);
-    char c1 = 0, c2 = 0, c3 = 0;
-    return static_cast<bool>(in >> out.left >> c1 >> out.top >> c2 >> out.right >> c3 >> out.bottom) && c1 == ',' &&
-           c2 == ',' && c3 == ',';
 }
 
 }  // namespace
@@ -53,10 +45,7 @@ int main(int argc, char** argv) {
     if (options->environment) config.facts.environment = *options->environment;
     if (options->model) config.facts.model = *options->model;
     if (options->country) config.facts.country = *options->country;
-    if (options->safeInsets && !parseInsets(*options->safeInsets, config.facts.safeInsets)) {
-        std::fprintf(stderr, "tillowby: --safe-insets takes L,T,R,B\n");
-        return 2;
-    }
+    if (options->safeInsets) config.facts.safeInsets = *options->safeInsets;
 
     std::unique_ptr<tb::Backend> backend;
     if (options->headless) {
