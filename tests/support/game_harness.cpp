@@ -22,8 +22,10 @@ void TempDir::write(const std::string& name, const std::string& content) const {
     std::ofstream(file(name), std::ios::binary) << content;
 }
 
-std::string TempDir::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
+std::string TempDir::read(const std::string& name) const { return readFile(file(name)); }
+
+std::string TempDir::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();

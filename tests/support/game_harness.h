@@ -24,6 +24,8 @@ public:
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
+    // The whole of any file, "" when it cannot be read.
+    static std::string readFile(const std::string& path);
 
 private:
     std::string path_;

@@ -11,6 +11,7 @@ line of standard output, logs every path it is asked for (one a line) to
   cut          good settings; their file stops halfway through
   parent       the settings list a file named "../escape.png"
   separator    the settings list a file named "sub/escape.png"
+  huge         good settings, padded past the 1 MiB a settings text may have
   hold         the settings come only after 15 seconds
   good         good settings and their file (for a certificate not trusted)
 """
@@ -73,6 +74,9 @@ def main():
                     return self.answer(200, b"this is { not JSON")
                 if mode == "status500":
                     return self.answer(500, settings(None))
+                if mode == "huge":
+                    body = settings(None)
+                    return self.answer(200, body[:-1] + b', "padding": "' + b"x" * (1 << 20) + b'"}')
                 if mode == "hold":
                     time.sleep(15)
                 name = {"parent": "../escape.png", "separator": "sub/escape.png"}.get(mode)
