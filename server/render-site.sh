@@ -5,6 +5,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 5 ] || { echo "usage: render-site.sh LISTEN SERVER_NAME CERT KEY CONTENT_DIR" >&2; exit 2; }
-content=$(cd "$5" && pwd)
+content=$5
+if [ -d "$content" ]; then content=$(cd "$content" && pwd); fi
 sed -e "s|@LISTEN@|$1|g" -e "s|@SERVER_NAME@|$2|g" -e "s|@CERT@|$3|g" -e "s|@KEY@|$4|g" -e "s|@CONTENT@|$content|g" \
   "$here/nginx/promo-site.conf.in"
