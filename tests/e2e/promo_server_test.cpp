@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <set>
 
+#include <sys/wait.h>
+
 #include "platform/json_text.h"
 #include "support/game_harness.h"
 #include "support/promo_servers.h"
@@ -180,6 +182,22 @@ TEST_F(PromoServers, AnAnswerHeldBackDelaysTheTitleByTheTimeOutInRealTime) {
     game.advance(2500);  // 12.4 s: time-out at 10 s, then the steps and the logo's fade-out
     EXPECT_TRUE(onTheTitle(game));
     EXPECT_EQ(*parseJsonText(documents.read("doviraraSettings.txt")), shippedDefaults());
+}
+
+TEST(PromoOptions, TheProgramRefusesAServerItWouldNotSpeakTo) {
+    TempDir dir;
+    const std::vector<std::string> refused = {"--promo-server ftp://127.0.0.1:9", "--promo-server https://127.0.0.1:9/pk",
+                                              "--promo-server http://127.0.0.1:9", "--promo-ca " + dir.file("none.pem")};
+    for (const std::string& args : refused) {
+        const std::string command = std::string(TILLOWBY_BINARY) + " --headless " + args + " </dev/null 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char buffer[4096] = {};
+        const size_t n = fread(buffer, 1, sizeof buffer - 1, out);
+        EXPECT_EQ(WEXITSTATUS(pclose(out)), 2) << args;
+        const std::string printed(buffer, n);
+        EXPECT_NE(printed.find(args.substr(0, args.find(' '))), std::string::npos) << printed;
+    }
 }
 
 }  // namespace
