@@ -22,7 +22,7 @@ struct HeadlessGame {
     }
 
     std::string documents;
-    HeadlessBackend backend{1280, 720};
+    HeadlessBackend backend{1280, 720, HeadlessNet::offline};
     PlatformConfig config{documents, TILLOWBY_RESOURCES_DIR, {}, 1};
     Platform platform{backend, config};
     Game game{platform, loadBuildRecord(platform.storage, platform.diagnostics)};

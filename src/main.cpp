@@ -62,6 +62,21 @@ int main(int argc, char** argv) {
     tb::BuildRecord version = tb::loadBuildRecord(platform.storage, platform.diagnostics);
     if (options->store) version.appStore = *options->store;
     if (options->bundle) version.bundleID = *options->bundle;
+    if (options->promoServer) {
+        if (options->promoServer->rfind("http://", 0) == 0 && !version.promoAllowHttp) {
+            std::fprintf(stderr, "tillowby: --promo-server %s: this build speaks https only to its promotion server\n",
+                         options->promoServer->c_str());
+            return 2;
+        }
+        version.promoServer = *options->promoServer;
+    }
+    if (options->promoCA) {
+        if (!std::ifstream(*options->promoCA)) {
+            std::fprintf(stderr, "tillowby: --promo-ca %s cannot be read\n", options->promoCA->c_str());
+            return 2;
+        }
+        version.promoCertificates = *options->promoCA;
+    }
 
     tb::Game game(platform, version);
     game.start(options->scene);

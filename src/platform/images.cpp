@@ -1,14 +1,30 @@
 #include "platform/images.h"
 
+#include <string_view>
 #include <vector>
 
 #include "platform/screen.h"
 
 namespace tb {
 
+namespace {
+
+constexpr std::string_view kDocumentsPrefix = "documents:";
+
+}  // namespace
+
+std::string documentsPicturePath(const std::string& name) { return std::string(kDocumentsPrefix) + name; }
+
 const std::string& ImageFiles::fileFor(const std::string& packPath) {
     auto it = found_.find(packPath);
     if (it != found_.end()) return it->second;
+    if (packPath.compare(0, kDocumentsPrefix.size(), kDocumentsPrefix) == 0) {
+        const std::string name = packPath.substr(kDocumentsPrefix.size());
+        std::string file;
+        if (storage_.exists(Directory::documents, name)) file = storage_.pathOf(Directory::documents, name);
+        else diagnostics_.print("Missing picture: " + name + " in the documents directory");
+        return found_.emplace(packPath, file).first->second;
+    }
     std::vector<std::string> suffixes;
     if (suffix_ == "@4x") suffixes = {"@4x", "@2x", ""};
     else if (suffix_ == "@2x") suffixes = {"@2x", ""};

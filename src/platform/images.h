@@ -1,6 +1,7 @@
 #pragma once
 // Finds the file of a picture by its pack path: the variant of the content
-// scale when it exists, else the next smaller one. A picture with no file at
+// scale when it exists, else the next smaller one; or a documents file named
+// by documentsPicturePath. A picture with no file at
 // all is reported once and then draws nothing.
 #include <map>
 #include <string>
@@ -9,6 +10,10 @@
 #include "platform/storage.h"
 
 namespace tb {
+
+// The pack path of a picture in the documents directory (a downloaded one),
+// used as it stands, without resolution variants.
+std::string documentsPicturePath(const std::string& name);
 
 class ImageFiles {
 public:

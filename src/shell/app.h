@@ -9,6 +9,7 @@
 #include "catalogue/sticker_catalogue.h"
 #include "menus/title_character_data.h"
 #include "platform/platform.h"
+#include "promo/promo_choice.h"
 #include "save/saved_records.h"
 #include "shell/build_record.h"
 #include "shell/shared_state.h"
@@ -24,6 +25,7 @@ class TitleAnimals;
 class TitleGirl;
 class SceneCarousel;
 class Particles;
+class PromotionKit;
 
 struct App {
     App(Platform& platform, BuildRecord version);
@@ -51,6 +53,11 @@ struct App {
     TitleGirl* girl = nullptr;
     SceneCarousel* carousel = nullptr;
     Particles* particles = nullptr;
+    PromotionKit* dovirAra = nullptr;
+
+    // The promotion chosen at start-up, for the title's promotion button and
+    // the carousel's promotion card.
+    PromoChoice promo;
 
     // Pack path of a content file: the root folder, then the path.
     std::string asset(const std::string& path) const;

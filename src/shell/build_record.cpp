@@ -17,6 +17,9 @@ BuildRecord BuildRecord::fromJson(const nlohmann::json& json) {
     take("analyticsKey", r.analyticsKey);
     take("dovirAraID", r.dovirAraID);
     take("root", r.root);
+    take("promoServer", r.promoServer);
+    take("promoCertificates", r.promoCertificates);
+    if (auto it = json.find("promoAllowHttp"); it != json.end() && it->is_boolean()) r.promoAllowHttp = it->get<bool>();
     return r;
 }
 

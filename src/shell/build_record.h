@@ -17,6 +17,13 @@ struct BuildRecord {
     std::string analyticsKey;
     std::string dovirAraID = "tillowby-free";
     std::string root = "tillowby";
+    // The maker's promotion server: scheme, host and port; the kit appends
+    // its paths. Plain http is spoken only when the build allows it (a test
+    // server); `promoCertificates` names a PEM file of authorities trusted
+    // for it besides the system's (a test authority).
+    std::string promoServer = "https://promo.quillopgames.com";
+    bool promoAllowHttp = false;
+    std::string promoCertificates;
 
     // Fields present in `json` replace the defaults above; others stay.
     static BuildRecord fromJson(const nlohmann::json& json);

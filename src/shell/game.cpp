@@ -14,7 +14,8 @@ Game::Game(Platform& platform, BuildRecord version)
       girl_(app_),
       backdrop_(app_),
       play_(app_),
-      alertLink_(app_, settingsLua_) {
+      alertLink_(app_, settingsLua_),
+      dovirAra_(app_) {
     app_.shell = &shell_;
     app_.title = &title_;
     app_.play = &play_;
@@ -23,8 +24,14 @@ Game::Game(Platform& platform, BuildRecord version)
     app_.girl = &girl_;
     app_.backdrop = &backdrop_;
     app_.particles = &particles_;
+    app_.dovirAra = &dovirAra_;
+    platform.net.setPolicy({app_.version.promoAllowHttp, app_.version.promoCertificates});
     shell_.loadMenu = [this] { title_.loadMenu(); };
     shell_.bgAnimationStart = [this] { backdrop_.bgAnimationStart(); };
+    shell_.updatePromo = [this] {
+        if (!app_.state.promoEnabled) return;
+        app_.promo = choosePromotion(dovirAra_, app_.version.appStore, settingsLua_);
+    };
     shell_.countOpening = [this] {
         settingsLua_.chooseStoreEntry(app_.version.appStore);
         alertLink_.alertLink(true, settingsLua_.alertLinkValues, app_.version.rateURL);
@@ -75,6 +82,10 @@ nlohmann::json Game::stateJson() const {
         {"itemIndex", s.itemIndex},
         {"appStore", app_.version.appStore},
         {"bundleID", app_.version.bundleID},
+        {"promoTrackingID", app_.promo.promoTrackingID},
+        {"promoLink", app_.promo.promoLink},
+        {"promoLinks", app_.promo.promoLinks},
+        {"rateThisAppURL", dovirAra_.rateThisAppURL()},
     };
 }
 

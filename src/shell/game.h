@@ -11,6 +11,7 @@
 #include "parents/settings_record.h"
 #include "particles/particles.h"
 #include "play/play_scene.h"
+#include "promo/promotion_kit.h"
 #include "shell/app.h"
 #include "shell/shell.h"
 #include "shell/title_backdrop.h"
@@ -35,6 +36,7 @@ public:
     TitleAnimals& animals() { return animals_; }
     TitleGirl& girl() { return girl_; }
     TitleBackdrop& backdrop() { return backdrop_; }
+    PromotionKit& dovirAra() { return dovirAra_; }
 
 private:
     App app_;
@@ -48,6 +50,7 @@ private:
     PlayScene play_;
     SettingsRecord settingsLua_;
     RateReminder alertLink_;
+    PromotionKit dovirAra_;
 };
 
 // Reads "version.json" from the resource directory; the defaults stand in

@@ -25,6 +25,22 @@ std::optional<SafeInsets> parseInsets(const std::string& text) {
 
 }  // namespace
 
+bool isServerAddress(const std::string& text) {
+    std::string rest;
+    if (text.rfind("https://", 0) == 0) rest = text.substr(8);
+    else if (text.rfind("http://", 0) == 0) rest = text.substr(7);
+    else return false;
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    std::string host = rest;
+    if (host.empty() || host.find_first_of("/?#@ \t\\") != std::string::npos) return false;
+    const auto colon = rest.rfind(':');
+    if (colon != std::string::npos && rest.find(']') == std::string::npos) {
+        host = rest.substr(0, colon);
+        if (!wholeNumberIn(rest.substr(colon + 1), 1, 65535)) return false;
+    }
+    return !host.empty();
+}
+
 const char* usageText() {
     return "Usage: tillowby [options]\n"
            "  --headless            run without a window or sound device on a virtual clock,\n"
@@ -45,6 +61,10 @@ const char* usageText() {
            "  --safe-insets L,T,R,B content units cut off by notches, from each edge (0 to 100)\n"
            "  --seed N              fix the clock second the random generator is seeded from\n"
            "                        (0 to 4294967295)\n"
+           "  --promo-server URL    the promotion server, scheme://host[:port] (https; http only\n"
+           "                        when the build record allows it)\n"
+           "  --promo-ca FILE       a PEM certificate trusted for the promotion server besides\n"
+           "                        the system's (a test authority); verification stays on\n"
            "  --help                this text\n";
 }
 
@@ -85,6 +105,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 if (*v != "simulator" && *v != "device") return refuse("--environment takes simulator or device");
                 o.environment = *v;
             }
+        } else if (a == "--promo-server") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (!isServerAddress(*v))
+                return refuse("--promo-server takes https://HOST[:PORT] (or http:// for a test server)");
+            o.promoServer = *v;
+        } else if (a == "--promo-ca") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) return refuse("--promo-ca takes a certificate file");
+            o.promoCA = *v;
         } else if (a == "--safe-insets") {
             auto v = value();
             if (!v) return std::nullopt;

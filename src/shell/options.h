@@ -27,7 +27,13 @@ struct Options {
     std::optional<std::string> store, bundle, platform, environment, model, country;
     std::optional<long long> seed;
     std::optional<SafeInsets> safeInsets;
+    // The promotion server (scheme://host[:port]) and an extra authority for it.
+    std::optional<std::string> promoServer, promoCA;
 };
+
+// True for "https://HOST[:PORT]" or "http://HOST[:PORT]", with an optional
+// final "/": an address the promotion kit's paths can be appended to.
+bool isServerAddress(const std::string& text);
 
 // Parses argv; on a fault returns nothing and sets `error`.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);

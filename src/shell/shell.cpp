@@ -6,6 +6,7 @@
 #include "menus/title_screen.h"
 #include "platform/json_text.h"
 #include "play/play_scene.h"
+#include "promo/promotion_kit.h"
 
 namespace tb {
 
@@ -144,9 +145,11 @@ void Shell::init() {
 
     p.tweens.to(logoMain, {.alpha = 1}, kLogoFadeMs, Easing::linear);
 
-    // The promotion kit would call finishInit after its synchronisation, never
-    // sooner than the logo's fade-in; without it a timer stands in.
-    p.timers.after(kLogoFadeMs, [this] { finishInit(); });
+    // The promotion kit calls finishInit after its synchronisation, never
+    // sooner than the logo's fade-in; a build without promotion waits the
+    // fade-in alone.
+    if (app_.state.promoEnabled) app_.dovirAra->init(app_.version.dovirAraID, [this] { finishInit(); }, kLogoFadeMs);
+    else p.timers.after(kLogoFadeMs, [this] { finishInit(); });
 }
 
 void Shell::finishInit() {

@@ -9,12 +9,17 @@
 namespace tb::testing {
 namespace {
 
+// The promotion server of these runs: a closed port of this machine, so the
+// kit's request fails at once and nothing leaves the machine.
+const char* const kNoPromoServer = " --promo-server https://127.0.0.1:9";
+
 // Runs `tillowby --headless ARGS` with `script` on standard input; returns
 // the JSON lines it printed.
 std::vector<nlohmann::json> runProgram(const TempDir& dir, const std::string& args, const std::string& script) {
     dir.write("script.txt", script);
-    const std::string command = std::string(TILLOWBY_BINARY) + " --headless --documents " + dir.file("docs") + " " +
-                                args + " < " + dir.file("script.txt") + " 2>" + dir.file("stderr.txt");
+    const std::string command = std::string(TILLOWBY_BINARY) + " --headless --documents " + dir.file("docs") +
+                                kNoPromoServer + " " + args + " < " + dir.file("script.txt") + " 2>" +
+                                dir.file("stderr.txt");
     FILE* out = popen(command.c_str(), "r");
     std::vector<nlohmann::json> lines;
     if (!out) return lines;

@@ -22,8 +22,10 @@ void TempDir::write(const std::string& name, const std::string& content) const {
     std::ofstream(file(name), std::ios::binary) << content;
 }
 
-std::string TempDir::read(const std::string& name) const {
-    std::ifstream in(file(name), std::ios::binary);
+std::string TempDir::read(const std::string& name) const { return readFile(file(name)); }
+
+std::string TempDir::readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
@@ -49,6 +51,8 @@ BuildRecord recordFor(const HarnessOptions& o) {
     BuildRecord r = loadBuildRecord(storage, quiet);
     if (!o.store.empty()) r.appStore = o.store;
     if (!o.bundle.empty()) r.bundleID = o.bundle;
+    if (!o.promoServer.empty()) r.promoServer = o.promoServer;
+    if (!o.promoCertificates.empty()) r.promoCertificates = o.promoCertificates;
     return r;
 }
 
@@ -57,7 +61,7 @@ BuildRecord recordFor(const HarnessOptions& o) {
 GameHarness::GameHarness(HarnessOptions o, const TempDir* documents)
     : ownDocuments_(documents ? nullptr : std::make_unique<TempDir>()),
       documents_(documents ? documents : ownDocuments_.get()),
-      backend(o.width, o.height),
+      backend(o.width, o.height, o.network ? HeadlessNet::real : HeadlessNet::offline),
       platform(backend, configFor(o, documents_->path())),
       game(platform, recordFor(o)),
       driver(platform, [this] { return game.stateJson(); }) {

@@ -24,6 +24,8 @@ public:
     std::string file(const std::string& name) const { return path_ + "/" + name; }
     void write(const std::string& name, const std::string& content) const;
     std::string read(const std::string& name) const;
+    // The whole of any file, "" when it cannot be read.
+    static std::string readFile(const std::string& path);
 
 private:
     std::string path_;
@@ -35,6 +37,10 @@ struct HarnessOptions {
     std::string resources = TILLOWBY_RESOURCES_DIR;
     std::string store, bundle, platformName, environment = "simulator", model;
     long long seed = 1;
+    // With `network` the game speaks to `promoServer` through the real
+    // client; without it every request fails at once, as offline.
+    bool network = false;
+    std::string promoServer, promoCertificates;
 };
 
 class GameHarness {

@@ -1,5 +1,6 @@
 #include "platform/headless/driver.h"
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <limits>
@@ -52,9 +53,23 @@ HeadlessDriver::HeadlessDriver(Platform& platform, std::function<nlohmann::json(
     : platform_(platform), gameState_(std::move(gameState)) {}
 
 void HeadlessDriver::advance(double ms) {
+    using Clock = std::chrono::steady_clock;
     // Frame times are whole multiples of the frame length, so no error builds up.
     const double target = platform_.now() + ms;
-    while (platform_.now() + 1e-6 < target) platform_.runFrame((platform_.frameCount() + 1) * kFrameMs);
+    Clock::time_point lastFrame = Clock::now();
+    while (platform_.now() + 1e-6 < target) {
+        // While a request is in flight the virtual clock runs no faster than
+        // the real one, so a time-out waits as long as on a device; the wait
+        // goes to the network.
+        if (platform_.net.inFlight() > 0) {
+            const auto due = lastFrame + std::chrono::duration_cast<Clock::duration>(
+                                             std::chrono::duration<double, std::milli>(kFrameMs));
+            for (auto now = Clock::now(); now < due; now = Clock::now())
+                platform_.net.waitForActivity(std::chrono::duration<double, std::milli>(due - now).count());
+        }
+        lastFrame = Clock::now();
+        platform_.runFrame((platform_.frameCount() + 1) * kFrameMs);
+    }
 }
 
 nlohmann::json HeadlessDriver::state() const {

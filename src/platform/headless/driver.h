@@ -22,7 +22,8 @@ public:
     // `gameState` adds the game's shared state to the "state" query.
     HeadlessDriver(Platform& platform, std::function<nlohmann::json()> gameState);
 
-    // Runs frames until `ms` of virtual time have passed.
+    // Runs frames until `ms` of virtual time have passed: as fast as it can,
+    // but no faster than real time while a network request is in flight.
     void advance(double ms);
     // Runs one command line; returns false after "quit".
     bool execute(const std::string& line, std::ostream& out);

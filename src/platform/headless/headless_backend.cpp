@@ -3,18 +3,23 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include "platform/curl_transport.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 
 namespace tb {
 
-HeadlessBackend::HeadlessBackend(int pixelWidth, int pixelHeight) : layout_(layoutScreen(pixelWidth, pixelHeight)) {}
+HeadlessBackend::HeadlessBackend(int pixelWidth, int pixelHeight, HeadlessNet net)
+    : layout_(layoutScreen(pixelWidth, pixelHeight)), net_(net) {}
 
 HeadlessBackend::~HeadlessBackend() { setTextMeasurer(nullptr); }
 
 std::unique_ptr<AudioDevice> HeadlessBackend::makeAudioDevice(const Diagnostics&) { return std::make_unique<VirtualAudioDevice>(); }
 
-std::unique_ptr<NetTransport> HeadlessBackend::makeNetTransport() { return std::make_unique<OfflineTransport>(); }
+std::unique_ptr<NetTransport> HeadlessBackend::makeNetTransport() {
+    if (net_ == HeadlessNet::offline) return std::make_unique<OfflineTransport>();
+    return std::make_unique<CurlTransport>();
+}
 
 void HeadlessBackend::attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) {
     images_ = &images;

@@ -2,9 +2,10 @@
 // The headless backend: no window and no sound device. The screen is a pixel
 // size given on the command line, the mixer is virtual (it knows how long each
 // sound lasts and so answers is-playing on the virtual clock) and every call to
-// it is recorded from the start, requests fail as offline, alerts stay open
-// until a script answers them, opened addresses are only recorded, and still
-// pictures are drawn by SDL's software renderer.
+// it is recorded from the start, requests go out through the real network
+// client (or fail as offline, for tests that want no network at all), alerts
+// stay open until a script answers them, opened addresses are only recorded,
+// and still pictures are drawn by SDL's software renderer.
 #include <map>
 #include <memory>
 
@@ -14,9 +15,11 @@ namespace tb {
 
 class FontLibrary;
 
+enum class HeadlessNet { real, offline };
+
 class HeadlessBackend : public Backend, public SystemUi {
 public:
-    HeadlessBackend(int pixelWidth, int pixelHeight);
+    HeadlessBackend(int pixelWidth, int pixelHeight, HeadlessNet net = HeadlessNet::real);
     ~HeadlessBackend() override;
 
     ScreenLayout screen() const override { return layout_; }
@@ -34,6 +37,7 @@ public:
 
 private:
     ScreenLayout layout_;
+    HeadlessNet net_;
     ImageFiles* images_ = nullptr;
     const Diagnostics* diagnostics_ = nullptr;
     std::unique_ptr<FontLibrary> fonts_;

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "platform/curl_transport.h"
 #include "platform/platform.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
@@ -124,8 +125,7 @@ std::unique_ptr<AudioDevice> SdlBackend::makeAudioDevice(const Diagnostics& diag
     return std::make_unique<SdlAudioDevice>(diagnostics);
 }
 
-// Network requests come with the promotion kit; until then every request fails.
-std::unique_ptr<NetTransport> SdlBackend::makeNetTransport() { return std::make_unique<OfflineTransport>(); }
+std::unique_ptr<NetTransport> SdlBackend::makeNetTransport() { return std::make_unique<CurlTransport>(); }
 
 SystemUi& SdlBackend::systemUi() { return impl_->ui; }
 

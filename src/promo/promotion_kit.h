@@ -1,0 +1,88 @@
+#pragma once
+// The cross-promotion kit (`dovirAra`): at start-up it fetches this app's
+// promotion settings from the maker's server, downloads the pictures they
+// list for this display into the documents directory, and switches to the
+// new settings only once every one of them is there. On any fault, or after
+// 10 seconds, it falls back to the settings of the last good exchange or, on
+// a first start, to the shipped defaults. Either way it then calls the
+// start-up back, never sooner than the minimum time after it was started.
+//
+// One exchange at a time, all on the game thread: network answers and
+// timers arrive as events.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/display.h"
+#include "platform/net.h"
+#include "platform/timers.h"
+#include "promo/promo_settings.h"
+
+namespace tb {
+
+struct App;
+
+extern const char* const kPromoSettingsFile;
+extern const char* const kPromoDefaultsFile;
+// An option's `path` that names a downloaded file of the documents directory.
+extern const char* const kPromoKitPath;
+
+class PromotionKit {
+public:
+    explicit PromotionKit(App& app) : app_(app) {}
+
+    // Starts the exchange for `key`; `callback` runs once, when it has
+    // finished and at least `minTime` ms after this call. Later calls do
+    // nothing.
+    void init(const std::string& key, std::function<void()> callback, double minTime = 0);
+
+    // The picture `fileName`, from the documents directory when `path` is
+    // "<promokit>", else `path` + `fileName` of the app's own pictures, at
+    // `width` x `height`; an empty group when there is no such picture.
+    Obj getImage(const std::string& fileName, const std::string& path, double width, double height) const;
+
+    // One option of `options`, by weight (see pickWeighted), with the shared
+    // generator reseeded from the clock second; nothing for an empty list.
+    std::optional<size_t> selectWeightedOption(std::vector<PromoOption>& options);
+
+    // The active store entry; set once the exchange has finished (empty
+    // when even the shipped defaults cannot be read).
+    PromoSettings settings;
+    bool finished() const { return !synchPending_; }
+    std::string rateThisAppURL() const { return settings.rateThisAppURL(); }
+
+private:
+    void updateDovirAraSettings();
+    void networkSettingsListener(const NetResponse& event);
+    void synchFiles();
+    void networkFileListener(const NetResponse& event, const std::string& fileName);
+    void onSynchTimeout();
+    void dovirAracompleteFileSynch(bool success);
+    void saveSettings();
+    void loadLocalSettings();
+    // Reads the shipped defaults, draws their test groups and saves them
+    // unless `keepSavedFile`.
+    void useDefaults(bool keepSavedFile);
+    bool fileExists(const std::string& name) const;
+    void log(const std::string& line) const;
+    std::string serverPath(const std::string& path) const;
+
+    App& app_;
+    std::function<void()> initializeCallback_;
+    double minTime_ = 0;
+    double startTime_ = 0;
+    nlohmann::json allSettings_;
+    std::optional<PromoSettings> incoming_;  // the build's entry of allSettings_
+    size_t fileIndex_ = 1;
+    std::string kitKey_;
+    bool synchPending_ = true;
+    bool initStarted_ = false;
+    bool verboseLog_ = false;
+    std::optional<RequestId> settingsRequest_;
+    std::optional<TimerId> timeout_;
+};
+
+}  // namespace tb

@@ -1,0 +1,204 @@
+// The promotion kit against real servers on this machine, through the real
+// network client: the project's own nginx set-up for the good path, and a
+// scripted server for each fault. Every run starts on a fresh documents
+// folder and must end on the title.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+
+#include <sys/wait.h>
+
+#include "platform/json_text.h"
+#include "support/game_harness.h"
+#include "support/promo_servers.h"
+
+namespace tb::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::set<std::string> kSavedFiles = {"savedData.txt", "stickerData.txt", "favoriteData.txt",
+                                           "doviraraSettings.txt"};
+
+std::set<std::string> filesIn(const std::string& dir) {
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.insert(e.path().filename().string());
+    return names;
+}
+
+std::string unescaped(const std::string& path) {
+    std::string out;
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (path[i] == '%' && i + 2 < path.size()) {
+            out += static_cast<char>(std::stoi(path.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else {
+            out += path[i];
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> unescaped(const std::vector<std::string>& paths) {
+    std::vector<std::string> out;
+    for (const auto& p : paths) out.push_back(unescaped(p));
+    return out;
+}
+
+nlohmann::json shippedDefaults() {
+    return *parseJsonText(TempDir::readFile(std::string(TILLOWBY_RESOURCES_DIR) + "/doviraraDefaults.txt"));
+}
+
+HarnessOptions speakingTo(const std::string& server, const std::string& authority) {
+    HarnessOptions o;
+    o.network = true;
+    o.promoServer = server;
+    o.promoCertificates = authority;
+    return o;
+}
+
+bool onTheTitle(GameHarness& game) {
+    return game.state()["currentState"] == "title" && game.state()["initStep"] == 7 &&
+           nodesNamed(game.query("dump"), "logoMain").empty();
+}
+
+class PromoServers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        certificates = new TempDir;
+        strangers = new TempDir;
+        ASSERT_TRUE(makeCertificates(certificates->path()));
+        ASSERT_TRUE(makeCertificates(strangers->path()));
+    }
+    static void TearDownTestSuite() {
+        delete certificates;
+        delete strangers;
+    }
+    static TempDir* certificates;  // trusted by the game
+    static TempDir* strangers;     // another authority, never trusted
+};
+TempDir* PromoServers::certificates = nullptr;
+TempDir* PromoServers::strangers = nullptr;
+
+TEST_F(PromoServers, TheProjectsNginxServesTheSettingsAndOnlyThePictureOfThisDisplay) {
+    TempDir content, state, documents;
+    const std::string picture = TempDir::readFile(std::string(TILLOWBY_RESOURCES_DIR) +
+                                                  "/tillowby/Images/UI/promoPlovette@2x.png");
+    ASSERT_FALSE(picture.empty());
+    const auto served = nlohmann::json::parse(R"({"Google Play": {
+        "files": [{"fileName": "promoA.png", "type": "image", "suffix": ""},
+                  {"fileName": "promoA@2x.png", "type": "image", "suffix": "@2x"},
+                  {"fileName": "promoA@4x.png", "type": "image", "suffix": "@4x"}],
+        "testGroups": {"drawn": -1, "fixed": 0.25},
+        "links": {"rateThisAppURL": "https://127.0.0.1/served-rate-page"},
+        "mainmenuPromo": [{"weighting": 1, "promoURL": "https://127.0.0.1/served-promo", "trackingID": "served",
+                           "fileName": "promoA@2x.png", "path": "<promokit>", "width": 150, "height": 76,
+                           "x": 90, "y": 48}]},
+        "Amazon": {"files": [], "testGroups": {"drawn": -1}, "links": {"rateThisAppURL": "x"}}})");
+    content.write("pk/settings/tillowby-free.js", served.dump(1));
+    for (const char* name : {"promoA.png", "promoA@2x.png", "promoA@4x.png"}) content.write(std::string("pk/files/") + name, picture);
+    NginxPromoServer server(content.path(), state.file("nginx"));
+    ASSERT_TRUE(server.ready()) << TempDir::readFile(state.file("nginx.log"));
+
+    {
+        GameHarness game(speakingTo(server.address(), server.authority()), &documents);
+        game.advance(7000);
+        EXPECT_TRUE(onTheTitle(game));
+        const auto s = game.state();
+        EXPECT_EQ(s["rateThisAppURL"], "https://127.0.0.1/served-rate-page");
+        EXPECT_EQ(s["promoTrackingID"], "served");
+        EXPECT_EQ(s["promoLink"], "https://127.0.0.1/served-promo");
+        Obj button = game.game.dovirAra().getImage("promoA@2x.png", "<promokit>", 150, 76);
+        EXPECT_EQ(button->type(), ObjectType::image);
+    }
+    EXPECT_EQ(unescaped(server.requestedPaths()),
+              (std::vector<std::string>{"/pk/settings/tillowby-free.js", "/pk/files/promoA@2x.png"}));
+    EXPECT_EQ(documents.read("promoA@2x.png"), picture) << "the whole file";
+    std::set<std::string> expected = kSavedFiles;
+    expected.insert("promoA@2x.png");
+    EXPECT_EQ(filesIn(documents.path()), expected);
+
+    auto saved = *parseJsonText(documents.read("doviraraSettings.txt"));
+    const double drawn = saved["Google Play"]["testGroups"]["drawn"];
+    EXPECT_GE(drawn, 0);
+    EXPECT_LT(drawn, 1);
+    EXPECT_EQ(saved["Amazon"]["testGroups"]["drawn"], -1);
+    saved["Google Play"]["testGroups"]["drawn"] = -1;
+    EXPECT_EQ(saved, served) << "the served settings, saved whole";
+
+    GameHarness again(speakingTo(server.address(), server.authority()), &documents);
+    again.advance(7000);
+    EXPECT_TRUE(onTheTitle(again));
+    EXPECT_EQ(unescaped(server.requestedPaths()),
+              (std::vector<std::string>{"/pk/settings/tillowby-free.js", "/pk/files/promoA@2x.png",
+                                        "/pk/settings/tillowby-free.js"}))
+        << "the second start fetches the settings but no file";
+}
+
+TEST_F(PromoServers, EachFaultEndsOnTheTitleWithTheShippedDefaults) {
+    struct Case {
+        const char* mode;
+        std::vector<std::string> requested;
+        bool trusted = true;
+    };
+    const std::string settings = "/pk/settings/tillowby-free.js";
+    const std::string file = "/pk/files/promoA@2x.png";
+    const Case cases[] = {
+        {"garbage", {settings}},        {"status500", {settings}},  {"missing", {settings, file}},
+        {"cut", {settings, file}},      {"parent", {settings}},     {"separator", {settings}},
+        {"huge", {settings}},           {"good", {}, false},
+    };
+    ASSERT_FALSE(fs::exists(fs::temp_directory_path() / "escape.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        TempDir work, documents;
+        ScriptedPromoServer server(c.mode, (c.trusted ? certificates : strangers)->path(), work.file("requests.log"));
+        ASSERT_TRUE(server.ready());
+        {
+            GameHarness game(speakingTo(server.address(), certificates->file("ca.pem")), &documents);
+            game.advance(5000);
+            EXPECT_TRUE(onTheTitle(game));
+            EXPECT_EQ(game.state()["rateThisAppURL"], shippedDefaults()["Google Play"]["links"]["rateThisAppURL"]);
+        }
+        EXPECT_EQ(server.requestedPaths(), c.requested);
+        EXPECT_EQ(*parseJsonText(documents.read("doviraraSettings.txt")), shippedDefaults());
+        EXPECT_EQ(filesIn(documents.path()), kSavedFiles) << "no partial file, nothing else";
+        EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "escape.png"));
+    }
+}
+
+TEST_F(PromoServers, AnAnswerHeldBackDelaysTheTitleByTheTimeOutInRealTime) {
+    TempDir work, documents;
+    ScriptedPromoServer server("hold", certificates->path(), work.file("requests.log"));
+    ASSERT_TRUE(server.ready());
+    const auto started = std::chrono::steady_clock::now();
+    GameHarness game(speakingTo(server.address(), certificates->file("ca.pem")), &documents);
+    game.advance(9900);
+    EXPECT_EQ(game.state()["initStep"], 0) << "still waiting for the settings";
+    const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    EXPECT_GE(waited, 9.8) << "the virtual clock ran ahead of the real one";
+    game.advance(2500);  // 12.4 s: time-out at 10 s, then the steps and the logo's fade-out
+    EXPECT_TRUE(onTheTitle(game));
+    EXPECT_EQ(*parseJsonText(documents.read("doviraraSettings.txt")), shippedDefaults());
+}
+
+TEST(PromoOptions, TheProgramRefusesAServerItWouldNotSpeakTo) {
+    TempDir dir;
+    const std::vector<std::string> refused = {"--promo-server ftp://127.0.0.1:9", "--promo-server https://127.0.0.1:9/pk",
+                                              "--promo-server http://127.0.0.1:9", "--promo-ca " + dir.file("none.pem")};
+    for (const std::string& args : refused) {
+        const std::string command = std::string(TILLOWBY_BINARY) + " --headless " + args + " </dev/null 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char buffer[4096] = {};
+        const size_t n = fread(buffer, 1, sizeof buffer - 1, out);
+        EXPECT_EQ(WEXITSTATUS(pclose(out)), 2) << args;
+        const std::string printed(buffer, n);
+        EXPECT_NE(printed.find(args.substr(0, args.find(' '))), std::string::npos) << printed;
+    }
+}
+
+}  // namespace
+}  // namespace tb::testing
