@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include "headless_game.h"
+#include "heavy_scene.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 
@@ -41,5 +42,28 @@ void DrawOpenSceneSoftware(benchmark::State& state) {
     state.counters["stickers"] = static_cast<double>(run.game.play().uiStickersPlaced.size());
 }
 BENCHMARK(DrawOpenSceneSoftware)->Unit(benchmark::kMillisecond);
+
+// The heavy scene of the update benchmark (20 stickers animating, about 600
+// particles), drawn frame after frame as it stands.
+void DrawHeavySceneSoftware(benchmark::State& state) {
+    tb::bench::HeavyScene run("tillowby-render-heavy-bench");
+    const tb::ScreenLayout layout = tb::layoutScreen(1280, 720);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    {
+        tb::FontLibrary fonts(run.platform.fonts);
+        tb::SceneRenderer scene(renderer, run.platform.images, fonts);
+        scene.draw(*run.platform.stage, layout);
+        for (auto _ : state) {
+            scene.draw(*run.platform.stage, layout);
+            SDL_RenderFlush(renderer);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    state.counters["particles"] = run.particles().particleCount();
+    state.counters["animating"] = run.animatingCount();
+}
+BENCHMARK(DrawHeavySceneSoftware)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -14,8 +14,11 @@ LayoutEntry StickerLayout::entryFor(const PlacedSticker& s) {
 void StickerLayout::saveStickers() {
     // A scene already left has no stickers; writing would empty its slot.
     if (!scene_.isOpen() || app_.state.currentLevel < 1) return;
+    // The end of every timed motion and spin writes again. A sticker standing
+    // still in an animation with no motion would hold every write back until
+    // it is touched, so it does not.
     for (const auto& s : scene_.uiStickersPlaced)
-        if (s->animating()) return;
+        if (s->animating() && !s->standsStill()) return;
     std::vector<LayoutEntry> entries = unknownEntries_;
     for (const auto& s : scene_.uiStickersPlaced) entries.push_back(entryFor(*s));
     app_.saved.stickerSavedData.setSlot(app_.state.currentLevel, std::move(entries));

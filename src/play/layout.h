@@ -13,7 +13,8 @@ public:
     StickerLayout(App& app, PlayScene& scene) : app_(app), scene_(scene) {}
 
     // Rewrites the open scene's slot from the placed stickers and saves all
-    // files; does nothing while a sticker animates (the animation's end saves).
+    // files; does nothing while a sticker's motion or spin runs (its end
+    // saves). Stickers are written at their rest poses.
     void saveStickers();
     // Recreates the stickers of the open scene's slot into placedStickersGroup.
     void recreateSavedStickers();

@@ -29,8 +29,16 @@ struct PlacedSticker {
 
     // Animation state (nil animation: at rest).
     std::optional<std::string> animation;
-    double animTime = 0, animPrevTime = 0;
-    int soundOne = 0, soundTwo = 0;  // channels its animation's sounds play on
+    double animTime = 0, animPrevTime = 0;  // animTime 0: no timed motion runs
+    int soundOne = 0, soundTwo = 0;         // channels its animation's sounds play on; 0: none
+    std::string particles;                  // effect id of the running animation
+    double duration = 0;
+    double particleOffsetX = 0, particleOffsetY = 0;
+    double targetScaleX = 1, targetScaleY = 1;  // rest scales when the animation started
+    double trackScale = 1;                      // the balloon's scale factor
+    double startTime = 0, tDelta = 0, tRatio = 0;
+    int frame = 0;
+    TweenId stickerAnim = 0;  // a running spin
 
     // The finger holding it.
     double startX = 0, startY = 0, prevX = 0, prevY = 0;
@@ -44,6 +52,8 @@ struct PlacedSticker {
     double x() const { return image->x; }
     double y() const { return image->y; }
     bool animating() const { return animation.has_value(); }
+    // Animating with an id that has no motion: nothing moves until it is touched.
+    bool standsStill() const { return animation.has_value() && animTime <= 0 && stickerAnim == 0; }
 
     // Sets the rest pose from the current pose, or, for what a running tween
     // moves, from where the tween is taking it (`heading`): a sticker let go

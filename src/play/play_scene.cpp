@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "menus/title_screen.h"
+#include "particles/particles.h"
 #include "play/bar_parts.h"
 #include "shell/shell.h"
 
@@ -213,8 +214,11 @@ void PlayScene::cancelHoldTimer() {}
 void PlayScene::hideHoldRing() {}
 void PlayScene::trackDotsChanged() {}
 void PlayScene::twoFingerTransform(const TouchEvent&) {}
-void PlayScene::resetStickerAnim(PlacedSticker& sticker) { sticker.animation.reset(); }
-void PlayScene::animateStartSticker(PlacedSticker&) { ++animationRequests; }
+void PlayScene::resetStickerAnim(PlacedSticker& sticker) { animations.resetStickerAnim(sticker); }
+void PlayScene::animateStartSticker(PlacedSticker& sticker, const TouchEvent& release) {
+    ++animationRequests;
+    animations.animateStartSticker(sticker, release.x, release.y);
+}
 
 Obj PlayScene::activeRotationIcon() const {
     return app_.saved.flag("enableGameRotate") ? rotationOnIcon : rotationOffIcon;
@@ -413,7 +417,7 @@ void PlayScene::sceneReady() {
         tray.attachHandlers(bar);
         gameBG->setTouchListener([this](const TouchEvent& e) { return touch.touchedStickers(e); });
     }));
-    positionWatcher_ = p.events.addFrameListener([this](const FrameEvent&) { positionStickers(); });
+    positionWatcher_ = p.events.addFrameListener([this](const FrameEvent& e) { positionStickers(e); });
 }
 
 void PlayScene::uiTouched(const TouchEvent& event) {
@@ -430,7 +434,10 @@ void PlayScene::uiTouched(const TouchEvent& event) {
     }
 }
 
-void PlayScene::positionStickers() { tray.step(); }
+void PlayScene::positionStickers(const FrameEvent& event) {
+    animations.animateActors(event);
+    tray.step();
+}
 
 // ---- Teardown ------------------------------------------------------------------
 
@@ -491,6 +498,7 @@ void PlayScene::removeGame() {
     tray.detachHandlers();
     tray.destroy();
     destroySceneObjects();
+    if (app_.particles) app_.particles->removeParticles(-1);
     app_.state.buttonsActive = false;
 
     if (Obj cover = app_.state.bgWhite) {

@@ -9,6 +9,7 @@
 #include "platform/tweens.h"
 #include "play/layout.h"
 #include "play/placed_sticker.h"
+#include "play/sticker_animations.h"
 #include "play/sticker_touch.h"
 #include "play/tray.h"
 #include "shell/app.h"
@@ -24,7 +25,8 @@ struct BarControl {
 
 class PlayScene {
 public:
-    explicit PlayScene(App& app) : tray(app, *this), touch(app, *this), layout(app, *this), app_(app) {}
+    explicit PlayScene(App& app)
+        : tray(app, *this), touch(app, *this), layout(app, *this), animations(app, *this), app_(app) {}
 
     // Opens `scene`, the one way in for every caller: its id, picture and
     // title go into level, imageID, imageDesc and currentLevel, the state
@@ -74,6 +76,7 @@ public:
     StickerTray tray;
     StickerTouch touch;
     StickerLayout layout;
+    StickerAnimations animations;
     PlacedStickers uiStickersPlaced;  // save order; the last is drawn on top
 
     // The bar's touch handler, shared by every bar hit area.
@@ -94,7 +97,7 @@ public:
     void trackDotsChanged();
     void twoFingerTransform(const TouchEvent& event);
     void resetStickerAnim(PlacedSticker& sticker);
-    void animateStartSticker(PlacedSticker& sticker);
+    void animateStartSticker(PlacedSticker& sticker, const TouchEvent& release);
     int animationRequests = 0;  // taps that asked for an animation
 
 private:
@@ -114,7 +117,7 @@ private:
     void placeStrip();
     void ensureLayoutSlot();
     void placeIntroLines(const struct SceneRecord& scene);
-    void positionStickers();
+    void positionStickers(const FrameEvent& event);
     BarControl makeBarControl(const std::string& name, const std::string& iconPath, double x);
     Obj activeRotationIcon() const;
     void destroySceneObjects();

@@ -261,7 +261,7 @@ void StickerTouch::ended(const TouchEvent& e) {
                                   std::abs(e.y - beganTouchY) < app_.state.animationDistance;
                 const bool untransformed = (s->image->xScale == s->prevScale || s->image->xScale == -s->prevScale) &&
                                            s->image->rotation == s->prevRotation;
-                if (near && untransformed && !s->locked && !s->stopAnim) scene_.animateStartSticker(*s);
+                if (near && untransformed && !s->locked && !s->stopAnim) scene_.animateStartSticker(*s, e);
             }
             if (!deleted && !s->locked) {
                 if (!s->animating()) playSound(app_.sound.named.dropStickerSound, channel::drop);

@@ -18,6 +18,7 @@ namespace tb {
 class Shell;
 class TitleScreen;
 class PlayScene;
+class Particles;
 
 struct App {
     App(Platform& platform, BuildRecord version);
@@ -39,6 +40,7 @@ struct App {
     Shell* shell = nullptr;
     TitleScreen* title = nullptr;
     PlayScene* play = nullptr;
+    Particles* particles = nullptr;
 
     // Pack path of a content file: the root folder, then the path.
     std::string asset(const std::string& path) const;

@@ -5,10 +5,16 @@
 namespace tb {
 
 Game::Game(Platform& platform, BuildRecord version)
-    : app_(platform, std::move(version)), shell_(app_), title_(app_), play_(app_), alertLink_(app_, settingsLua_) {
+    : app_(platform, std::move(version)),
+      particles_(platform),
+      shell_(app_),
+      title_(app_),
+      play_(app_),
+      alertLink_(app_, settingsLua_) {
     app_.shell = &shell_;
     app_.title = &title_;
     app_.play = &play_;
+    app_.particles = &particles_;
     shell_.countOpening = [this] {
         settingsLua_.chooseStoreEntry(app_.version.appStore);
         alertLink_.alertLink(true, settingsLua_.alertLinkValues, app_.version.rateURL);

@@ -6,6 +6,7 @@
 #include "menus/title_screen.h"
 #include "parents/rate_reminder.h"
 #include "parents/settings_record.h"
+#include "particles/particles.h"
 #include "play/play_scene.h"
 #include "shell/app.h"
 #include "shell/shell.h"
@@ -28,6 +29,7 @@ public:
 
 private:
     App app_;
+    Particles particles_;
     Shell shell_;
     TitleScreen title_;
     PlayScene play_;

@@ -70,10 +70,12 @@ TEST_F(StickerDragTest, SavedStickersComeBackInTheirOwnSceneOnly) {
 TEST_F(StickerDragTest, SmallMovesStayPutAndCountAsATap) {
     open(1);
     drag(200, 250, 215, 250);
+    h->advance(2000);  // the cow's flight is over
     ASSERT_EQ(scene().uiStickersPlaced.size(), 1u);
     EXPECT_EQ(scene().uiStickersPlaced[0]->x(), 200);
     EXPECT_EQ(scene().animationRequests, 1) << "a release within 30 units is a tap";
     drag(200, 250, 225, 250);
+    h->advance(2000);
     EXPECT_EQ(scene().uiStickersPlaced[0]->x(), 225);
     EXPECT_EQ(scene().animationRequests, 2) << "25 units moves it and still taps";
     drag(225, 250, 265, 260);
@@ -153,7 +155,7 @@ TEST_F(StickerDragTest, AFingerReportedDownAgainReplacesItsOldTouch) {
         h->run("touch began 200 250" + id + "\nadvance 17\ntouch began 200 250" + id + "\nadvance 17\n");
         EXPECT_EQ(scene().touch.dots.size(), 1u);
         EXPECT_EQ(scene().touch.firstTouch, finger);
-        h->run("touch ended 200 250" + id + "\nadvance 300\n");
+        h->run("touch ended 200 250" + id + "\nadvance 2000\n");  // the tap's flight is over
         expectPlayAreaFree();
         const double x = scene().uiStickersPlaced[0]->x();
         drag(x, 250, x + 40, 250, 5, 1);

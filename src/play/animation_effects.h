@@ -1,0 +1,28 @@
+#pragma once
+// The particles a sticker's animation gives off while its motion runs: dust
+// behind a running animal, eggs from a shaking chicken, hearts, bubbles,
+// notes, birds and the like. Each effect id asks the particle engine for at
+// most one one-particle burst a frame, from the sticker's particle point,
+// sized with the sticker.
+#include <string>
+
+#include "particles/particles.h"
+#include "play/placed_sticker.h"
+#include "shell/app.h"
+
+namespace tb {
+
+class AnimationEffects {
+public:
+    explicit AnimationEffects(App& app) : app_(app) {}
+
+    // One frame of the sticker's effect (its `particles` id) from (px, py).
+    void emit(const PlacedSticker& sticker, double px, double py);
+    // Whether the id names an effect ("" counts: it names none).
+    static bool known(const std::string& effectId);
+
+private:
+    App& app_;
+};
+
+}  // namespace tb
