@@ -126,7 +126,7 @@ void PlayScene::buildBackgroundAndTray() {
     trayRim->y = s.screenTopY + 65.12;
     tray->insert(trayRim);
 
-    tray->clip = ClipWindow{app_.asset("Images/UI/stickerTrayMask.png"), s.halfW, 0, kTrayMaskWidth, kTrayMaskHeight};
+    tray->mask = Mask{app_.asset("Images/UI/stickerTrayMask.png"), kTrayMaskWidth, kTrayMaskHeight, s.halfW, 0};
 
     gameTray = newImage(app_.asset("Images/UI/stickerTray.png"), 936, 80);
     gameTray->name = "gameTray";
