@@ -82,6 +82,15 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
             return reply(error("touch needs PHASE X Y [ID]")), true;
         in >> id;
         platform_.touch.deliver(id, phase, x, y, platform_.now());
+    } else if (command == "wheel") {
+        WheelEvent wheel;
+        std::string modifier;
+        if (!(in >> wheel.dx >> wheel.dy)) return reply(error("wheel needs DX DY [shift]")), true;
+        if (in >> modifier) {
+            if (modifier != "shift") return reply(error("wheel needs DX DY [shift]")), true;
+            wheel.shift = true;
+        }
+        platform_.events.deliverWheel(wheel);
     } else if (command == "key") {
         KeyEvent key;
         if (!(in >> key.phase >> key.keyName) || (key.phase != "down" && key.phase != "up"))
