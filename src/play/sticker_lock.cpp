@@ -192,6 +192,8 @@ void StickerLock::lockPressed() {
     }
     popIcon(*s);
     scene_.tray.layOutCloseControl();
+    // No touch of the play area follows to save it: the lock is kept now.
+    scene_.layout.saveStickers();
 }
 
 }  // namespace tb
