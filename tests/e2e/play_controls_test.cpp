@@ -201,6 +201,30 @@ TEST_F(PlayControlsTest, EraseAsksAndYesClearsEverythingWhileNoAndOutsideKeepIt)
     EXPECT_TRUE(h->game.app().state.buttonsActive);
 }
 
+TEST_F(PlayControlsTest, OverlappingBarControlsAllActOnOneTap) {
+    open();
+    const ScreenMetrics& s = h->game.app().screen;
+    // Before the first pick the close control covers the lock control's place.
+    ASSERT_TRUE(scene().trayVisible);
+    pressBar(lockX());
+    h->advance(600);
+    EXPECT_FALSE(scene().trayVisible) << "the close control took the tap too, and only once";
+    // While the tray is hidden the close control covers the category buttons:
+    // a tap on a category's place opens the tray on that category.
+    const double thirdCategoryX = s.safeRightX - 20 - 40 * (h->game.app().stickerDetails.categoryCount() - 3);
+    pressBar(thirdCategoryX);
+    h->advance(600);
+    EXPECT_TRUE(scene().trayVisible);
+    EXPECT_EQ(scene().currentTab, 3);
+    // With a lock icon showing, the lock control's place is its own.
+    touch("began", 200, 250);
+    touch("ended", 200, 250, 1, 2000);
+    pressBar(lockX());
+    h->advance(600);
+    EXPECT_TRUE(scene().trayVisible);
+    EXPECT_TRUE(cow().locked);
+}
+
 TEST_F(PlayControlsTest, TheRotationSwitchIsRememberedAcrossScenesAndRuns) {
     open();
     EXPECT_EQ(scene().rotationOnIcon->alpha, 1);
