@@ -46,7 +46,7 @@ PARTICLES = {
     "Images/Particles/heart.png": ("tw:2764", False),
     "Images/Particles/bubble.png": ("drawn:bubble", False),
     "Images/Particles/elephantBirdRight.png": ("tw:1f426", True),
-    "Images/Particles/leaf.png": ("tw:1f343", False),
+    "Images/Particles/leaf.png": ("drawn:leaf", False),
     "Images/Particles/elephantMonkeyMid.png": ("tw:1f412", False),
     "Images/Particles/note.png": ("tw:1f3b5", False),
 }

@@ -133,28 +133,36 @@ TEST_F(StickerAnimationTest, SidewaysMotionsGoTheWayTheStickerLooksAndSpinsTurnT
 }
 
 TEST_F(StickerAnimationTest, AWalkerLeavesAtTheWrapLineComesBackFromTheOtherAndSnapsOntoItsPlace) {
-    open("[" + kCow + "]");
-    setAnimations(2, 4, {animation("walkleft", "", 1500)});
-    tap(200, 250);
-    PlacedSticker& s = sticker(0);
-    EXPECT_DOUBLE_EQ(s.xv, -0.6);
-    int wraps = 0;
-    double lowest = 200, highest = 200, prev = 200;
-    while (s.animating()) {
-        frames(1);
-        if (!s.animating()) break;
-        if (s.image->x > prev + 100) ++wraps;
-        lowest = std::min(lowest, s.image->x);
-        highest = std::max(highest, s.image->x);
-        prev = s.image->x;
-        EXPECT_LE(s.image->y, 250) << "its hops never go below its rest line";
+    struct Case {
+        double scale;  // the cow looks left; mirrored it looks, and walks, right
+        double speed;
+        double leaves, returns;
+    };
+    for (const Case c : {Case{1, -0.6, -200, 700}, Case{-1, 0.6, 700, -200}}) {
+        SCOPED_TRACE(c.scale);
+        open("[" + entry(2, 4, 200, 250, 0, c.scale) + "]");
+        setAnimations(2, 4, {animation("walkleft", "", 1500)});
+        tap(200, 250);
+        PlacedSticker& s = sticker(0);
+        EXPECT_DOUBLE_EQ(s.xv, c.speed);
+        int wraps = 0;
+        double prev = 200;
+        while (s.animating()) {
+            frames(1);
+            if (!s.animating()) break;
+            const double x = s.image->x;
+            if (std::abs(x - prev) > 100) {
+                ++wraps;
+                EXPECT_LE(std::abs(prev - c.leaves), 0.6 * kFrame + 1e-9) << "leaves within a frame of the wrap line";
+                EXPECT_EQ(x, c.returns) << "comes back from the other wrap line";
+            }
+            prev = x;
+            EXPECT_LE(s.image->y, 250) << "its hops never go below its rest line";
+        }
+        EXPECT_EQ(wraps, 1);
+        EXPECT_EQ(s.image->x, 200);
+        EXPECT_EQ(s.image->y, 250);
     }
-    EXPECT_EQ(wraps, 1);
-    EXPECT_GE(lowest, -200 - 11);
-    EXPECT_LE(highest, 700);
-    EXPECT_GT(highest, 690);
-    EXPECT_EQ(s.image->x, 200);
-    EXPECT_EQ(s.image->y, 250);
 }
 
 TEST_F(StickerAnimationTest, AHopBouncesOnTheLineItsFeetRestOnKeepingSeventyPercentOfItsSpeed) {
