@@ -152,6 +152,34 @@ TEST_F(SdlBackendTest, KeysArriveByNameAndF11StaysWithTheWindow) {
     EXPECT_EQ(keys, (std::vector<std::string>{"down left", "up left", "down enter"}));
 }
 
+TEST_F(SdlBackendTest, TheWheelArrivesAsTurnedWithShiftAndNotFromFingers) {
+    std::vector<WheelEvent> wheels;
+    platform.events.addWheelListener([&](const WheelEvent& e) { wheels.push_back(e); });
+    auto wheel = [&](float x, float y, Uint32 direction, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.preciseX = x;
+        e.wheel.preciseY = y;
+        e.wheel.direction = direction;
+        push(e);
+    };
+    wheel(0, 1.5f, SDL_MOUSEWHEEL_NORMAL);
+    wheel(2, 0, SDL_MOUSEWHEEL_FLIPPED);            // "natural" scrolling: turned back
+    wheel(0, 1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID);  // made up from a touch
+    platform.runFrame(17);
+    SDL_SetModState(KMOD_LSHIFT);
+    wheel(0, -1, SDL_MOUSEWHEEL_NORMAL);
+    platform.runFrame(34);
+    SDL_SetModState(KMOD_NONE);
+    ASSERT_EQ(wheels.size(), 3u);
+    EXPECT_EQ(wheels[0].dy, 1.5);
+    EXPECT_FALSE(wheels[0].shift);
+    EXPECT_EQ(wheels[1].dx, -2);
+    EXPECT_EQ(wheels[2].dy, -1);
+    EXPECT_TRUE(wheels[2].shift);
+}
+
 TEST_F(SdlBackendTest, CaptureIsAPictureOfTheWindowSize) {
     Obj r = newRect(512, 384, {1, 0, 0, 1});
     r->x = 256;
