@@ -205,11 +205,12 @@ Obj make(ObjectType type, double w, double h) {
     return o;
 }
 
-bool insideClip(const ClipWindow& clip, const Affine& groupToStage, double x, double y) {
-    const Affine m = groupToStage * Affine::translate(clip.x, clip.y) * Affine::rotate(clip.rotation) *
-                     Affine::scale(clip.xScale, clip.yScale);
-    const Bounds b = transformedBounds(m, -clip.width / 2, -clip.height / 2, clip.width / 2, clip.height / 2);
-    return b.contains(x, y);
+bool insideMask(const Mask& mask, const Affine& objectToStage, double x, double y) {
+    const Affine m = objectToStage * Affine::translate(mask.x, mask.y) * Affine::rotate(mask.rotation) *
+                     Affine::scale(mask.xScale, mask.yScale);
+    if (std::abs(m.determinant()) < 1e-12) return false;
+    const Vec2 local = m.inverse().apply({x, y});
+    return std::abs(local.x) <= mask.width / 2 && std::abs(local.y) <= mask.height / 2;
 }
 
 bool mayTakeTouch(const DisplayObject& o, bool ancestorsShown) {
@@ -222,7 +223,7 @@ void collectHits(const Obj& o, const Affine& parentToStage, bool shown, double x
     const Affine m = parentToStage * o->localTransform();
     if (o->type() == ObjectType::group) {
         if (!o->isVisible && !o->isHitTestable) return;
-        if (o->clip && !insideClip(*o->clip, m, x, y)) return;
+        if (o->mask && !insideMask(*o->mask, m, x, y)) return;
         path.push_back(o);
         for (auto it = o->children().rbegin(); it != o->children().rend(); ++it)
             collectHits(*it, m, selfShown, x, y, leaves, chains, path);
@@ -231,6 +232,7 @@ void collectHits(const Obj& o, const Affine& parentToStage, bool shown, double x
     }
     if (!mayTakeTouch(*o, shown)) return;
     if (std::abs(m.determinant()) < 1e-12) return;
+    if (o->mask && !insideMask(*o->mask, m, x, y)) return;
     const Vec2 local = m.inverse().apply({x, y});
     const Bounds r = o->localRect();
     if (o->type() == ObjectType::circle) {

@@ -45,13 +45,17 @@ void setTextMeasurer(TextMeasurer measurer);
 using ImageObserver = std::function<void(const std::string& path)>;
 void setImageObserver(ImageObserver observer);
 
-// A clip window on a group: only the part of its children inside the window
-// is drawn and touchable. Given in the group's own coordinates; `image` names
-// the mask picture it stands for (informational, the window is its box).
-struct ClipWindow {
-    std::string image;
+// A mask on an object: a picture whose coverage (its brightness times its
+// opacity, so a white picture masks by its opacity and an opaque one by its
+// brightness) multiplies the object's opacity, pixel by pixel, where it lies.
+// Outside the picture nothing of the object is drawn or touchable. Given in
+// the object's own coordinates (its pivot at 0, 0), so it moves, turns and
+// scales with the object; its own position, scale and rotation come on top.
+// With no picture the mask is a plain window of its size.
+struct Mask {
+    std::string image;              // pack path; "" for a plain window
+    double width = 0, height = 0;   // content size of the picture before scaling
     double x = 0, y = 0;            // centre
-    double width = 0, height = 0;   // size before scaling
     double xScale = 1, yScale = 1;
     double rotation = 0;
 };
@@ -101,7 +105,9 @@ public:
     void toFront();
     void toBack();
     DisplayObject* parent() const { return parent_; }
-    std::optional<ClipWindow> clip;
+
+    // Any object may carry a mask.
+    std::optional<Mask> mask;
 
     // Touch.
     void setTouchListener(TouchListener listener) { touchListener_ = std::move(listener); }

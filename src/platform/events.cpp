@@ -82,4 +82,24 @@ bool Events::deliverKey(const KeyEvent& ev) {
     return handled;
 }
 
+ListenerId Events::addWheelListener(std::function<void(const WheelEvent&)> fn) {
+    wheels_.push_back({nextId_, std::move(fn)});
+    return nextId_++;
+}
+
+void Events::removeWheelListener(ListenerId id) {
+    for (auto& e : wheels_)
+        if (e.id == id) e.removed = true;
+}
+
+void Events::deliverWheel(const WheelEvent& ev) {
+    const size_t n = wheels_.size();
+    for (size_t i = 0; i < n; ++i) {
+        if (wheels_[i].removed) continue;
+        auto fn = wheels_[i].fn;
+        fn(ev);
+    }
+    sweep(wheels_);
+}
+
 }  // namespace tb

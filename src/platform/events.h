@@ -27,6 +27,14 @@ struct KeyEvent {
     int nativeKeyCode = 0;
 };
 
+// The mouse wheel: notches turned, dy > 0 away from the user (up), dx > 0 to
+// the right; fractions come from smooth wheels and touchpads.
+struct WheelEvent {
+    double dx = 0, dy = 0;
+    bool shift = false;  // a Shift key was down
+    double x = 0, y = 0; // the pointer, content units
+};
+
 class Events {
 public:
     ListenerId addFrameListener(std::function<void(const FrameEvent&)> fn);
@@ -44,6 +52,11 @@ public:
     void removeKeyListener(ListenerId id);
     bool deliverKey(const KeyEvent& e);
 
+    // Mouse wheel: every listener, in order of adding.
+    ListenerId addWheelListener(std::function<void(const WheelEvent&)> fn);
+    void removeWheelListener(ListenerId id);
+    void deliverWheel(const WheelEvent& e);
+
 private:
     template <typename F>
     struct Entry {
@@ -53,6 +66,7 @@ private:
     };
     std::vector<Entry<std::function<void(const FrameEvent&)>>> frame_;
     std::vector<Entry<std::function<bool(const KeyEvent&)>>> keys_;
+    std::vector<Entry<std::function<void(const WheelEvent&)>>> wheels_;
     std::map<std::string, std::vector<Entry<std::function<void(const nlohmann::json&)>>>> named_;
     ListenerId nextId_ = 1;
 };

@@ -16,6 +16,9 @@
 
 namespace tb {
 
+// On the desktop the mouse is touch 1; touch-screen fingers are further touches.
+constexpr int kMouseTouchId = 1;
+
 enum class TouchPhase { began, moved, ended, cancelled };
 const char* touchPhaseName(TouchPhase phase);
 bool parseTouchPhase(const std::string& name, TouchPhase& out);

@@ -13,8 +13,8 @@ double* fieldYScale(DisplayObject& o) { return &o.yScale; }
 double* fieldRotation(DisplayObject& o) { return &o.rotation; }
 double* fieldAlpha(DisplayObject& o) { return &o.alpha; }
 double* fieldMaskRotation(DisplayObject& o) {
-    if (!o.clip) o.clip = ClipWindow{};
-    return &o.clip->rotation;
+    if (!o.mask) o.mask = Mask{};
+    return &o.mask->rotation;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Tweens of an object's x, y, xScale, yScale, rotation, alpha and clip-window
+// Tweens of an object's x, y, xScale, yScale, rotation, alpha and mask
 // rotation. Start values are taken when the delay has passed; the final frame
 // sets the target exactly and then runs the completion. Tweens on a destroyed
 // object end silently, without their completion.

@@ -130,7 +130,7 @@ void PlayScene::buildBackgroundAndTray() {
     trayRim->y = s.screenTopY + 65.12;
     tray->insert(trayRim);
 
-    tray->clip = ClipWindow{app_.asset("Images/UI/stickerTrayMask.png"), s.halfW, 0, kTrayMaskWidth, kTrayMaskHeight};
+    tray->mask = Mask{app_.asset("Images/UI/stickerTrayMask.png"), kTrayMaskWidth, kTrayMaskHeight, s.halfW, 0};
 
     gameTray = newImage(app_.asset("Images/UI/stickerTray.png"), 936, 80);
     gameTray->name = "gameTray";
@@ -186,6 +186,7 @@ void PlayScene::buildBarControls() {
     rotationControl = makeBarControl("rotation", "", left + 100);
     rotationOnIcon = bar::newIcon(app_, "Images/UI/rotationOn.png", "rotationOnIcon", left + 100);
     rotationOffIcon = bar::newIcon(app_, "Images/UI/rotationOff.png", "rotationOffIcon", left + 100);
+    lock.build();
 }
 
 void PlayScene::buildNameLabel() {
@@ -196,8 +197,7 @@ void PlayScene::buildNameLabel() {
     lockText->y = app_.screen.safeTopY + bar::kLineY + (android ? -29 : 1.5);
     app_.platform.stage->insert(lockText);
     lockTextSelected = nullptr;
-    lockIconShown_ = false;
-    tray.lockIconShowing = [this] { return lockIconShown_; };
+    tray.lockIconShowing = [this] { return lock.iconShowing(); };
 }
 
 void PlayScene::setNameLabel(PlacedSticker* sticker) {
@@ -208,16 +208,12 @@ void PlayScene::setNameLabel(PlacedSticker* sticker) {
     lockText->x = app_.screen.halfW;
 }
 
-// The lock control's icons arrive with the lock feature; until then only
-// whether one would show is kept, for the close control's layout.
-void PlayScene::showLockIconFor(PlacedSticker* sticker) { lockIconShown_ = sticker != nullptr; }
+void PlayScene::showLockIconFor(PlacedSticker* sticker) { lock.showIconFor(sticker); }
 
-void PlayScene::startHold(PlacedSticker&) {}
-void PlayScene::cancelHold() {}
-void PlayScene::cancelHoldTimer() {}
-void PlayScene::hideHoldRing() {}
-void PlayScene::trackDotsChanged() {}
-void PlayScene::twoFingerTransform(const TouchEvent&) {}
+PlacedSticker* PlayScene::heldSticker() {
+    const int i = selectedSticker;
+    return i >= 1 && i <= static_cast<int>(uiStickersPlaced.size()) ? uiStickersPlaced[i - 1].get() : nullptr;
+}
 void PlayScene::resetStickerAnim(PlacedSticker& sticker) { animations.resetStickerAnim(sticker); }
 void PlayScene::animateStartSticker(PlacedSticker& sticker, const TouchEvent& release) {
     ++animationRequests;
@@ -249,15 +245,20 @@ void PlayScene::establishLayerOrder() {
                          eraseControl.icon,
                          rotationOnIcon,
                          rotationOffIcon,
+                         lock.lockRing,
+                         lock.lockControl,
                          lockText};
     for (const Obj& o : order)
         if (o) {
             if (!o->parent()) app_.platform.stage->insert(o);
             o->toFront();
         }
+    lock.raiseIcons();
     tray.raiseIcons();
+    lock.raiseControl();  // offered a touch before the close areas it overlaps
     L.dragGroup->toFront();
     L.explosions->toFront();
+    if (clearAll.confirmationGroup) clearAll.confirmationGroup->toFront();
 }
 
 // ---- Watcher and intro -----------------------------------------------------
@@ -419,8 +420,10 @@ void PlayScene::sceneReady() {
             return false;  // bar controls never consume a touch
         };
         for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->setTouchListener(bar);
+        lock.lockControl->setTouchListener(bar);
         tray.attachHandlers(bar);
         gameBG->setTouchListener([this](const TouchEvent& e) { return touch.touchedStickers(e); });
+        wheelListener_ = app_.platform.events.addWheelListener([this](const WheelEvent& e) { twoFinger.wheel(e); });
     }));
     positionWatcher_ = p.events.addFrameListener([this](const FrameEvent& e) { positionStickers(e); });
 }
@@ -432,11 +435,26 @@ void PlayScene::uiTouched(const TouchEvent& event) {
     const std::string& name = event.target->name;
     if (name == "back") {
         backPressed();
+    } else if (name == "rotation") {
+        toggleRotation();
+    } else if (name == "erase") {
+        clearAll.erasePressed();
+    } else if (name == "lock") {
+        lock.lockPressed();
     } else if (name == "close") {
         tray.closePressed();
     } else if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) {
         tray.categoryPressed(std::stoi(name));
     }
+}
+
+void PlayScene::toggleRotation() {
+    const bool on = !app_.saved.flag("enableGameRotate");
+    for (const Obj& icon : {rotationOnIcon, rotationOffIcon}) app_.platform.tweens.cancelAll(icon);
+    rotationOnIcon->alpha = on ? 1 : 0;
+    rotationOffIcon->alpha = on ? 0 : 1;
+    app_.saved.setFlag("enableGameRotate", on);
+    app_.saved.save();
 }
 
 void PlayScene::positionStickers(const FrameEvent& event) {
@@ -474,14 +492,21 @@ void PlayScene::destroySceneObjects() {
     backControl = eraseControl = rotationControl = {};
 }
 
+void PlayScene::detachWheel() {
+    if (wheelListener_) app_.platform.events.removeWheelListener(wheelListener_);
+    wheelListener_ = 0;
+}
+
 void PlayScene::backPressed() {
     Platform& p = app_.platform;
     app_.state.buttonsActive = false;
     if (positionWatcher_) p.events.removeFrameListener(positionWatcher_);
     positionWatcher_ = 0;
     for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->clearTouchListener();
+    lock.lockControl->clearTouchListener();
     tray.detachHandlers();
     gameBG->clearTouchListener();
+    detachWheel();
 
     Obj cover = newWhiteCover();
     app_.state.bgWhite = cover;
@@ -502,6 +527,9 @@ void PlayScene::removeGame() {
     loadingWatcher_ = 0;
     tray.detachHandlers();
     tray.destroy();
+    detachWheel();
+    clearAll.destroy();
+    lock.destroy();
     destroySceneObjects();
     if (app_.particles) app_.particles->removeParticles(-1);
     app_.state.buttonsActive = false;

@@ -7,11 +7,14 @@
 
 #include "catalogue/scene_catalogue.h"
 #include "platform/tweens.h"
+#include "play/clear_all_popup.h"
 #include "play/layout.h"
 #include "play/placed_sticker.h"
 #include "play/sticker_animations.h"
+#include "play/sticker_lock.h"
 #include "play/sticker_touch.h"
 #include "play/tray.h"
+#include "play/two_finger.h"
 #include "shell/app.h"
 
 namespace tb {
@@ -26,7 +29,14 @@ struct BarControl {
 class PlayScene {
 public:
     explicit PlayScene(App& app)
-        : tray(app, *this), touch(app, *this), layout(app, *this), animations(app, *this), app_(app) {}
+        : tray(app, *this),
+          touch(app, *this),
+          layout(app, *this),
+          animations(app, *this),
+          lock(app, *this),
+          clearAll(app, *this),
+          twoFinger(app, *this),
+          app_(app) {}
 
     // Opens `scene`, the one way in for every caller: its id, picture and
     // title go into level, imageID, imageDesc and currentLevel, the state
@@ -77,25 +87,32 @@ public:
     StickerTouch touch;
     StickerLayout layout;
     StickerAnimations animations;
+    StickerLock lock;
+    ClearAllPopup clearAll;
+    TwoFingerTransform twoFinger;
     PlacedStickers uiStickersPlaced;  // save order; the last is drawn on top
 
-    // The bar's touch handler, shared by every bar hit area.
+    // The bar's touch handler, shared by every bar hit area. No control
+    // consumes a touch: it goes on to every control beneath and then to the
+    // play area.
     void uiTouched(const TouchEvent& event);
+    // The rotation switch: turns two-finger turning on or off, remembered.
+    void toggleRotation();
+    // The sticker the first finger holds, or null.
+    PlacedSticker* heldSticker();
     void establishLayerOrder();
 
     // Name label and lock icons for the held sticker (null: none).
     void setNameLabel(PlacedSticker* sticker);
     void showLockIconFor(PlacedSticker* sticker);
-    bool lockIconShowing() const { return lockIconShown_; }
+    bool lockIconShowing() const { return lock.iconShowing(); }
 
-    // Where the lock hold, two-finger transform and animations join in.
-    void startHold(PlacedSticker& sticker);
-    void cancelHold();
-    void cancelHoldTimer();
-    void hideHoldRing();
-    bool popRunning() const { return false; }
-    void trackDotsChanged();
-    void twoFingerTransform(const TouchEvent& event);
+    // The three-second hold (the lock) and the animations.
+    void startHold(PlacedSticker& sticker) { lock.startHold(sticker); }
+    void cancelHold() { lock.cancelHold(); }
+    void cancelHoldTimer() { lock.cancelHoldTimer(); }
+    void hideHoldRing() { lock.hideRing(); }
+    bool popRunning() const { return lock.popRunning(); }
     void resetStickerAnim(PlacedSticker& sticker);
     void animateStartSticker(PlacedSticker& sticker, const TouchEvent& release);
     int animationRequests = 0;  // taps that asked for an animation
@@ -121,13 +138,14 @@ private:
     BarControl makeBarControl(const std::string& name, const std::string& iconPath, double x);
     Obj activeRotationIcon() const;
     void destroySceneObjects();
+    void detachWheel();
     Obj newWhiteCover();
 
     App& app_;
     ListenerId loadingWatcher_ = 0;
     ListenerId positionWatcher_ = 0;
+    ListenerId wheelListener_ = 0;
     std::vector<TimerId> sceneTimers_;
-    bool lockIconShown_ = false;
 };
 
 }  // namespace tb

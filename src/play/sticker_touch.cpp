@@ -23,11 +23,7 @@ constexpr double kHiddenStickerEdge = 80, kHiddenFinger = 25;
 
 }  // namespace
 
-PlacedSticker* StickerTouch::held() {
-    const int i = scene_.selectedSticker;
-    auto& list = scene_.uiStickersPlaced;
-    return i >= 1 && i <= static_cast<int>(list.size()) ? list[i - 1].get() : nullptr;
-}
+PlacedSticker* StickerTouch::held() { return scene_.heldSticker(); }
 
 void StickerTouch::playSound(SoundId sound, int ch) { app_.sound.playReservedChannel(sound, ch); }
 
@@ -67,11 +63,11 @@ void StickerTouch::endLostTouches(const TouchEvent& beginning) {
 
 void StickerTouch::began(const TouchEvent& e) {
     endLostTouches(e);
-    dots.push_back({e.id, e.x, e.y});
+    dots.push_back({e.id, e.x, e.y, 0, 0, 0, 0});
     // Each finger is followed wherever it goes, so its lift is never lost
     // even when it leaves the scene's picture.
     if (e.target) app_.platform.touch.capture(e.target, e.id);
-    scene_.trackDotsChanged();
+    scene_.twoFinger.fingersChanged(dots);
     if (dots.size() == 1 && firstTouch == 0) firstTouch = e.id;
     else scene_.cancelHold();
 
@@ -123,13 +119,13 @@ void StickerTouch::moved(const TouchEvent& e) {
             d.x = e.x;
             d.y = e.y;
         }
-    if (dots.size() >= 2) scene_.twoFingerTransform(e);
+    scene_.twoFinger.moved(dots);
 
     PlacedSticker* s = held();
     if (s && !s->animating() && !s->locked && !scene_.popRunning()) {
         if (e.id == firstTouch) follow(*s, e);
         s->setRestPose(app_.platform.tweens.heading(s->image));
-        scene_.trackDotsChanged();
+        scene_.twoFinger.keepCentre();
         if ((std::abs(e.x - e.xStart) > kPickupSoundDistance || std::abs(e.y - e.yStart) > kPickupSoundDistance) &&
             !s->playedPickupSound) {
             playSound(app_.sound.named.selectStickerSound, channel::pickUp);
@@ -241,7 +237,7 @@ void StickerTouch::ended(const TouchEvent& e) {
     if (dot == dots.end()) return;
     scene_.cancelHoldTimer();
     dots.erase(dot);
-    scene_.trackDotsChanged();
+    scene_.twoFinger.fingersChanged(dots);
 
     if (e.id == firstTouch) {
         scene_.hideHoldRing();

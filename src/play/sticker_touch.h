@@ -6,17 +6,13 @@
 
 #include "play/placed_sticker.h"
 #include "play/tray.h"
+#include "play/two_finger.h"
 #include "shell/app.h"
 
 namespace tb {
 
 class PlayScene;
 
-// The invisible follower of one finger on the play area.
-struct TrackDot {
-    int id = 0;
-    double x = 0, y = 0;
-};
 
 class StickerTouch {
 public:

@@ -442,13 +442,13 @@ void StickerTray::step() {
     trackCategory();
 }
 
-// An open tray carries its clip window with it, so it is never cut while it
+// An open tray carries its mask with it, so it is never cut while it
 // opens; a closing tray slides up out of a window fixed on the screen.
 void StickerTray::updateClip() {
     const Obj& layer = app_.layers.gameTrayGroup;
-    if (!layer->clip) return;
+    if (!layer->mask) return;
     const double top = app_.screen.screenTopY;
-    layer->clip->y = scene_.trayVisible ? top + trayLayerHalfHeight_ : top + kHiddenClipCentreY - layer->y;
+    layer->mask->y = scene_.trayVisible ? top + trayLayerHalfHeight_ : top + kHiddenClipCentreY - layer->y;
 }
 
 void StickerTray::easeStrip() {

@@ -155,7 +155,7 @@ TEST_F(StickerDragTest, AFingerReportedDownAgainReplacesItsOldTouch) {
         h->run("touch began 200 250" + id + "\nadvance 17\ntouch began 200 250" + id + "\nadvance 17\n");
         EXPECT_EQ(scene().touch.dots.size(), 1u);
         EXPECT_EQ(scene().touch.firstTouch, finger);
-        h->run("touch ended 200 250" + id + "\nadvance 1600\n");  // the release is a tap: the cow flies first
+        h->run("touch ended 200 250" + id + "\nadvance 2000\n");  // the release is a tap: the cow flies first
         expectPlayAreaFree();
         const double x = scene().uiStickersPlaced[0]->x();
         drag(x, 250, x + 40, 250, 5, 1);

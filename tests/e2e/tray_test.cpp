@@ -205,7 +205,7 @@ TEST_F(TrayTest, CloseControlHidesTheTrayAndReopensItOnCategoryOneWhereTheStripW
     const Obj layer = app().layers.gameTrayGroup;
     EXPECT_LT(layer->y, 0);
     EXPECT_GT(layer->y, screen().screenTopY - 100);
-    EXPECT_NEAR(layer->y + layer->clip->y, 70.5, 1e-9) << "a closing tray slides through a window fixed on screen";
+    EXPECT_NEAR(layer->y + layer->mask->y, 70.5, 1e-9) << "a closing tray slides through a window fixed on screen";
     h->advance(500);
     EXPECT_FALSE(tray().isSliding());
     EXPECT_EQ(layer->y, screen().screenTopY - 100);
@@ -218,7 +218,7 @@ TEST_F(TrayTest, CloseControlHidesTheTrayAndReopensItOnCategoryOneWhereTheStripW
     EXPECT_TRUE(scene().trayVisible);
     EXPECT_TRUE(soundPlayed("open.mp3"));
     h->advance(100);
-    EXPECT_NEAR(layer->clip->y, screen().screenTopY + layer->contentBounds().height() / 2, 1e-9)
+    EXPECT_NEAR(layer->mask->y, screen().screenTopY + layer->contentBounds().height() / 2, 1e-9)
         << "an opening tray carries its window";
     h->advance(600);
     EXPECT_EQ(layer->y, 0);

@@ -80,10 +80,10 @@ TEST(Tweens, CancelledOrDestroyedTargetsNeverComplete) {
 TEST(Tweens, MaskRotationTweensTheClipWindow) {
     Tweens tweens;
     Obj g = newGroup();
-    g->clip = ClipWindow{"", 0, 0, 10, 10, 1, 1, -180};
+    g->mask = Mask{"", 10, 10, 0, 0, 1, 1, -180};
     tweens.to(g, {.maskRotation = 0}, 100);
     tweens.step(50);
-    EXPECT_DOUBLE_EQ(g->clip->rotation, -90);
+    EXPECT_DOUBLE_EQ(g->mask->rotation, -90);
 }
 
 TEST(Events, FrameListenersAddedOrRemovedWhileRunning) {

@@ -154,7 +154,7 @@ TEST_F(TouchFixture, ClipWindowLimitsWhereChildrenAreTouched) {
     stage->insert(g);
     Obj r = add("inside", 50, true);
     g->insert(r);
-    g->clip = ClipWindow{"", 50, 25, 100, 50};  // covers y 0..50 only
+    g->mask = Mask{"", 100, 50, 50, 25};  // covers y 0..50 only
     touch.deliver(1, TouchPhase::began, 50, 75, 0);
     EXPECT_TRUE(log.empty());
     touch.deliver(2, TouchPhase::began, 50, 25, 0);

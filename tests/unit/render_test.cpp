@@ -1,5 +1,5 @@
 // The scene renderer on SDL's software renderer: transforms, opacity down the
-// tree, pictures, clip windows, texts and PNG files, checked pixel by pixel.
+// tree, pictures, masks, texts and PNG files, checked pixel by pixel.
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -50,12 +50,30 @@ void writeTwoColourPng(const fs::path& file) {
     SDL_FreeSurface(s);
 }
 
+// A 32 x 32 mask picture: opaque, white on the left half and black on the
+// right, or (`byOpacity`) white everywhere, opaque on the left half only.
+void writeHalfMaskPng(const fs::path& file, bool byOpacity) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            const bool left = x < s->w / 2;
+            p[0] = p[1] = p[2] = byOpacity || left ? 255 : 0;
+            p[3] = !byOpacity || left ? 255 : 0;
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir_ = fs::temp_directory_path() / ("tillowby-render-" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "pics");
         writeTwoColourPng(dir_ / "pics" / "twoColour.png");
+        writeHalfMaskPng(dir_ / "pics" / "halfByBrightness.png", false);
+        writeHalfMaskPng(dir_ / "pics" / "halfByOpacity.png", true);
         storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
         images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
         registry_.add("Test", shippedFont());
@@ -174,18 +192,18 @@ TEST_F(RenderTest, ImagesDrawTheirFileAndMirrorAndTintIt) {
 TEST_F(RenderTest, ClipWindowsCutChildrenToTheirScaledAndNestedBoxes) {
     // Outer window: 40 x 40 stretched to 80 wide, so group x -40..40, y -20..20.
     Obj outer = add(newGroup(), 100, 100);
-    outer->clip = ClipWindow{"", 0, 0, 40, 40, 2, 1, 0};
+    outer->mask = Mask{"", 40, 40, 0, 0, 2};
     add(newRect(300, 300), 0, 0, outer);
     // Inner window: x 10..50 of its group, cut by the outer one to 10..40.
     Obj frame = add(newGroup(), 0, 200);
-    frame->clip = ClipWindow{"", 0, 0, 40, 40, 2, 1, 0};
+    frame->mask = Mask{"", 40, 40, 0, 0, 2};
     Obj inner = add(newGroup(), 0, 0, frame);
-    inner->clip = ClipWindow{"", 30, 0, 40, 40, 1, 1, 0};
+    inner->mask = Mask{"", 40, 40, 30};
     add(newRect(300, 300), 0, 0, inner);
     frame->x = 100;
     // A window turned 90 degrees clips to its turned box: x -10..10, y -30..30.
     Obj turned = add(newGroup(), 300, 100);
-    turned->clip = ClipWindow{"", 0, 0, 60, 20, 1, 1, 90};
+    turned->mask = Mask{"", 60, 20, 0, 0, 1, 1, 90};
     add(newRect(300, 300), 0, 0, turned);
     render();
 
@@ -197,6 +215,62 @@ TEST_F(RenderTest, ClipWindowsCutChildrenToTheirScaledAndNestedBoxes) {
     expectColour(at(145, 200), kBlack, "inside the inner window only");
     expectColour(at(300, 125), kWhite, "turned window, along its turned length");
     expectColour(at(315, 100), kBlack, "turned window, across it");
+}
+
+// Each case masks a white square 40 units wide at (100, 100) with a picture
+// that lets its left half through, and looks left and right of the centre
+// along the square's turned x axis.
+TEST_F(RenderTest, MaskPicturesShowTheirCoverageAndTurnAndMoveWithTheObject) {
+    struct Case {
+        const char* what;
+        const char* picture;
+        double objectRotation, maskRotation, maskX, objectXScale, alpha;
+        bool leftShown, rightShown;
+    };
+    const Case cases[] = {
+        {"by brightness", "pics/halfByBrightness.png", 0, 0, 0, 1, 1, true, false},
+        {"by opacity", "pics/halfByOpacity.png", 0, 0, 0, 1, 1, true, false},
+        {"mask turned half round", "pics/halfByBrightness.png", 0, 180, 0, 1, 1, false, true},
+        {"object turned, the mask with it", "pics/halfByBrightness.png", 90, 0, 0, 1, 1, true, false},
+        {"object mirrored, the mask with it", "pics/halfByBrightness.png", 0, 0, 0, -1, 1, false, true},
+        {"mask moved right by its width", "pics/halfByBrightness.png", 0, 0, 40, 1, 1, false, false},
+        {"half-transparent object", "pics/halfByBrightness.png", 0, 0, 0, 1, 0.5, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage_ = newGroup();
+        add(newRect(400, 300, {0, 0, 1, 1}), 200, 150);  // blue behind
+        Obj square = add(newRect(40, 40), 100, 100);
+        square->rotation = c.objectRotation;
+        square->xScale = c.objectXScale;
+        square->alpha = c.alpha;
+        square->mask = Mask{c.picture, 40, 40, c.maskX, 0, 1, 1, c.maskRotation};
+        render();
+        const double a = c.objectRotation * M_PI / 180;
+        const Rgba left = at(100 - 10 * std::cos(a), 100 - 10 * std::sin(a));
+        const Rgba right = at(100 + 10 * std::cos(a), 100 + 10 * std::sin(a));
+        const int lit = static_cast<int>(std::lround(255 * c.alpha));
+        const Rgba shown{lit, lit, 255, 255}, hidden = kBlue;
+        expectColour(left, c.leftShown ? shown : hidden, "left of centre");
+        expectColour(right, c.rightShown ? shown : hidden, "right of centre");
+        expectColour(at(100, 70), hidden, "outside the picture");
+    }
+}
+
+TEST_F(RenderTest, AMaskedGroupHidesItsChildrenOutsideThePicture) {
+    add(newRect(400, 300, {0, 0, 1, 1}), 200, 150);
+    Obj group = add(newGroup(), 100, 100);
+    group->mask = Mask{"pics/halfByBrightness.png", 40, 40, 0, 0, 1, 1, 0};
+    add(newRect(300, 300, {1, 0, 0, 1}), 0, 0, group);
+    Obj inner = add(newRect(20, 20), 0, 0, group);
+    inner->mask = Mask{"pics/halfByBrightness.png", 20, 20, 0, 0, 1, 1, 90};  // lets its top half through
+    render();
+    expectColour(at(85, 100), kRed, "left half of the group's mask");
+    expectColour(at(115, 100), kBlue, "right half of the group's mask");
+    expectColour(at(95, 95), kWhite, "inner square, top half, inside both masks");
+    expectColour(at(95, 105), kRed, "inner square, bottom half, hidden by its own mask");
+    expectColour(at(105, 95), kBlue, "inner square, right of the group's mask");
+    expectColour(at(160, 100), kBlue, "outside every mask");
 }
 
 TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {

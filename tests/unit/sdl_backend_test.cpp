@@ -1,6 +1,7 @@
 // The window backend on SDL's dummy video driver: the mouse and fingers
 // become touches in content units, keys become raw key events.
 #include <SDL.h>
+#include <SDL_image.h>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -152,6 +153,34 @@ TEST_F(SdlBackendTest, KeysArriveByNameAndF11StaysWithTheWindow) {
     EXPECT_EQ(keys, (std::vector<std::string>{"down left", "up left", "down enter"}));
 }
 
+TEST_F(SdlBackendTest, TheWheelArrivesAsTurnedWithShiftAndNotFromFingers) {
+    std::vector<WheelEvent> wheels;
+    platform.events.addWheelListener([&](const WheelEvent& e) { wheels.push_back(e); });
+    auto wheel = [&](float x, float y, Uint32 direction, Uint32 which = 0) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.which = which;
+        e.wheel.preciseX = x;
+        e.wheel.preciseY = y;
+        e.wheel.direction = direction;
+        push(e);
+    };
+    wheel(0, 1.5f, SDL_MOUSEWHEEL_NORMAL);
+    wheel(2, 0, SDL_MOUSEWHEEL_FLIPPED);            // "natural" scrolling: turned back
+    wheel(0, 1, SDL_MOUSEWHEEL_NORMAL, SDL_TOUCH_MOUSEID);  // made up from a touch
+    platform.runFrame(17);
+    SDL_SetModState(KMOD_LSHIFT);
+    wheel(0, -1, SDL_MOUSEWHEEL_NORMAL);
+    platform.runFrame(34);
+    SDL_SetModState(KMOD_NONE);
+    ASSERT_EQ(wheels.size(), 3u);
+    EXPECT_EQ(wheels[0].dy, 1.5);
+    EXPECT_FALSE(wheels[0].shift);
+    EXPECT_EQ(wheels[1].dx, -2);
+    EXPECT_EQ(wheels[2].dy, -1);
+    EXPECT_TRUE(wheels[2].shift);
+}
+
 TEST_F(SdlBackendTest, CaptureIsAPictureOfTheWindowSize) {
     Obj r = newRect(512, 384, {1, 0, 0, 1});
     r->x = 256;
@@ -164,6 +193,38 @@ TEST_F(SdlBackendTest, CaptureIsAPictureOfTheWindowSize) {
     const uint8_t* centre = &picture->rgba[(360 * 1280 + 640) * 4];
     EXPECT_GT(centre[0], 200);
     EXPECT_LT(centre[1], 40);
+}
+
+// The window draws masks with its own renderer (accelerated where there is
+// one; run with SDL_VIDEODRIVER=x11 under Xvfb to try it); the picture must
+// match what screenshots show.
+TEST_F(SdlBackendTest, CaptureShowsAMaskedObjectOnlyWhereItsMaskLetsItThrough) {
+    SDL_Surface* mask = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            uint8_t* p = static_cast<uint8_t*>(mask->pixels) + y * mask->pitch + x * 4;
+            p[0] = p[1] = p[2] = x < 16 ? 255 : 0;
+            p[3] = 255;
+        }
+    ASSERT_EQ(IMG_SavePNG(mask, resources.file("halfMask.png").c_str()), 0);
+    SDL_FreeSurface(mask);
+    Obj r = newRect(200, 200, {1, 0, 0, 1});
+    r->x = 256;
+    r->y = 192;
+    r->rotation = 90;  // the mask turns with it: its shown half is now the top
+    r->mask = Mask{"halfMask.png", 200, 200};
+    platform.stage->insert(r);
+    auto picture = platform.captureScreen();
+    ASSERT_TRUE(picture);
+    auto red = [&](double x, double y) {
+        const int px = static_cast<int>(platform.screen().originX + x * platform.screen().contentScale);
+        const int py = static_cast<int>(platform.screen().originY + y * platform.screen().contentScale);
+        const uint8_t* p = &picture->rgba[(static_cast<size_t>(py) * picture->width + px) * 4];
+        return p[0] > 200 && p[1] < 40;
+    };
+    EXPECT_TRUE(red(256, 142));
+    EXPECT_FALSE(red(256, 242));
+    EXPECT_FALSE(red(400, 192)) << "outside the mask";
 }
 
 }  // namespace

@@ -17,6 +17,7 @@ namespace {
 constexpr double kMaxAdvanceMs = 4 * 60 * 60 * 1000;  // 4 hours of virtual time
 constexpr double kMaxTouchCoordinate = 1000000;       // content units; beyond the edge of any screen size
 constexpr long long kMaxTouchId = 20;                 // the mouse is 1, fingers count on from 2
+constexpr double kMaxWheelNotches = 100;                // far more than any wheel turns in a frame
 
 double rounded(double v) { return std::round(v * 1000) / 1000; }
 
@@ -115,6 +116,17 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
         if (!parseTouchPhase(phaseName, phase) || !x || !y || !id)
             return reply(error("touch needs PHASE X Y [ID]: X and Y from -1000000 to 1000000, ID from 1 to 20")), true;
         platform_.touch.deliver(static_cast<int>(*id), phase, *x, *y, platform_.now());
+    } else if (command == "wheel") {
+        const auto dx = numberIn(word(), -kMaxWheelNotches, kMaxWheelNotches);
+        const auto dy = numberIn(word(), -kMaxWheelNotches, kMaxWheelNotches);
+        const std::string modifier = word();
+        if (!dx || !dy || (!modifier.empty() && modifier != "shift"))
+            return reply(error("wheel needs DX DY [shift]: DX and DY from -100 to 100")), true;
+        WheelEvent wheel;
+        wheel.dx = *dx;
+        wheel.dy = *dy;
+        wheel.shift = !modifier.empty();
+        platform_.events.deliverWheel(wheel);
     } else if (command == "key") {
         KeyEvent key;
         key.phase = word();

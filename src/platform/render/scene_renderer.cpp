@@ -53,14 +53,24 @@ SDL_Color shade(const Color& c, const Color& tint, double alpha) {
             channel255(c.a * tint.a * alpha)};
 }
 
-// Pixel box of a clip window given in the coordinates `groupToPixels` maps.
-SDL_Rect clipBox(const ClipWindow& clip, const Affine& groupToPixels) {
-    const Affine m = groupToPixels * Affine::translate(clip.x, clip.y) * Affine::rotate(clip.rotation) *
-                     Affine::scale(clip.xScale, clip.yScale);
-    const Bounds b = transformedBounds(m, -clip.width / 2, -clip.height / 2, clip.width / 2, clip.height / 2);
-    const int x0 = static_cast<int>(std::lround(b.xMin)), y0 = static_cast<int>(std::lround(b.yMin));
-    const int x1 = static_cast<int>(std::lround(b.xMax)), y1 = static_cast<int>(std::lround(b.yMax));
-    return {x0, y0, x1 - x0, y1 - y0};
+// Transform of a mask's picture (centred at 0, 0) into pixels.
+Affine maskToPixels(const Mask& mask, const Affine& objectToPixels) {
+    return objectToPixels * Affine::translate(mask.x, mask.y) * Affine::rotate(mask.rotation) *
+           Affine::scale(mask.xScale, mask.yScale);
+}
+
+// Whole-pixel box covering a mask's picture.
+SDL_Rect maskBox(const Mask& mask, const Affine& toPixels) {
+    const Bounds b = transformedBounds(toPixels, -mask.width / 2, -mask.height / 2, mask.width / 2, mask.height / 2);
+    const int x0 = static_cast<int>(std::floor(b.xMin + 1e-6)), y0 = static_cast<int>(std::floor(b.yMin + 1e-6));
+    const int x1 = static_cast<int>(std::ceil(b.xMax - 1e-6)), y1 = static_cast<int>(std::ceil(b.yMax - 1e-6));
+    return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+// Whether a transform maps boxes onto upright boxes (turned by a multiple of 90 degrees).
+bool keepsBoxesUpright(const Affine& m) {
+    const double eps = 1e-9 * (std::abs(m.a) + std::abs(m.b) + std::abs(m.c) + std::abs(m.d));
+    return (std::abs(m.b) <= eps && std::abs(m.c) <= eps) || (std::abs(m.a) <= eps && std::abs(m.d) <= eps);
 }
 
 // Pictures made by Picture::make carry a unique id; any other is known by its address.
@@ -85,6 +95,20 @@ struct SceneRenderer::Impl {
     std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
+    // A mask picture's coverage as grey (white: shown), and its inverse.
+    struct MaskTextures {
+        CachedTexture coverage, inverse;
+    };
+    std::unordered_map<std::string, MaskTextures> maskTextures;  // by file
+    // Offscreen targets of masked drawing, one set per nesting depth.
+    struct MaskTargets {
+        SDL_Texture *coverage = nullptr, *inverse = nullptr, *colour = nullptr, *transmission = nullptr;
+        int width = 0, height = 0;
+    };
+    std::vector<std::unique_ptr<MaskTargets>> maskTargets;  // stable while nested masks add depths
+    size_t maskDepth = 0;
+    // Drawing the shapes' opacity only, in black (the transmission pass of a mask).
+    bool silhouette = false;
     // Reused for every shape so drawing allocates nothing once they have grown.
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
@@ -95,9 +119,23 @@ struct SceneRenderer::Impl {
         destroyAll(imageTextures);
         destroyAll(textTextures);
         destroyAll(pictureTextures);
+        for (auto& [file, m] : maskTextures)
+            for (SDL_Texture* t : {m.coverage.texture, m.inverse.texture})
+                if (t) SDL_DestroyTexture(t);
+        for (auto& t : maskTargets) destroyTargets(*t);
+    }
+    static void destroyTargets(MaskTargets& t) {
+        for (SDL_Texture* x : {t.coverage, t.inverse, t.colour, t.transmission})
+            if (x) SDL_DestroyTexture(x);
+        t = {};
     }
 
     void drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect* clip);
+    void drawBody(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
+    void drawMasked(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
+    SDL_Color tone(SDL_Color c) const { return silhouette ? SDL_Color{0, 0, 0, c.a} : c; }
+    MaskTextures* maskTexturesFor(const std::string& packPath);
+    MaskTargets* targetsFor(int width, int height);
     void drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawText(const DisplayObject& o, const Affine& toPixels, double alpha);
     void drawQuad(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture);
@@ -124,6 +162,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
     s.drawObject(stage, contentToPixels, 1, nullptr);
     SDL_RenderSetClipRect(s.renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     if (++s.frame % kEvictionPeriodFrames == 0) {
         evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFreeingImages);
         evictIdle(s.textTextures, s.frame, kIdleFramesBeforeFreeingTexts);
@@ -136,44 +175,172 @@ void SceneRenderer::Impl::drawObject(const DisplayObject& o, const Affine& paren
     if (!o.isVisible || o.alpha <= 0) return;
     const double alpha = parentAlpha * o.alpha;
     const Affine m = parentToPixels * o.localTransform();
+    if (o.mask) drawMasked(o, m, alpha, clip);
+    else drawBody(o, m, alpha, clip);
+}
+
+void SceneRenderer::Impl::drawBody(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect* clip) {
     switch (o.type()) {
         case ObjectType::group:
             drawGroup(o, m, alpha, clip);
             break;
         case ObjectType::image:
-            if (SDL_Texture* t = imageTexture(o.imagePath)) drawQuad(m, o.localRect(), shade({}, o.tint, alpha), t);
+            if (SDL_Texture* t = imageTexture(o.imagePath)) drawQuad(m, o.localRect(), tone(shade({}, o.tint, alpha)), t);
             break;
         case ObjectType::rect:
-            drawQuad(m, o.localRect(), shade(o.fill, o.tint, alpha), nullptr);
+            drawQuad(m, o.localRect(), tone(shade(o.fill, o.tint, alpha)), nullptr);
             break;
         case ObjectType::roundedRect:
-            drawRoundedRect(m, o.localRect(), o.cornerRadius, shade(o.fill, o.tint, alpha));
+            drawRoundedRect(m, o.localRect(), o.cornerRadius, tone(shade(o.fill, o.tint, alpha)));
             break;
         case ObjectType::circle:
-            drawCircle(m, o.localRect(), shade(o.fill, o.tint, alpha));
+            drawCircle(m, o.localRect(), tone(shade(o.fill, o.tint, alpha)));
             break;
         case ObjectType::text:
             drawText(o, m, alpha);
             break;
         case ObjectType::snapshot:
             if (o.picture)
-                if (SDL_Texture* t = pictureTexture(*o.picture)) drawQuad(m, o.localRect(), shade({}, o.tint, alpha), t);
+                if (SDL_Texture* t = pictureTexture(*o.picture))
+                    drawQuad(m, o.localRect(), tone(shade({}, o.tint, alpha)), t);
             break;
     }
 }
 
 void SceneRenderer::Impl::drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha,
                                     const SDL_Rect* clip) {
-    if (!group.clip) {
-        for (const Obj& child : group.children()) drawObject(*child, toPixels, alpha, clip);
+    for (const Obj& child : group.children()) drawObject(*child, toPixels, alpha, clip);
+}
+
+// A masked object is drawn with the blend modes every SDL renderer has, the
+// software one included, so the window and screenshots agree. With S the
+// screen, P and A the object's premultiplied colour and opacity and m the
+// mask's coverage:  S' = P m + S (1 - A m).  Four offscreen passes over the
+// mask's box give the two factors:
+//   coverage     m (0 outside the picture)        inverse   1 - m (1 outside)
+//   colour       the object over black (P), times m
+//   transmission the object in black over white (1 - A), times m, plus 1 - m
+// and the screen is multiplied by the transmission and the colour added.
+// A plain window that stays upright needs none of this: it is a clip box.
+void SceneRenderer::Impl::drawMasked(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect* clip) {
+    const Mask& mask = *o.mask;
+    const Affine maskMatrix = maskToPixels(mask, m);
+    SDL_Rect box = maskBox(mask, maskMatrix);
+    SDL_Rect bounds{0, 0, 0, 0};
+    if (SDL_Texture* target = SDL_GetRenderTarget(renderer)) SDL_QueryTexture(target, nullptr, nullptr, &bounds.w, &bounds.h);
+    else SDL_GetRendererOutputSize(renderer, &bounds.w, &bounds.h);
+    if (clip && !SDL_IntersectRect(clip, &bounds, &bounds)) return;
+    if (!SDL_IntersectRect(&box, &bounds, &box)) return;
+
+    MaskTextures* pictures = mask.image.empty() ? nullptr : maskTexturesFor(mask.image);
+    if (!mask.image.empty() && !pictures) return;  // an unreadable mask hides what it masks
+    MaskTargets* targets = (pictures || !keepsBoxesUpright(maskMatrix)) ? targetsFor(box.w, box.h) : nullptr;
+    if (!targets) {
+        // Upright plain window, or a renderer without offscreen targets: a clip box.
+        SDL_RenderSetClipRect(renderer, &box);
+        drawBody(o, m, alpha, &box);
+        SDL_RenderSetClipRect(renderer, clip);
         return;
     }
-    SDL_Rect inner = clipBox(*group.clip, toPixels);
-    if (clip && !SDL_IntersectRect(clip, &inner, &inner)) return;
-    if (inner.w <= 0 || inner.h <= 0) return;
-    SDL_RenderSetClipRect(renderer, &inner);
-    for (const Obj& child : group.children()) drawObject(*child, toPixels, alpha, &inner);
+
+    SDL_Texture* screen = SDL_GetRenderTarget(renderer);
+    const Affine toTarget = Affine::translate(-box.x, -box.y) * m;
+    const Affine maskToTarget = Affine::translate(-box.x, -box.y) * maskMatrix;
+    const SDL_Rect local{0, 0, box.w, box.h};
+    const Bounds maskRect{-mask.width / 2, -mask.height / 2, mask.width / 2, mask.height / 2};
+    const bool wasSilhouette = silhouette;
+    auto begin = [&](SDL_Texture* target, Uint8 grey) {
+        SDL_SetRenderTarget(renderer, target);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, grey, grey, grey, 255);
+        SDL_RenderFillRect(renderer, &local);
+        SDL_RenderSetClipRect(renderer, &local);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    };
+    auto copy = [&](SDL_Texture* from, SDL_BlendMode mode, const SDL_Rect& to) {
+        SDL_SetTextureBlendMode(from, mode);
+        SDL_SetTextureColorMod(from, 255, 255, 255);
+        SDL_SetTextureAlphaMod(from, 255);
+        SDL_RenderCopy(renderer, from, &local, &to);
+    };
+    auto drawMaskPicture = [&](SDL_Texture* picture, bool inverse) {
+        silhouette = false;
+        const Uint8 grey = inverse ? 0 : 255;
+        drawQuad(maskToTarget, maskRect, {grey, grey, grey, 255}, picture);
+    };
+
+    ++maskDepth;
+    begin(targets->coverage, 0);
+    drawMaskPicture(pictures ? pictures->coverage.texture : nullptr, false);
+    begin(targets->inverse, 255);
+    drawMaskPicture(pictures ? pictures->inverse.texture : nullptr, !pictures);
+    begin(targets->colour, 0);
+    silhouette = wasSilhouette;
+    drawBody(o, toTarget, alpha, &local);
+    SDL_SetRenderTarget(renderer, targets->colour);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    copy(targets->coverage, SDL_BLENDMODE_MOD, local);
+
+    begin(targets->transmission, 255);
+    silhouette = true;
+    drawBody(o, toTarget, alpha, &local);
+    SDL_SetRenderTarget(renderer, targets->transmission);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    copy(targets->coverage, SDL_BLENDMODE_MOD, local);
+    copy(targets->inverse, SDL_BLENDMODE_ADD, local);
+    silhouette = wasSilhouette;
+    --maskDepth;
+
+    SDL_SetRenderTarget(renderer, screen);
     SDL_RenderSetClipRect(renderer, clip);
+    if (silhouette) {
+        // Inside an outer mask's transmission pass only the opacity counts.
+        copy(targets->transmission, SDL_BLENDMODE_MOD, box);
+    } else {
+        copy(targets->transmission, SDL_BLENDMODE_MOD, box);
+        copy(targets->colour, SDL_BLENDMODE_ADD, box);
+    }
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+SceneRenderer::Impl::MaskTargets* SceneRenderer::Impl::targetsFor(int width, int height) {
+    if (!SDL_RenderTargetSupported(renderer)) return nullptr;
+    while (maskTargets.size() <= maskDepth) maskTargets.push_back(std::make_unique<MaskTargets>());
+    MaskTargets& t = *maskTargets[maskDepth];
+    if (t.width < width || t.height < height) {
+        const int w = std::max(width, t.width), h = std::max(height, t.height);
+        destroyTargets(t);
+        for (SDL_Texture** x : {&t.coverage, &t.inverse, &t.colour, &t.transmission}) {
+            *x = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+            if (!*x) {
+                destroyTargets(t);
+                return nullptr;
+            }
+            SDL_SetTextureScaleMode(*x, SDL_ScaleModeNearest);
+        }
+        t.width = w;
+        t.height = h;
+    }
+    return &t;
+}
+
+SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const std::string& packPath) {
+    const std::string& file = images.fileFor(packPath);
+    if (file.empty()) return nullptr;
+    auto it = maskTextures.find(file);
+    if (it == maskTextures.end()) {
+        MaskTextures made;
+        if (SDL_Surface* coverage = loadMaskCoverage(file)) {
+            made.coverage = textureFromSurface(renderer, coverage);
+            invertGrey(coverage);
+            made.inverse = textureFromSurface(renderer, coverage);
+            SDL_FreeSurface(coverage);
+        }
+        it = maskTextures.emplace(file, made).first;
+    }
+    MaskTextures& m = it->second;
+    return m.coverage.texture && m.inverse.texture ? &m : nullptr;
 }
 
 // Whether the transform keeps right angles (no shear), so a quad can go
@@ -284,7 +451,7 @@ void SceneRenderer::Impl::drawText(const DisplayObject& o, const Affine& m, doub
     const std::string& text = o.text();
     if (text.empty()) return;
     const TextStyle& style = o.textStyle();
-    const SDL_Color color = shade(style.color, o.tint, alpha);
+    const SDL_Color color = tone(shade(style.color, o.tint, alpha));
     if (color.a == 0) return;
     const int pixelSize = std::max(1, static_cast<int>(std::lround(style.size * scale)));
     const int wrapPixels = style.wrapWidth > 0 ? std::max(1, static_cast<int>(std::lround(style.wrapWidth * scale))) : 0;

@@ -47,6 +47,39 @@ CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture)
     return out;
 }
 
+SDL_Surface* loadMaskCoverage(const std::string& file) {
+    SDL_Surface* loaded = IMG_Load(file.c_str());
+    if (!loaded) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read mask %s: %s", file.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return nullptr;
+    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x, p += 4) {
+            // Rec. 601 brightness, in whole numbers.
+            const int brightness = (299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000;
+            const auto coverage = static_cast<uint8_t>((brightness * p[3] + 127) / 255);
+            p[0] = p[1] = p[2] = coverage;
+            p[3] = 255;
+        }
+    }
+    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    return rgba;
+}
+
+void invertGrey(SDL_Surface* s) {
+    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
+    for (int y = 0; y < s->h; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+        for (int x = 0; x < s->w; ++x, p += 4) p[0] = p[1] = p[2] = static_cast<uint8_t>(255 - p[0]);
+    }
+    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+}
+
 void bleedIntoTransparent(SDL_Surface* s) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     auto* base = static_cast<uint8_t*>(s->pixels);

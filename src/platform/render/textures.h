@@ -26,6 +26,12 @@ CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
 // Uploads an RGBA picture.
 CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture);
 
+// Loads a mask picture as an opaque grey surface (RGBA32) whose grey is the
+// picture's coverage: brightness times opacity. Null when it cannot be read.
+SDL_Surface* loadMaskCoverage(const std::string& file);
+// Turns every grey g of an opaque RGBA32 surface into 255 - g.
+void invertGrey(SDL_Surface* rgba32);
+
 // Gives fully transparent pixels the average colour of their visible
 // neighbours, so linear filtering does not pull a dark fringe into edges.
 void bleedIntoTransparent(SDL_Surface* rgba32);

@@ -20,7 +20,6 @@ namespace tb {
 
 namespace {
 
-constexpr int kMouseTouchId = 1;
 constexpr int kFirstFingerTouchId = 2;
 constexpr double kMaxFramesPerSecond = 60;
 
@@ -73,6 +72,7 @@ struct SdlBackend::Impl {
     void handle(const SDL_Event& e, Platform& platform);
     void handleKey(const SDL_KeyboardEvent& key, Platform& platform);
     void deliverMouse(TouchPhase phase, int windowX, int windowY, Platform& platform);
+    void deliverWheel(const SDL_MouseWheelEvent& wheel, Platform& platform);
     void deliverFinger(const SDL_TouchFingerEvent& finger, Platform& platform);
     void mouseLiftLost(Platform& platform);
     void cancelAllTouches(Platform& platform);
@@ -253,6 +253,9 @@ void SdlBackend::Impl::handle(const SDL_Event& e, Platform& platform) {
                 deliverMouse(TouchPhase::ended, e.button.x, e.button.y, platform);
             }
             break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which != SDL_TOUCH_MOUSEID) deliverWheel(e.wheel, platform);
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP:
@@ -282,6 +285,24 @@ void SdlBackend::Impl::deliverMouse(TouchPhase phase, int windowX, int windowY, 
     const double py = wh > 0 ? windowY * static_cast<double>(layout.pixelHeight) / wh : windowY;
     platform.touch.deliver(kMouseTouchId, phase, layout.pixelToContentX(px), layout.pixelToContentY(py),
                            platform.now());
+}
+
+// Wheel notches as the user turned them (a "natural" scrolling system flips
+// them back), with the Shift state and where the pointer is.
+void SdlBackend::Impl::deliverWheel(const SDL_MouseWheelEvent& wheel, Platform& platform) {
+    const double flip = wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1;
+    int mx = 0, my = 0, ww = 0, wh = 0;
+    SDL_GetMouseState(&mx, &my);
+    SDL_GetWindowSize(window, &ww, &wh);
+    const double px = ww > 0 ? mx * static_cast<double>(layout.pixelWidth) / ww : mx;
+    const double py = wh > 0 ? my * static_cast<double>(layout.pixelHeight) / wh : my;
+    WheelEvent e;
+    e.dx = wheel.preciseX * flip;
+    e.dy = wheel.preciseY * flip;
+    e.shift = (SDL_GetModState() & KMOD_SHIFT) != 0;
+    e.x = layout.pixelToContentX(px);
+    e.y = layout.pixelToContentY(py);
+    platform.events.deliverWheel(e);
 }
 
 // Fingers get the smallest free touch id from 2 up, so ids stay small and are

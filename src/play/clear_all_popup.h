@@ -1,0 +1,45 @@
+#pragma once
+// The erase control's "Clear all stickers?" popup: built the first time it
+// opens, YES clears the scene, NO or a touch outside its box closes it; it is
+// destroyed once it has faded out after closing.
+#include <vector>
+
+#include "platform/timers.h"
+#include "platform/tweens.h"
+#include "shell/app.h"
+
+namespace tb {
+
+class PlayScene;
+
+class ClearAllPopup {
+public:
+    ClearAllPopup(App& app, PlayScene& scene) : app_(app), scene_(scene) {}
+
+    // The erase control: asks only while a sticker is placed.
+    void erasePressed();
+    void initConfirmationPopup();
+    void openConfirmationPopup();
+    void closeConfirmationPopup();
+    bool confirmationPopupTouched(const TouchEvent& event);
+    // Clears every placed sticker and particle and empties the saved slot.
+    void deleteStickers();
+    // Teardown: the popup, its fade and its timers.
+    void destroy();
+
+    Obj confirmationGroup;
+    Obj backdrop, yesButton, noButton;
+
+private:
+    Obj addImage(const std::string& path, double w, double h, double x, double y);
+    Obj addText(const std::string& text, double size, double x, double y);
+    void setHandlers(bool attached);
+    void later(double ms, std::function<void()> fn);
+
+    App& app_;
+    PlayScene& scene_;
+    TweenId fade_ = 0;
+    std::vector<TimerId> timers_;
+};
+
+}  // namespace tb
