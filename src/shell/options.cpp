@@ -20,8 +20,10 @@ const char* usageText() {
            "  --script FILE         headless: read commands from FILE instead of standard input\n"
            "  --screen WxH          pixel size of the screen or window (default 1280x720)\n"
            "  --fullscreen          open the window full screen (F11 toggles)\n"
-           "  --documents DIR       where saved files go\n"
-           "  --resources DIR       where the build record and the content pack are\n"
+           "  --documents DIR       where saved files go (default: $XDG_DATA_HOME/tillowby in the\n"
+           "                        window, a fresh temporary folder removed at exit headless)\n"
+           "  --resources DIR       where the build record and the content pack are (default:\n"
+           "                        share/tillowby beside the installed program)\n"
            "  --scene N             open scene N directly after start-up\n"
            "  --store NAME          store of this build (\"Google Play\", \"Amazon\", \"Amazon FTV\", ...)\n"
            "  --bundle ID           bundle identifier\n"
@@ -31,6 +33,7 @@ const char* usageText() {
            "  --country CC          the locale's country code\n"
            "  --safe-insets L,T,R,B content units cut off by notches, from each edge\n"
            "  --seed N              fix the clock second the random generator is seeded from\n"
+           "  --version             print the version and exit\n"
            "  --help                this text\n";
 }
 
@@ -49,6 +52,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--script" || a == "--documents" || a == "--resources" || a == "--store" || a == "--bundle" ||

@@ -9,6 +9,7 @@ namespace tb {
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::string script;  // headless: command file, "" for standard input
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;

@@ -7,6 +7,7 @@
 #include <map>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/platform.h"
 #include "platform/render/font_library.h"
@@ -24,6 +25,16 @@ constexpr int kFirstFingerTouchId = 2;
 constexpr double kMaxFramesPerSecond = 60;
 
 constexpr int kMultisamples = 4;
+
+#include "window_icon.inc"
+
+void setWindowIcon(SDL_Window* window) {
+    SDL_RWops* bytes = SDL_RWFromConstMem(kWindowIconPng, sizeof kWindowIconPng);
+    SDL_Surface* icon = bytes ? IMG_Load_RW(bytes, 1) : nullptr;
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 [[noreturn]] void failToStart(const char* what) {
     std::fprintf(stderr, "tillowby: %s: %s\n", what, SDL_GetError());
@@ -97,6 +108,7 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
         s.window = openWindow();
     }
     if (!s.window) failToStart("cannot open a window");
+    setWindowIcon(s.window);
     s.renderer = createRenderer(s.window);
     if (!s.renderer) failToStart("cannot draw into the window");
     SDL_StopTextInput();
