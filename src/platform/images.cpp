@@ -6,6 +6,12 @@
 
 namespace tb {
 
+void ImageFiles::setSuffix(const std::string& suffix) {
+    if (suffix == suffix_) return;
+    suffix_ = suffix;
+    found_.clear();
+}
+
 const std::string& ImageFiles::fileFor(const std::string& packPath) {
     auto it = found_.find(packPath);
     if (it != found_.end()) return it->second;

@@ -15,6 +15,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_system_ui.h"
+#include "platform/sdl/window_placement.h"
 
 namespace tb {
 
@@ -25,6 +26,8 @@ constexpr int kFirstFingerTouchId = 2;
 constexpr double kMaxFramesPerSecond = 60;
 
 constexpr int kMultisamples = 4;
+constexpr int kFrameWaitTries = 25;
+constexpr Uint32 kFrameWaitMs = 10;
 
 #include "window_icon.inc"
 
@@ -61,7 +64,8 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    ScreenLayout layout;
+    ScreenLayout laidOut;  // the size the game laid itself out for, at start
+    ScreenLayout layout;   // that area letter-boxed into the window's size now
     ImageFiles* images = nullptr;
     std::unique_ptr<FontLibrary> fonts;
     std::unique_ptr<SceneRenderer> scene;
@@ -97,10 +101,17 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Impl& s = *impl_;
-    const int width = options.width > 0 ? options.width : 1280, height = options.height > 0 ? options.height : 720;
+    WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                  options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720};
+    // Drivers without a desktop (dummy, offscreen) have no usable area to fit.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_Rect usable;
+    const bool fitToDesktop = !options.fullscreen && driver != "dummy" && driver != "offscreen" &&
+                              SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    const WindowBox asked = box;
+    if (fitToDesktop) box = placeWindow(box.width, box.height, {usable.x, usable.y, usable.w, usable.h});
     auto openWindow = [&] {
-        return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                flags);
+        return SDL_CreateWindow(options.title.c_str(), box.x, box.y, box.width, box.height, flags);
     };
     s.window = openWindow();
     if (!s.window) {
@@ -109,11 +120,29 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     }
     if (!s.window) failToStart("cannot open a window");
     setWindowIcon(s.window);
+    // A frame larger than the room kept for it makes the window smaller
+    // once it is known. It comes a moment after the window opens; without a
+    // window manager there is none, and the first size stands.
+    int top = 0, left = 0, bottom = 0, right = 0;
+    auto framed = [&] { return SDL_GetWindowBordersSize(s.window, &top, &left, &bottom, &right) == 0 && top > 0; };
+    for (int tries = 0; fitToDesktop && tries < kFrameWaitTries && !framed(); ++tries) {
+        SDL_PumpEvents();
+        SDL_Delay(kFrameWaitMs);
+    }
+    if (fitToDesktop && top > 0) {
+        const int edge = std::max(top, bottom), side = std::max(left, right);
+        const WindowBox framed = placeFramedWindow(asked.width, asked.height, {usable.x, usable.y, usable.w, usable.h},
+                                                   edge, side, edge, side);
+        if (framed.width < box.width || framed.height < box.height)
+            SDL_SetWindowSize(s.window, framed.width, framed.height);
+    }
     s.renderer = createRenderer(s.window);
     if (!s.renderer) failToStart("cannot draw into the window");
     SDL_StopTextInput();
     s.ui.setWindow(s.window);
-    s.relayoutIfResized();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    s.laidOut = s.layout = layoutScreen(w, h);
     s.updateFrameInterval();
 }
 
@@ -128,7 +157,8 @@ SdlBackend::~SdlBackend() {
     SDL_Quit();
 }
 
-ScreenLayout SdlBackend::screen() const { return impl_->layout; }
+// The game lays itself out once, for the size the window opened at.
+ScreenLayout SdlBackend::screen() const { return impl_->laidOut; }
 
 std::unique_ptr<AudioDevice> SdlBackend::makeAudioDevice() { return std::make_unique<SdlAudioDevice>(); }
 
@@ -140,6 +170,7 @@ SystemUi& SdlBackend::systemUi() { return impl_->ui; }
 void SdlBackend::attach(ImageFiles& images, const FontRegistry& fonts) {
     Impl& s = *impl_;
     s.images = &images;
+    images.setSuffix(s.layout.imageSuffix);
     s.fonts = std::make_unique<FontLibrary>(fonts);
     installTextMeasurer(*s.fonts);
     s.scene = std::make_unique<SceneRenderer>(s.renderer, images, *s.fonts);
@@ -204,7 +235,9 @@ void SdlBackend::run(Platform& platform) {
 void SdlBackend::Impl::relayoutIfResized() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    if (w != layout.pixelWidth || h != layout.pixelHeight || layout.contentScale <= 0) layout = layoutScreen(w, h);
+    if (w == layout.pixelWidth && h == layout.pixelHeight) return;
+    layout = fitLaidOutArea(laidOut, w, h);
+    if (images) images->setSuffix(layout.imageSuffix);
 }
 
 void SdlBackend::Impl::updateFrameInterval() {
