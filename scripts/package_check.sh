@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Checks the install and the .deb of a build: `cmake --install` and the
+# Builds the .deb of a build into BUILD_DIR/package/ and checks it and the
+# install: `cmake --install` and the
 # package hold the same files (program, pack, desktop entry, icons, man page,
 # credits), the package names the Debian libraries it needs, and the
 # program unpacked from it, moved elsewhere and started from another folder,
@@ -22,8 +23,9 @@ done
 grep -q '^Categories=.*Game;.*KidsGame;' "$work/installed/usr/share/applications/tillowby.desktop" ||
   fail "the desktop entry is not in Game and KidsGame"
 
-(cd "$build" && cpack -G DEB -B "$work/cpack" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
-deb=$(ls "$work"/cpack/*.deb)
+rm -f "$build"/package/*.deb
+(cd "$build" && cpack -G DEB -B "$build/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }
+deb=$(ls "$build"/package/*.deb)
 dpkg-deb -c "$deb" | awk '$1 !~ /^d/ {print $NF}' | sed 's|^\./|/|' | sort >"$work/packaged.txt"
 diff -u "$work/installed.txt" "$work/packaged.txt" || fail "the .deb and the install hold different files"
 depends=$(dpkg-deb -f "$deb" Depends)

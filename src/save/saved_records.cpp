@@ -1,6 +1,8 @@
 #include "save/saved_records.h"
 
+#include <cerrno>
 #include <charconv>
+#include <cstring>
 
 namespace tb {
 
@@ -145,6 +147,17 @@ std::string SavedRecords::layoutsText() {
     return text + "]";
 }
 
+// Not over another open message box, whose answer would be lost: the next
+// failed save tries again.
+void SavedRecords::tellParentSaveFailed(const std::string& reason) {
+    if (toldParentSaveFailed_ || platform_.alerts.open()) return;
+    toldParentSaveFailed_ = true;
+    platform_.alerts.show("Tillowby could not save",
+                          "The sticker arrangement could not be kept for next time: " + reason + " (in " +
+                              platform_.storage.documentsDir() + ").",
+                          {"OK"}, nullptr);
+}
+
 void SavedRecords::save() {
     const std::pair<const char*, const nlohmann::json*> files[] = {
         {kSettingsFile, &savedData}, {kLayoutsFile, &stickerSavedData}, {kFavouritesFile, &favoriteSavedData}};
@@ -154,11 +167,14 @@ void SavedRecords::save() {
         auto last = lastWritten_.find(name);
         if (last != lastWritten_.end() && last->second == text && platform_.storage.exists(Directory::documents, name))
             continue;
+        errno = 0;
         if (platform_.storage.writeDocument(name, text)) {
             lastWritten_[name] = std::move(text);
         } else {
+            const std::string reason = errno ? std::strerror(errno) : "the file could not be written";
             lastWritten_.erase(name);
-            platform_.diagnostics.print(std::string("Could not write ") + name);
+            platform_.diagnostics.print(std::string("Could not write ") + name + ": " + reason);
+            tellParentSaveFailed(reason);
         }
     }
 }

@@ -65,6 +65,9 @@ private:
     // slot was reported changed: a save after a move re-encodes one scene.
     std::string layoutsText();
     std::vector<std::string> slotTexts_;  // "" : to be encoded
+    // A failed save is told to the parent in a message box, once a run.
+    void tellParentSaveFailed(const std::string& reason);
+    bool toldParentSaveFailed_ = false;
 };
 
 // Reads a whole number from a JSON number or a text of digits.
