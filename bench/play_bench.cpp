@@ -1,5 +1,5 @@
-// Per-call cost of the play scene's per-frame step with many stickers at
-// rest, and of writing every scene's layout (flush to disk included).
+// Per-frame cost of an open play scene with many stickers placed, and of
+// writing every scene's layout (flush to disk included).
 #include <benchmark/benchmark.h>
 
 #include "headless_game.h"
@@ -26,12 +26,20 @@ struct OpenScene : tb::bench::HeadlessGame {
     }
 };
 
-void PositionStickersWith300AtRest(benchmark::State& state) {
+// A whole frame of the platform with the scene open: due timers, tweens, every
+// frame listener the scene registered (positionStickers over the placed
+// stickers among them), audio fades and requests, as the game runs it.
+void SceneFrameWith300PlacedStickers(benchmark::State& state) {
     OpenScene scene(300);
-    for (auto _ : state) scene.platform.events.runFrame({scene.platform.now(), scene.platform.frameCount()});
+    const size_t placed = scene.game.play().uiStickersPlaced.size();
+    if (scene.game.app().state.currentState != "game" || placed != 300) {
+        state.SkipWithError(("the scene did not open with 300 stickers placed (" + std::to_string(placed) + ")").c_str());
+        return;
+    }
+    for (auto _ : state) scene.platform.runFrame((scene.platform.frameCount() + 1) * tb::kFrameMs);
     state.counters["stickers"] = static_cast<double>(scene.game.play().uiStickersPlaced.size());
 }
-BENCHMARK(PositionStickersWith300AtRest)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SceneFrameWith300PlacedStickers)->Unit(benchmark::kMicrosecond);
 
 // Each call follows a move, so the layouts file really changes every time.
 void SaveStickersNineScenesOf100(benchmark::State& state) {

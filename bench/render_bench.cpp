@@ -28,8 +28,8 @@ void DrawOpenSceneSoftware(benchmark::State& state) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
-        tb::FontLibrary fonts(run.platform.fonts);
-        tb::SceneRenderer scene(renderer, run.platform.images, fonts);
+        tb::FontLibrary fonts(run.platform.fonts, run.platform.diagnostics);
+        tb::SceneRenderer scene(renderer, run.platform.images, fonts, run.platform.diagnostics);
         scene.draw(*run.platform.stage, layout);  // loads every texture once
         for (auto _ : state) {
             scene.draw(*run.platform.stage, layout);

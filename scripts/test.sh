@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the suite (unit, subsystem,
 # end-to-end and the content pack check) on the normal build, the install and
-# the .deb (scripts/package_check.sh), then the suite
-# again built with AddressSanitizer and UndefinedBehaviorSanitizer, and the
-# benchmarks once so their figures show.
+# the .deb (scripts/package_check.sh), then the suite again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, a build with clang that
+# must give no warning, and the benchmarks once so their figures show (a
+# benchmark that crashes fails the run; slow figures never do).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -19,6 +20,12 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 (cd "$here/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j"$jobs")
 
+# The whole tree (tests and benchmarks too) must also build with clang, with
+# no warning.
+CXX=clang++ "$here/scripts/setup.sh" "$here/build-clang" -DTILLOWBY_CONTENT=OFF \
+  -DTILLOWBY_PACK_DIR="$here/build/resources" -DCMAKE_CXX_FLAGS=-Werror
+
+# Slow figures never fail the run; a benchmark that crashes or aborts does.
 if [ -x "$here/build/tillowby_bench" ]; then
-  "$here/build/tillowby_bench" --benchmark_min_time=0.01 || true
+  "$here/scripts/run-bench.sh" "$here/build/tillowby_bench" --benchmark_min_time=0.01
 fi

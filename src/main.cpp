@@ -4,7 +4,6 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
-#include <sstream>
 
 #include <SDL.h>
 
@@ -39,13 +38,6 @@ void reportMissingPack(const std::string& dir, bool headless) {
                                 ". Reinstall Tillowby, or name the pack's folder with --resources DIR.";
     std::fprintf(stderr, "tillowby: %s\n", message.c_str());
     if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tillowby cannot start", message.c_str(), nullptr);
-}
-
-bool parseInsets(const std::string& text, tb::SafeInsets& out) {
-    std::istringstream in(text);
-    char c1 = 0, c2 = 0, c3 = 0;
-    return static_cast<bool>(in >> out.left >> c1 >> out.top >> c2 >> out.right >> c3 >> out.bottom) && c1 == ',' &&
-           c2 == ',' && c3 == ',';
 }
 
 }  // namespace
@@ -94,10 +86,7 @@ int main(int argc, char** argv) {
     if (options->environment) config.facts.environment = *options->environment;
     if (options->model) config.facts.model = *options->model;
     if (options->country) config.facts.country = *options->country;
-    if (options->safeInsets && !parseInsets(*options->safeInsets, config.facts.safeInsets)) {
-        std::fprintf(stderr, "tillowby: --safe-insets takes L,T,R,B\n");
-        return 2;
-    }
+    if (options->safeInsets) config.facts.safeInsets = *options->safeInsets;
 
     std::unique_ptr<tb::Backend> backend;
     if (options->headless) {
@@ -111,7 +100,6 @@ int main(int argc, char** argv) {
     }
 
     tb::Platform platform(*backend, config);
-    if (config.facts.environment == "device") platform.diagnostics.setEnabled(false);
     tb::BuildRecord version = tb::loadBuildRecord(platform.storage, platform.diagnostics);
     if (options->store) version.appStore = *options->store;
     if (options->bundle) version.bundleID = *options->bundle;

@@ -3,6 +3,8 @@
 // the screen, its mixer, its network transport and its system dialogs.
 #include <memory>
 
+#include "platform/diagnostics.h"
+
 #include "platform/alerts.h"
 #include "platform/audio.h"
 #include "platform/display.h"
@@ -20,11 +22,12 @@ class Backend {
 public:
     virtual ~Backend() = default;
     virtual ScreenLayout screen() const = 0;
-    virtual std::unique_ptr<AudioDevice> makeAudioDevice() = 0;
+    virtual std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& diagnostics) = 0;
     virtual std::unique_ptr<NetTransport> makeNetTransport() = 0;
     virtual SystemUi& systemUi() = 0;
-    // Called once the platform exists: where pictures and fonts come from.
-    virtual void attach(ImageFiles& images, const FontRegistry& fonts) = 0;
+    // Called once the platform exists: where pictures and fonts come from,
+    // and the channel every module of the backend reports through.
+    virtual void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) = 0;
     // Delivers pending input into the platform (first thing in a frame).
     virtual void pumpInput(Platform& platform) = 0;
     // Draws the tree (last thing in a frame).

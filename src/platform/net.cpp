@@ -30,8 +30,10 @@ void Net::download(const std::string& url, const std::string& documentsPath, Net
 }
 
 void Net::deliverFinished() {
-    for (auto& [id, response] : transport_->finished()) {
-        auto it = std::find_if(pending_.begin(), pending_.end(), [&](const auto& p) { return p.first == id; });
+    for (auto& [finishedId, response] : transport_->finished()) {
+        // A plain copy: clang 14 cannot capture a structured binding in a lambda.
+        const uint64_t id = finishedId;
+        auto it = std::find_if(pending_.begin(), pending_.end(), [id](const auto& p) { return p.first == id; });
         if (it == pending_.end()) continue;
         NetCallback cb = std::move(it->second);
         pending_.erase(it);

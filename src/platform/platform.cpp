@@ -7,6 +7,7 @@ namespace tb {
 
 Platform::Platform(Backend& backend, const PlatformConfig& config)
     : facts(config.facts),
+      diagnostics(config.facts.environment != "device"),
       storage(config.documentsDir, config.resourcesDir),
       stage(newGroup()),
       touch(stage),
@@ -15,10 +16,10 @@ Platform::Platform(Backend& backend, const PlatformConfig& config)
       layout_(backend.screen()),
       seedSecond_(config.seedSecond),
       images(storage, diagnostics, layout_.imageSuffix),
-      audio(backend.makeAudioDevice(), storage, diagnostics),
+      audio(backend.makeAudioDevice(diagnostics), storage, diagnostics),
       net(backend.makeNetTransport()) {
     stage->name = "stage";
-    backend_.attach(images, fonts);
+    backend_.attach(images, fonts, diagnostics);
     setImageObserver([this](const std::string& path) { images.fileFor(path); });
 }
 

@@ -58,7 +58,7 @@ public:
     Backend& backend() { return backend_; }
 
     SystemFacts facts;
-    Diagnostics diagnostics;
+    Diagnostics diagnostics;  // silent from the start when the environment is "device"
     Storage storage;
     FontRegistry fonts;
     Obj stage;

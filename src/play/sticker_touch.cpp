@@ -17,7 +17,6 @@ constexpr double kPickupSoundDistance = 8;
 constexpr double kPlacedStartScale = 0.35;
 constexpr double kScaleInMs = 100;
 constexpr double kShrinkMs = 100;
-constexpr double kSlotFadeMs = 500;
 // Delete zone, measured from the top of the visible screen.
 constexpr double kShownStickerEdge = 130, kShownFinger = 70;
 constexpr double kHiddenStickerEdge = 80, kHiddenFinger = 25;

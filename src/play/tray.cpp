@@ -402,7 +402,7 @@ double StickerTray::lockX() const { return rotationX() + kBarHitWidth; }
 void StickerTray::placeCloseAreas(double rightAreaEnd, double leftAreaEnd, double iconYScale) {
     if (closeAreas.size() != 2) return;
     const double l = lockX(), r = rotationX();
-    const auto place = [this](const Obj& area, double from, double to) {
+    const auto place = [](const Obj& area, double from, double to) {
         area->x = from;
         area->setSize(std::max(0.0, to - from), bar::kHeight);
     };

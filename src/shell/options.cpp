@@ -1,14 +1,26 @@
 #include "shell/options.h"
 
-#include <charconv>
+#include "platform/number_text.h"
 
 namespace tb {
 
 namespace {
 
-bool parseInt(const std::string& s, long long& out) {
-    auto [ptr, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-    return ec == std::errc() && ptr == s.data() + s.size();
+using namespace option_range;
+
+// "L,T,R,B": four numbers from 0 to the largest inset.
+std::optional<SafeInsets> parseInsets(const std::string& text) {
+    double values[4];
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? text.find(',', start) : text.size();
+        if (comma == std::string::npos) return std::nullopt;
+        auto v = numberIn(std::string_view(text).substr(start, comma - start), 0, kMaxSafeInset);
+        if (!v) return std::nullopt;
+        values[i] = *v;
+        start = comma + 1;
+    }
+    return SafeInsets{values[0], values[1], values[2], values[3]};
 }
 
 }  // namespace
@@ -18,21 +30,23 @@ const char* usageText() {
            "  --headless            run without a window or sound device on a virtual clock,\n"
            "                        reading driver commands (see docs/headless-driver.md)\n"
            "  --script FILE         headless: read commands from FILE instead of standard input\n"
-           "  --screen WxH          pixel size of the screen or window (default 1280x720)\n"
+           "  --screen WxH          pixel size of the screen or window, each side 16 to 8192\n"
+           "                        (default 1280x720)\n"
            "  --fullscreen          open the window full screen (F11 toggles)\n"
            "  --documents DIR       where saved files go (default: $XDG_DATA_HOME/tillowby in the\n"
            "                        window, a fresh temporary folder removed at exit headless)\n"
            "  --resources DIR       where the build record and the content pack are (default:\n"
            "                        share/tillowby beside the installed program)\n"
-           "  --scene N             open scene N directly after start-up\n"
+           "  --scene N             open scene N (1 to 9) directly after start-up\n"
            "  --store NAME          store of this build (\"Google Play\", \"Amazon\", \"Amazon FTV\", ...)\n"
            "  --bundle ID           bundle identifier\n"
            "  --platform NAME       platform name (\"Android\", \"iPhone OS\", ...)\n"
-           "  --environment ENV     \"simulator\" or \"device\"\n"
+           "  --environment ENV     \"simulator\" or \"device\" (silences diagnostics)\n"
            "  --model TEXT          device model string\n"
            "  --country CC          the locale's country code\n"
-           "  --safe-insets L,T,R,B content units cut off by notches, from each edge\n"
+           "  --safe-insets L,T,R,B content units cut off by notches, from each edge (0 to 100)\n"
            "  --seed N              fix the clock second the random generator is seeded from\n"
+           "                        (0 to 4294967295)\n"
            "  --version             print the version and exit\n"
            "  --help                this text\n";
 }
@@ -48,6 +62,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             }
             return args[++i];
         };
+        auto refuse = [&](const std::string& message) -> std::optional<Options> {
+            error = message;
+            return std::nullopt;
+        };
         if (a == "--headless") {
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
@@ -57,8 +75,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--script" || a == "--documents" || a == "--resources" || a == "--store" || a == "--bundle" ||
-                   a == "--platform" || a == "--environment" || a == "--model" || a == "--country" ||
-                   a == "--safe-insets") {
+                   a == "--platform" || a == "--environment" || a == "--model" || a == "--country") {
             auto v = value();
             if (!v) return std::nullopt;
             if (a == "--script") o.script = *v;
@@ -69,39 +86,39 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             if (a == "--platform") o.platform = *v;
             if (a == "--model") o.model = *v;
             if (a == "--country") o.country = *v;
-            if (a == "--safe-insets") o.safeInsets = *v;
             if (a == "--environment") {
-                if (*v != "simulator" && *v != "device") {
-                    error = "--environment takes simulator or device";
-                    return std::nullopt;
-                }
+                if (*v != "simulator" && *v != "device") return refuse("--environment takes simulator or device");
                 o.environment = *v;
             }
+        } else if (a == "--safe-insets") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.safeInsets = parseInsets(*v);
+            if (!o.safeInsets) return refuse("--safe-insets takes L,T,R,B, four numbers from 0 to 100");
         } else if (a == "--screen") {
             auto v = value();
             if (!v) return std::nullopt;
             const auto x = v->find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !parseInt(v->substr(0, x), w) || !parseInt(v->substr(x + 1), h) || w < 16 ||
-                h < 16 || w > 16384 || h > 16384) {
-                error = "--screen takes WIDTHxHEIGHT in pixels, for example 1280x720";
-                return std::nullopt;
-            }
-            o.screenWidth = static_cast<int>(w);
-            o.screenHeight = static_cast<int>(h);
-        } else if (a == "--scene" || a == "--seed") {
+            const std::string_view text(*v);
+            auto side = [&](std::string_view s) { return wholeNumberIn(s, kMinScreenSide, kMaxScreenSide); };
+            const auto w = x == std::string::npos ? std::nullopt : side(text.substr(0, x));
+            const auto h = x == std::string::npos ? std::nullopt : side(text.substr(x + 1));
+            if (!w || !h) return refuse("--screen takes WIDTHxHEIGHT in pixels, each from 16 to 8192, for example 1280x720");
+            o.screenWidth = static_cast<int>(*w);
+            o.screenHeight = static_cast<int>(*h);
+        } else if (a == "--scene") {
             auto v = value();
             if (!v) return std::nullopt;
-            long long n = 0;
-            if (!parseInt(*v, n) || n < 0) {
-                error = a + " takes a whole number";
-                return std::nullopt;
-            }
-            if (a == "--scene") o.scene = static_cast<int>(n);
-            else o.seed = n;
+            const auto n = wholeNumberIn(*v, kFirstScene, kLastScene);
+            if (!n) return refuse("--scene takes a scene number from 1 to 9");
+            o.scene = static_cast<int>(*n);
+        } else if (a == "--seed") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            o.seed = wholeNumberIn(*v, 0, kMaxSeed);
+            if (!o.seed) return refuse("--seed takes a whole number from 0 to 4294967295");
         } else {
-            error = "unknown option " + a;
-            return std::nullopt;
+            return refuse("unknown option " + a);
         }
     }
     return o;

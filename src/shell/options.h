@@ -4,7 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
+
 namespace tb {
+
+// What the command line may ask for; anything outside is refused with a message.
+namespace option_range {
+constexpr int kMinScreenSide = 16, kMaxScreenSide = 8192;  // pixels
+constexpr int kFirstScene = 1, kLastScene = 9;             // the catalogue's nine scenes
+constexpr long long kMaxSeed = 4294967295;                 // the generator takes 32 bits
+constexpr double kMaxSafeInset = 100;                      // content units from one edge
+}  // namespace option_range
 
 struct Options {
     bool headless = false;
@@ -14,10 +24,10 @@ struct Options {
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;
     std::string documents, resources;
-    int scene = 0;
+    int scene = 0;  // 0: start on the title
     std::optional<std::string> store, bundle, platform, environment, model, country;
     std::optional<long long> seed;
-    std::optional<std::string> safeInsets;  // "L,T,R,B" in content units
+    std::optional<SafeInsets> safeInsets;
 };
 
 // Parses argv; on a fault returns nothing and sets `error`.

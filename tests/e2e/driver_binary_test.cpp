@@ -139,15 +139,19 @@ TEST(HeadlessProgram, WithoutDocumentsItSavesInAFolderRemovedAtExit) {
     EXPECT_TRUE(std::filesystem::is_empty(dir.file("tmp")));
 }
 
-TEST(HeadlessProgram, UnknownOptionsAreRefusedWithTheUsage) {
-    TempDir dir;
-    const std::string command = std::string(TILLOWBY_BINARY) + " --bogus 2>&1";
-    FILE* out = popen(command.c_str(), "r");
-    ASSERT_NE(out, nullptr);
-    char buffer[4096] = {};
-    const size_t n = fread(buffer, 1, sizeof buffer - 1, out);
-    EXPECT_EQ(WEXITSTATUS(pclose(out)), 2);
-    EXPECT_NE(std::string(buffer, n).find("--screen WxH"), std::string::npos);
+TEST(HeadlessProgram, UnknownOrOutOfRangeOptionsAreRefusedWithTheUsage) {
+    for (const std::string args : {"--bogus", "--scene 4294967297", "--screen 16384x16384", "--seed -3"}) {
+        const std::string command = std::string(TILLOWBY_BINARY) + " --headless " + args + " </dev/null 2>&1";
+        FILE* out = popen(command.c_str(), "r");
+        ASSERT_NE(out, nullptr);
+        char buffer[4096] = {};
+        const size_t n = fread(buffer, 1, sizeof buffer - 1, out);
+        EXPECT_EQ(WEXITSTATUS(pclose(out)), 2) << args;
+        const std::string printed(buffer, n);
+        const std::string firstLine = printed.substr(0, printed.find('\n'));
+        EXPECT_NE(firstLine.find(args.substr(0, args.find(' '))), std::string::npos) << firstLine;
+        EXPECT_NE(printed.find("--screen WxH"), std::string::npos) << args;
+    }
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <SDL_image.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
@@ -17,7 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* kTestFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+// The font the game draws its texts with: the text font of the content
+// pack's font list.
+std::string shippedFont() {
+    const fs::path root = fs::path(TILLOWBY_RESOURCES_DIR) / "tillowby";
+    std::ifstream in(root / "fonts.json");
+    const auto list = nlohmann::json::parse(in, nullptr, false);
+    if (!list.is_object() || !list.contains("Big Sky") || !list["Big Sky"].is_string()) return "";
+    return (root / list["Big Sky"].get<std::string>()).string();
+}
 
 struct Rgba {
     int r, g, b, a;
@@ -48,8 +58,8 @@ protected:
         writeTwoColourPng(dir_ / "pics" / "twoColour.png");
         storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
         images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
-        if (fs::exists(kTestFont)) registry_.add("Test", kTestFont);
-        fonts_ = std::make_unique<FontLibrary>(registry_);
+        registry_.add("Test", shippedFont());
+        fonts_ = std::make_unique<FontLibrary>(registry_, diagnostics_);
         installTextMeasurer(*fonts_);
         stage_ = newGroup();
     }
@@ -58,7 +68,7 @@ protected:
         fs::remove_all(dir_);
     }
 
-    void render() { picture_ = renderToPicture(*stage_, layout_, *images_, *fonts_); }
+    void render() { picture_ = renderToPicture(*stage_, layout_, *images_, *fonts_, diagnostics_); }
 
     // The pixel under a content point.
     Rgba at(double x, double y) const {
@@ -190,7 +200,7 @@ TEST_F(RenderTest, ClipWindowsCutChildrenToTheirScaledAndNestedBoxes) {
 }
 
 TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
-    if (!fs::exists(kTestFont)) GTEST_SKIP() << "no test font";
+    ASSERT_TRUE(fs::exists(shippedFont())) << "the content pack's text font: " << shippedFont();
     TextStyle style{"Test", 30, {1, 1, 1, 1}, 0, TextAlign::center};
     const Vec2 one = fonts_->measure(style, "Pigs love mud");
     const Vec2 two = fonts_->measure(style, "Pigs love\nmud");

@@ -44,7 +44,8 @@ TEST(SdlAudioDevice, PlaysLoopsAndStopsOnNumberedChannels) {
         (std::filesystem::temp_directory_path() / ("tillowby-audio-" + std::to_string(::getpid()) + ".wav")).string();
     writeSilentWav(file);
     {
-        SdlAudioDevice device;
+        Diagnostics diagnostics;
+        SdlAudioDevice device(diagnostics);
         ASSERT_TRUE(device.load(1, file));
         // Decoding waits for the first play; an undecodable file then plays nothing.
         device.load(2, file + ".missing");

@@ -2,13 +2,20 @@
 
 #include <cmath>
 #include <iostream>
+#include <limits>
 #include <sstream>
 
+#include "platform/number_text.h"
 #include "platform/render/scene_renderer.h"
 
 namespace tb {
 
 namespace {
+
+// What a script may ask for in one command.
+constexpr double kMaxAdvanceMs = 4 * 60 * 60 * 1000;  // 4 hours of virtual time
+constexpr double kMaxTouchCoordinate = 1000000;       // content units; beyond the edge of any screen size
+constexpr long long kMaxTouchId = 20;                 // the mouse is 1, fingers count on from 2
 
 double rounded(double v) { return std::round(v * 1000) / 1000; }
 
@@ -69,30 +76,46 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
     std::istringstream in(line);
     std::string command;
     if (!(in >> command)) return true;
-    auto reply = [&](const nlohmann::json& j) { out << j.dump() << "\n" << std::flush; };
+    // Names and texts come from outside (script words, the pack, the game), so
+    // bytes that are not UTF-8 are replaced rather than allowed to stop the dump.
+    auto reply = [&](const nlohmann::json& j) {
+        out << j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << "\n" << std::flush;
+    };
+    // The next word, or "" when the line has no more.
+    auto word = [&] {
+        std::string w;
+        in >> w;
+        return w;
+    };
 
     if (command == "advance") {
-        double ms = 0;
-        if (!(in >> ms) || ms < 0) return reply(error("advance needs a time in ms")), true;
-        advance(ms);
+        const auto ms = numberIn(word(), 0, kMaxAdvanceMs);
+        if (!ms) return reply(error("advance needs a time in ms from 0 to 14400000 (4 hours)")), true;
+        advance(*ms);
     } else if (command == "touch") {
-        std::string phaseName;
-        double x = 0, y = 0;
-        int id = 1;
         TouchPhase phase;
-        if (!(in >> phaseName >> x >> y) || !parseTouchPhase(phaseName, phase))
-            return reply(error("touch needs PHASE X Y [ID]")), true;
-        in >> id;
-        platform_.touch.deliver(id, phase, x, y, platform_.now());
+        const std::string phaseName = word();
+        const auto x = numberIn(word(), -kMaxTouchCoordinate, kMaxTouchCoordinate);
+        const auto y = numberIn(word(), -kMaxTouchCoordinate, kMaxTouchCoordinate);
+        const std::string idWord = word();
+        const auto id = idWord.empty() ? 1 : wholeNumberIn(idWord, 1, kMaxTouchId);
+        if (!parseTouchPhase(phaseName, phase) || !x || !y || !id)
+            return reply(error("touch needs PHASE X Y [ID]: X and Y from -1000000 to 1000000, ID from 1 to 20")), true;
+        platform_.touch.deliver(static_cast<int>(*id), phase, *x, *y, platform_.now());
     } else if (command == "key") {
         KeyEvent key;
-        if (!(in >> key.phase >> key.keyName) || (key.phase != "down" && key.phase != "up"))
-            return reply(error("key needs PHASE NAME [CODE]")), true;
-        in >> key.nativeKeyCode;
+        key.phase = word();
+        key.keyName = word();
+        const std::string codeWord = word();
+        const auto code = codeWord.empty() ? 0 : wholeNumberIn(codeWord, 0, std::numeric_limits<int>::max());
+        if ((key.phase != "down" && key.phase != "up") || key.keyName.empty() || !code)
+            return reply(error("key needs PHASE NAME [CODE], CODE from 0 to 2147483647")), true;
+        key.nativeKeyCode = static_cast<int>(*code);
         platform_.events.deliverKey(key);
     } else if (command == "alert") {
-        int button = 0;
-        if (!(in >> button) || !platform_.alerts.answer(button)) reply(error("no open alert with that button"));
+        const auto button = wholeNumberIn(word(), 1, std::numeric_limits<int>::max());
+        if (!button || !platform_.alerts.answer(static_cast<int>(*button)))
+            reply(error("no open alert with that button"));
     } else if (command == "dump") {
         reply(dumpTree(*platform_.stage));
     } else if (command == "state") {
@@ -102,8 +125,8 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
     } else if (command == "urls") {
         reply(platform_.alerts.takeOpenedURLs());
     } else if (command == "screenshot") {
-        std::string file;
-        if (!(in >> file)) return reply(error("screenshot needs a file")), true;
+        const std::string file = word();
+        if (file.empty()) return reply(error("screenshot needs a file")), true;
         auto picture = platform_.captureScreen();
         if (!picture || !savePng(*picture, file)) reply(error("could not write " + file));
     } else if (command == "quit") {

@@ -12,18 +12,19 @@ HeadlessBackend::HeadlessBackend(int pixelWidth, int pixelHeight) : layout_(layo
 
 HeadlessBackend::~HeadlessBackend() { setTextMeasurer(nullptr); }
 
-std::unique_ptr<AudioDevice> HeadlessBackend::makeAudioDevice() { return std::make_unique<VirtualAudioDevice>(); }
+std::unique_ptr<AudioDevice> HeadlessBackend::makeAudioDevice(const Diagnostics&) { return std::make_unique<VirtualAudioDevice>(); }
 
 std::unique_ptr<NetTransport> HeadlessBackend::makeNetTransport() { return std::make_unique<OfflineTransport>(); }
 
-void HeadlessBackend::attach(ImageFiles& images, const FontRegistry& fonts) {
+void HeadlessBackend::attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) {
     images_ = &images;
-    fonts_ = std::make_unique<FontLibrary>(fonts);
+    diagnostics_ = &diagnostics;
+    fonts_ = std::make_unique<FontLibrary>(fonts, diagnostics);
     installTextMeasurer(*fonts_);
 }
 
 std::shared_ptr<Picture> HeadlessBackend::capture(const DisplayObject& stage) {
-    return renderToPicture(stage, layout_, *images_, *fonts_);
+    return renderToPicture(stage, layout_, *images_, *fonts_, *diagnostics_);
 }
 
 bool VirtualAudioDevice::load(SoundId id, const std::string& file) {

@@ -19,10 +19,10 @@ public:
     ~HeadlessBackend() override;
 
     ScreenLayout screen() const override { return layout_; }
-    std::unique_ptr<AudioDevice> makeAudioDevice() override;
+    std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& diagnostics) override;
     std::unique_ptr<NetTransport> makeNetTransport() override;
     SystemUi& systemUi() override { return *this; }
-    void attach(ImageFiles& images, const FontRegistry& fonts) override;
+    void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override;
     void pumpInput(Platform&) override {}
     void present(const DisplayObject&) override {}
     std::shared_ptr<Picture> capture(const DisplayObject& stage) override;
@@ -33,6 +33,7 @@ public:
 private:
     ScreenLayout layout_;
     ImageFiles* images_ = nullptr;
+    const Diagnostics* diagnostics_ = nullptr;
     std::unique_ptr<FontLibrary> fonts_;
 };
 

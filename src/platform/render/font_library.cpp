@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/diagnostics.h"
-
 namespace tb {
 
 namespace {
@@ -39,9 +37,10 @@ int ttfWrappedAlign(TextAlign align) {
     return TTF_WRAPPED_ALIGN_CENTER;
 }
 
-FontLibrary::FontLibrary(const FontRegistry& registry) : registry_(registry) {
+FontLibrary::FontLibrary(const FontRegistry& registry, const Diagnostics& diagnostics)
+    : registry_(registry), log_(diagnostics, "fonts: ") {
     ttfReady_ = TTF_Init() == 0;
-    if (!ttfReady_) Diagnostics{}.print(std::string("Cannot start SDL_ttf: ") + TTF_GetError());
+    if (!ttfReady_) log_.print(std::string("Cannot start SDL_ttf: ") + TTF_GetError());
 }
 
 FontLibrary::~FontLibrary() {
@@ -70,7 +69,7 @@ TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
     const std::string file = registry_.fileFor(name);
     TTF_Font* opened = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), pixelSize);
     if (!opened && reported_.insert(name).second)
-        Diagnostics{}.print("Cannot open font \"" + name + "\"" + (file.empty() ? "" : " from " + file));
+        log_.print("Cannot open font \"" + name + "\"" + (file.empty() ? "" : " from " + file));
     open_.emplace(std::move(key), opened);
     return opened;
 }

@@ -8,6 +8,7 @@
 
 #include <SDL_ttf.h>
 
+#include "platform/diagnostics.h"
 #include "platform/display.h"
 #include "platform/fonts.h"
 
@@ -15,7 +16,7 @@ namespace tb {
 
 class FontLibrary {
 public:
-    explicit FontLibrary(const FontRegistry& registry);
+    FontLibrary(const FontRegistry& registry, const Diagnostics& diagnostics);
     ~FontLibrary();
     FontLibrary(const FontLibrary&) = delete;
     FontLibrary& operator=(const FontLibrary&) = delete;
@@ -30,6 +31,7 @@ public:
 private:
     void closeAll();
     const FontRegistry& registry_;
+    ModuleDiagnostics log_;
     bool ttfReady_ = false;
     uint64_t registryVersion_ = 0;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;  // null: the file did not open

@@ -79,6 +79,7 @@ struct SceneRenderer::Impl {
     SDL_Renderer* renderer;
     ImageFiles& images;
     FontLibrary& fonts;
+    const Diagnostics& diagnostics;
     double scale = 1;
     uint64_t frame = 1;
     std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
@@ -88,7 +89,8 @@ struct SceneRenderer::Impl {
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
 
-    Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f) : renderer(r), images(i), fonts(f) {}
+    Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d)
+        : renderer(r), images(i), fonts(f), diagnostics(d) {}
     ~Impl() {
         destroyAll(imageTextures);
         destroyAll(textTextures);
@@ -121,8 +123,9 @@ SDL_Rect visibleArea(const ScreenLayout& layout) {
 
 }  // namespace
 
-SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts)
-    : impl_(std::make_unique<Impl>(renderer, images, fonts)) {}
+SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts,
+                             const Diagnostics& diagnostics)
+    : impl_(std::make_unique<Impl>(renderer, images, fonts, diagnostics)) {}
 
 SceneRenderer::~SceneRenderer() = default;
 
@@ -335,7 +338,7 @@ SDL_Texture* SceneRenderer::Impl::imageTexture(const std::string& packPath) {
     const std::string& file = images.fileFor(packPath);
     if (file.empty()) return nullptr;
     auto it = imageTextures.find(file);
-    if (it == imageTextures.end()) it = imageTextures.emplace(file, loadImageTexture(renderer, file)).first;
+    if (it == imageTextures.end()) it = imageTextures.emplace(file, loadImageTexture(renderer, file, diagnostics)).first;
     it->second.lastUsedFrame = frame;
     return it->second.texture;
 }

@@ -18,7 +18,7 @@ namespace tb {
 
 class SceneRenderer {
 public:
-    SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts);
+    SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts, const Diagnostics& diagnostics);
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -34,7 +34,7 @@ private:
 // Draws the stage with SDL's software renderer into a new picture at the
 // layout's pixel size.
 std::shared_ptr<Picture> renderToPicture(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
-                                         FontLibrary& fonts);
+                                         FontLibrary& fonts, const Diagnostics& diagnostics);
 
 // Writes a picture as a PNG file; false on failure.
 bool savePng(const Picture& picture, const std::string& file);

@@ -15,10 +15,10 @@ CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
     return out;
 }
 
-CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file) {
+CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read picture %s: %s", file.c_str(), IMG_GetError());
+        ModuleDiagnostics(diagnostics, "textures: ").print("Cannot read picture " + file + ": " + IMG_GetError());
         return {};
     }
     const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || loaded->format->palette;

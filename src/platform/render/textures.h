@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include "platform/diagnostics.h"
 #include "platform/picture.h"
 
 namespace tb {
@@ -17,8 +18,9 @@ struct CachedTexture {
     uint64_t lastUsedFrame = 0;
 };
 
-// Loads a picture file (SDL_image) into a blended, linearly filtered texture.
-CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file);
+// Loads a picture file (SDL_image) into a blended, linearly filtered texture;
+// a file that does not decode is reported.
+CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics);
 // Uploads a surface as a blended, linearly filtered texture.
 CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
 // Uploads an RGBA picture.

@@ -5,17 +5,15 @@
 
 #include <SDL.h>
 
-#include "platform/diagnostics.h"
-
 namespace tb {
 
-SdlAudioDevice::SdlAudioDevice() {
+SdlAudioDevice::SdlAudioDevice(const Diagnostics& diagnostics) : log_(diagnostics, "audio: ") {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Diagnostics{}.print(std::string("No audio, playing silently: ") + SDL_GetError());
+        log_.print(std::string("No audio, playing silently: ") + SDL_GetError());
         return;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        Diagnostics{}.print(std::string("No audio device, playing silently: ") + Mix_GetError());
+        log_.print(std::string("No audio device, playing silently: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
@@ -49,9 +47,17 @@ Mix_Chunk* SdlAudioDevice::decoded(SoundId id) {
     auto known = chunks_.find(id);
     if (known != chunks_.end()) return known->second;
     auto file = files_.find(id);
-    Mix_Chunk* chunk = file == files_.end() ? nullptr : Mix_LoadWAV(file->second.c_str());
+    Mix_Chunk* chunk = nullptr;
+    // The file is opened and closed here: SDL_mixer 2.6 leaks the stream it
+    // opened itself when the contents do not decode.
+    if (file != files_.end()) {
+        if (SDL_RWops* stream = SDL_RWFromFile(file->second.c_str(), "rb")) {
+            chunk = Mix_LoadWAV_RW(stream, 0);
+            SDL_RWclose(stream);
+        }
+    }
     if (!chunk && file != files_.end())
-        Diagnostics{}.print("Sound " + file->second + " cannot be decoded: " + Mix_GetError());
+        log_.print("Sound " + file->second + " cannot be decoded: " + Mix_GetError());
     chunks_[id] = chunk;  // a failure is remembered too, and reported once
     return chunk;
 }

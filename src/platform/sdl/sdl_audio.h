@@ -9,12 +9,13 @@
 #include <SDL_mixer.h>
 
 #include "platform/audio.h"
+#include "platform/diagnostics.h"
 
 namespace tb {
 
 class SdlAudioDevice : public AudioDevice {
 public:
-    SdlAudioDevice();
+    explicit SdlAudioDevice(const Diagnostics& diagnostics);
     ~SdlAudioDevice() override;
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
@@ -31,6 +32,7 @@ private:
     // The mixer channel of a platform channel, or -1 when out of range or silent.
     int mixerChannel(int channel) const;
     void applyVolume(int mixer);
+    ModuleDiagnostics log_;
     bool open_ = false;
     // Sounds are decoded on their first play, so loading a hundred files at
     // start-up costs nothing while the logo animates.

@@ -67,6 +67,7 @@ struct SdlBackend::Impl {
     ScreenLayout laidOut;  // the size the game laid itself out for, at start
     ScreenLayout layout;   // that area letter-boxed into the window's size now
     ImageFiles* images = nullptr;
+    const Diagnostics* diagnostics = nullptr;
     std::unique_ptr<FontLibrary> fonts;
     std::unique_ptr<SceneRenderer> scene;
     SdlSystemUi ui;
@@ -160,20 +161,24 @@ SdlBackend::~SdlBackend() {
 // The game lays itself out once, for the size the window opened at.
 ScreenLayout SdlBackend::screen() const { return impl_->laidOut; }
 
-std::unique_ptr<AudioDevice> SdlBackend::makeAudioDevice() { return std::make_unique<SdlAudioDevice>(); }
+std::unique_ptr<AudioDevice> SdlBackend::makeAudioDevice(const Diagnostics& diagnostics) {
+    return std::make_unique<SdlAudioDevice>(diagnostics);
+}
 
 // Network requests come with the promotion kit; until then every request fails.
 std::unique_ptr<NetTransport> SdlBackend::makeNetTransport() { return std::make_unique<OfflineTransport>(); }
 
 SystemUi& SdlBackend::systemUi() { return impl_->ui; }
 
-void SdlBackend::attach(ImageFiles& images, const FontRegistry& fonts) {
+void SdlBackend::attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) {
     Impl& s = *impl_;
     s.images = &images;
     images.setSuffix(s.layout.imageSuffix);
-    s.fonts = std::make_unique<FontLibrary>(fonts);
+    s.diagnostics = &diagnostics;
+    s.ui.setDiagnostics(diagnostics);
+    s.fonts = std::make_unique<FontLibrary>(fonts, diagnostics);
     installTextMeasurer(*s.fonts);
-    s.scene = std::make_unique<SceneRenderer>(s.renderer, images, *s.fonts);
+    s.scene = std::make_unique<SceneRenderer>(s.renderer, images, *s.fonts, diagnostics);
 }
 
 void SdlBackend::present(const DisplayObject& stage) {
@@ -191,20 +196,20 @@ std::shared_ptr<Picture> SdlBackend::capture(const DisplayObject& stage) {
     s.relayoutIfResized();
     const int w = s.layout.pixelWidth, h = s.layout.pixelHeight;
     if (!s.scene) return Picture::make(w, h);
-    if (!SDL_RenderTargetSupported(s.renderer)) return renderToPicture(stage, s.layout, *s.images, *s.fonts);
+    if (!SDL_RenderTargetSupported(s.renderer)) return renderToPicture(stage, s.layout, *s.images, *s.fonts, *s.diagnostics);
     int tw = 0, th = 0;
     if (s.captureTarget) SDL_QueryTexture(s.captureTarget, nullptr, nullptr, &tw, &th);
     if (!s.captureTarget || tw != w || th != h) {
         if (s.captureTarget) SDL_DestroyTexture(s.captureTarget);
         s.captureTarget = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!s.captureTarget) return renderToPicture(stage, s.layout, *s.images, *s.fonts);
+        if (!s.captureTarget) return renderToPicture(stage, s.layout, *s.images, *s.fonts, *s.diagnostics);
     }
     auto picture = Picture::make(w, h);
     SDL_SetRenderTarget(s.renderer, s.captureTarget);
     s.scene->draw(stage, s.layout);
     const bool read = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), w * 4) == 0;
     SDL_SetRenderTarget(s.renderer, nullptr);
-    return read ? picture : renderToPicture(stage, s.layout, *s.images, *s.fonts);
+    return read ? picture : renderToPicture(stage, s.layout, *s.images, *s.fonts, *s.diagnostics);
 }
 
 void SdlBackend::pumpInput(Platform& platform) {

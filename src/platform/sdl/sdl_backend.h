@@ -20,10 +20,10 @@ public:
     ~SdlBackend() override;
 
     ScreenLayout screen() const override;
-    std::unique_ptr<AudioDevice> makeAudioDevice() override;
+    std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& diagnostics) override;
     std::unique_ptr<NetTransport> makeNetTransport() override;
     SystemUi& systemUi() override;
-    void attach(ImageFiles& images, const FontRegistry& fonts) override;
+    void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override;
     void pumpInput(Platform& platform) override;
     void present(const DisplayObject& stage) override;
     std::shared_ptr<Picture> capture(const DisplayObject& stage) override;

@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "platform/diagnostics.h"
-
 namespace tb {
 
 void SdlSystemUi::showAlert(const Alert& alert) {
@@ -20,7 +18,7 @@ void SdlSystemUi::showAlert(const Alert& alert) {
                                  nullptr};
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        Diagnostics{}.print(std::string("Cannot show an alert: ") + SDL_GetError());
+        log_.print(std::string("Cannot show an alert: ") + SDL_GetError());
         return;
     }
     // Closing the box without a button leaves the alert unanswered, as a
@@ -29,7 +27,7 @@ void SdlSystemUi::showAlert(const Alert& alert) {
 }
 
 void SdlSystemUi::openURL(const std::string& url) {
-    if (SDL_OpenURL(url.c_str()) != 0) Diagnostics{}.print("Cannot open " + url + ": " + SDL_GetError());
+    if (SDL_OpenURL(url.c_str()) != 0) log_.print("Cannot open " + url + ": " + SDL_GetError());
 }
 
 std::optional<int> SdlSystemUi::takeAnswer() {

@@ -7,12 +7,14 @@
 #include <SDL.h>
 
 #include "platform/alerts.h"
+#include "platform/diagnostics.h"
 
 namespace tb {
 
 class SdlSystemUi : public SystemUi {
 public:
     void setWindow(SDL_Window* window) { window_ = window; }
+    void setDiagnostics(const Diagnostics& diagnostics) { log_ = ModuleDiagnostics(diagnostics, "ui: "); }
     void showAlert(const Alert& alert) override;
     void openURL(const std::string& url) override;
     // The button chosen since the last call (1-based), if any.
@@ -21,6 +23,7 @@ public:
 private:
     SDL_Window* window_ = nullptr;
     std::optional<int> answer_;
+    ModuleDiagnostics log_;
 };
 
 }  // namespace tb

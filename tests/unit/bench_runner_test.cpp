@@ -1,0 +1,23 @@
+// The benchmark step of scripts/test.sh: a benchmark that crashes, aborts or
+// fails fails the step; figures, however slow, never do.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+int runBenchAs(const std::string& mode) {
+    const std::string command = std::string(TILLOWBY_SOURCE_DIR) + "/scripts/run-bench.sh " + TILLOWBY_FIXTURES +
+                                "/bench/fake_bench.sh " + mode + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BenchRunner, CrashesFailTheRunAndSlowFiguresNever) {
+    EXPECT_EQ(runBenchAs("slow"), 0);
+    for (const char* mode : {"crash", "abort", "fail"}) EXPECT_NE(runBenchAs(mode), 0) << mode;
+}
+
+}  // namespace

@@ -1,0 +1,48 @@
+// The command line: values outside each option's range are refused with a
+// message naming the option, never wrapped or clamped into some other value.
+#include <gtest/gtest.h>
+
+#include "shell/options.h"
+
+namespace tb {
+namespace {
+
+std::optional<Options> parse(std::vector<std::string> args, std::string& error) { return parseOptions(args, error); }
+
+TEST(Options, ValuesOutOfRangeAreRefused) {
+    const std::vector<std::vector<std::string>> refused = {
+        {"--scene", "4294967297"}, {"--scene", "0"},          {"--scene", "10"},
+        {"--scene", "-1"},         {"--scene", "3x"},         {"--screen", "16384x16384"},
+        {"--screen", "8193x600"},  {"--screen", "15x600"},    {"--screen", "4294968576x720"},
+        {"--screen", "1280x"},     {"--screen", "1280"},      {"--seed", "4294967296"},
+        {"--seed", "-1"},          {"--seed", "99999999999999999999"},
+        {"--safe-insets", "nan,0,0,0"},  {"--safe-insets", "0,inf,0,0"}, {"--safe-insets", "-1,0,0,0"},
+        {"--safe-insets", "0,0,101,0"},  {"--safe-insets", "1,2,3"},     {"--safe-insets", "1,2,3,4,5"},
+        {"--safe-insets", "1,2,3,4x"},   {"--environment", "phone"},     {"--scene"},
+    };
+    for (const auto& args : refused) {
+        std::string error;
+        EXPECT_FALSE(parse(args, error)) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+        EXPECT_EQ(error.rfind(args[0], 0), 0u) << error;
+    }
+}
+
+TEST(Options, TheEdgesOfEachRangeAreTaken) {
+    std::string error;
+    auto o = parse({"--scene", "9", "--screen", "8192x16", "--seed", "4294967295", "--safe-insets", "0,44.5,100,0"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->scene, 9);
+    EXPECT_EQ(o->screenWidth, 8192);
+    EXPECT_EQ(o->screenHeight, 16);
+    EXPECT_EQ(o->seed, 4294967295);
+    ASSERT_TRUE(o->safeInsets);
+    EXPECT_EQ(o->safeInsets->top, 44.5);
+    EXPECT_EQ(o->safeInsets->right, 100);
+    o = parse({"--scene", "1", "--seed", "0"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->scene, 1);
+}
+
+}  // namespace
+}  // namespace tb
