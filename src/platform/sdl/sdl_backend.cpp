@@ -26,8 +26,6 @@ constexpr int kFirstFingerTouchId = 2;
 constexpr double kMaxFramesPerSecond = 60;
 
 constexpr int kMultisamples = 4;
-constexpr int kFrameWaitTries = 25;
-constexpr Uint32 kFrameWaitMs = 10;
 
 #include "window_icon.inc"
 
@@ -109,7 +107,6 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     SDL_Rect usable;
     const bool fitToDesktop = !options.fullscreen && driver != "dummy" && driver != "offscreen" &&
                               SDL_GetDisplayUsableBounds(0, &usable) == 0;
-    const WindowBox asked = box;
     if (fitToDesktop) box = placeWindow(box.width, box.height, {usable.x, usable.y, usable.w, usable.h});
     auto openWindow = [&] {
         return SDL_CreateWindow(options.title.c_str(), box.x, box.y, box.width, box.height, flags);
@@ -121,22 +118,6 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     }
     if (!s.window) failToStart("cannot open a window");
     setWindowIcon(s.window);
-    // A frame larger than the room kept for it makes the window smaller
-    // once it is known. It comes a moment after the window opens; without a
-    // window manager there is none, and the first size stands.
-    int top = 0, left = 0, bottom = 0, right = 0;
-    auto framed = [&] { return SDL_GetWindowBordersSize(s.window, &top, &left, &bottom, &right) == 0 && top > 0; };
-    for (int tries = 0; fitToDesktop && tries < kFrameWaitTries && !framed(); ++tries) {
-        SDL_PumpEvents();
-        SDL_Delay(kFrameWaitMs);
-    }
-    if (fitToDesktop && top > 0) {
-        const int edge = std::max(top, bottom), side = std::max(left, right);
-        const WindowBox framed = placeFramedWindow(asked.width, asked.height, {usable.x, usable.y, usable.w, usable.h},
-                                                   edge, side, edge, side);
-        if (framed.width < box.width || framed.height < box.height)
-            SDL_SetWindowSize(s.window, framed.width, framed.height);
-    }
     s.renderer = createRenderer(s.window);
     if (!s.renderer) failToStart("cannot draw into the window");
     SDL_StopTextInput();

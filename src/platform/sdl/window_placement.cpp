@@ -6,13 +6,8 @@
 namespace tb {
 
 WindowBox placeWindow(int width, int height, const WindowBox& usable) {
-    return placeFramedWindow(width, height, usable, kTitleBarAllowance, kFrameAllowance, kTitleBarAllowance,
-                             kFrameAllowance);
-}
-
-WindowBox placeFramedWindow(int width, int height, const WindowBox& usable, int top, int left, int bottom, int right) {
-    const int roomWidth = std::max(1, usable.width - left - right);
-    const int roomHeight = std::max(1, usable.height - top - bottom);
+    const int roomWidth = std::max(1, usable.width - 2 * kFrameAllowance);
+    const int roomHeight = std::max(1, usable.height - 2 * kTitleBarAllowance);
     WindowBox box;
     box.width = std::max(1, width);
     box.height = std::max(1, height);

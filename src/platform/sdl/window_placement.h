@@ -16,12 +16,8 @@ struct WindowBox {
 constexpr int kFrameAllowance = 8;
 constexpr int kTitleBarAllowance = 40;
 
-// Before the frame is known: `usable` is the usable area of the display; the result is the window's
-// inside (the drawable area), centred in the room left for it.
+// `usable` is the usable area of the display; the result is the window's
+// inside (the drawable area), centred in it.
 WindowBox placeWindow(int width, int height, const WindowBox& usable);
-
-// The same once the frame is known: `top`, `left`, `bottom`, `right` are the
-// frame's sizes around the window's inside.
-WindowBox placeFramedWindow(int width, int height, const WindowBox& usable, int top, int left, int bottom, int right);
 
 }  // namespace tb
