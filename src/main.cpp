@@ -34,9 +34,13 @@ std::string resourcesDirFor(const tb::Options& options) {
 // Said on standard error, and in a message box when there is a window to
 // expect one.
 void reportMissingPack(const std::string& dir, bool headless) {
-    const std::string message = "The content pack (pictures, sounds and texts) was not found in " + dir +
-                                ". Reinstall Tillowby, or name the pack's folder with --resources DIR.";
-    std::fprintf(stderr, "tillowby: %s\n", message.c_str());
+    std::fprintf(stderr,
+                 "tillowby: the content pack (pictures, sounds and texts) was not found in %s; reinstall Tillowby, "
+                 "or name the pack's folder with --resources DIR\n",
+                 dir.c_str());
+    // Message boxes do not wrap their lines.
+    const std::string message = "The content pack (pictures, sounds and texts) was not found in\n" + dir +
+                                "\n\nReinstall Tillowby, or name the pack's folder with --resources DIR.";
     if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tillowby cannot start", message.c_str(), nullptr);
 }
 

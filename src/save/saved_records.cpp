@@ -153,8 +153,8 @@ void SavedRecords::tellParentSaveFailed(const std::string& reason) {
     if (toldParentSaveFailed_ || platform_.alerts.open()) return;
     toldParentSaveFailed_ = true;
     platform_.alerts.show("Tillowby could not save",
-                          "The sticker arrangement could not be kept for next time: " + reason + " (in " +
-                              platform_.storage.documentsDir() + ").",
+                          "The sticker arrangement could not be kept for next time:\n" + reason + "\n(in " +
+                              platform_.storage.documentsDir() + ")",
                           {"OK"}, nullptr);
 }
 
