@@ -22,6 +22,9 @@ for f in /usr/bin/tillowby /usr/share/tillowby/version.json /usr/share/applicati
 done
 grep -q '^Categories=.*Game;.*KidsGame;' "$work/installed/usr/share/applications/tillowby.desktop" ||
   fail "the desktop entry is not in Game and KidsGame"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$work/installed/usr/share/applications/tillowby.desktop" || fail "the desktop entry is not valid"
+fi
 
 rm -f "$build"/package/*.deb
 (cd "$build" && cpack -G DEB -B "$build/package" >"$work/cpack.log" 2>&1) || { cat "$work/cpack.log" >&2; fail "cpack failed"; }

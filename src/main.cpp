@@ -1,6 +1,8 @@
 // Picks the backend from the command line and hands over to the game.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -73,7 +75,12 @@ int main(int argc, char** argv) {
     const tb::EnvLookup env = tb::processEnvironment();
     std::optional<tb::TemporaryFolder> scratch;
     config.documentsDir = options->documents;
-    if (config.documentsDir.empty() && !options->headless) config.documentsDir = tb::savedFilesDirectory(env);
+    if (config.documentsDir.empty() && !options->headless) {
+        config.documentsDir = tb::savedFilesDirectory(env);
+        if (!config.documentsDir.empty() && !tb::makePrivateFolders(config.documentsDir))
+            std::fprintf(stderr, "tillowby: cannot make the folder for saved files %s: %s\n",
+                         config.documentsDir.c_str(), std::strerror(errno));
+    }
     if (config.documentsDir.empty()) {
         scratch.emplace(env);
         config.documentsDir = scratch->path();

@@ -1,7 +1,10 @@
 #include "shell/locations.h"
 
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdlib>
 #include <filesystem>
@@ -44,6 +47,20 @@ std::string savedFilesDirectory(const EnvLookup& env) {
     const std::string home = homeDirectory(env);
     if (home.empty()) return "";
     return home + "/.local/share/tillowby";
+}
+
+bool makePrivateFolders(const std::string& dir) {
+    std::string path;
+    size_t start = 0;
+    while (start <= dir.size()) {
+        const size_t slash = dir.find('/', start);
+        path = dir.substr(0, slash == std::string::npos ? dir.size() : slash);
+        start = slash == std::string::npos ? dir.size() + 1 : slash + 1;
+        if (path.empty()) continue;
+        if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    std::error_code ec;
+    return fs::is_directory(dir, ec);
 }
 
 std::optional<std::string> installedPackBeside(const std::string& programPath) {

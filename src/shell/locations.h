@@ -21,6 +21,10 @@ std::string homeDirectory(const EnvLookup& env);
 // "" when there is no home either.
 std::string savedFilesDirectory(const EnvLookup& env);
 
+// Makes `dir` and any missing folders above it readable by the user alone
+// (0700), as the XDG rules ask for the folders they name; false on failure.
+bool makePrivateFolders(const std::string& dir);
+
 // The pack of an installed program: PREFIX/share/tillowby for a program in
 // PREFIX/bin, when a pack is there.
 std::optional<std::string> installedPackBeside(const std::string& programPath);

@@ -63,6 +63,19 @@ TEST(ContentPack, IsFoundBesideTheInstalledProgramOnlyWhenItIsWhole) {
     EXPECT_TRUE(holdsContentPack(dir.file("unreadable"))) << "an unreadable record falls back to the usual root";
 }
 
+TEST(SavedFilesDirectory, MissingFoldersAreMadeForTheUserAlone) {
+    TempDir dir;
+    const std::string saved = dir.file("data/nested/tillowby");
+    ASSERT_TRUE(makePrivateFolders(saved));
+    for (const std::string& made : {dir.file("data"), dir.file("data/nested"), saved}) {
+        const auto perms = std::filesystem::status(made).permissions();
+        EXPECT_EQ(perms & std::filesystem::perms::all, std::filesystem::perms::owner_all) << made;
+    }
+    EXPECT_TRUE(makePrivateFolders(saved)) << "folders that are there already are fine";
+    dir.write("file", "x");
+    EXPECT_FALSE(makePrivateFolders(dir.file("file/tillowby")));
+}
+
 TEST(TemporaryFolder, IsFreshAndGoesWithEverythingInIt) {
     TempDir dir;
     std::string made;
