@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Sets everything up and opens Tillowby in a window. Extra arguments go to
-# the program (see tillowby --help).
+# Sets everything up and opens Tillowby in a window; builds only what the
+# game needs (the program, which brings the content pack with it). Extra
+# arguments go to the program (see tillowby --help).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/setup.sh" "$here/build"
+TILLOWBY_BUILD_TARGETS=tillowby "$here/scripts/setup.sh" "$here/build"
 exec "$here/build/tillowby" "$@"

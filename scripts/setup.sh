@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Tillowby and builds it: installs the Debian
 # packages the program and the content pack need when they are missing, then
-# configures and builds into build/ (program, tests and content pack).
-# Usage: scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
+# configures and builds into build/ (program, tests and content pack; only
+# the targets named in TILLOWBY_BUILD_TARGETS when it is set).
+# Usage: [TILLOWBY_BUILD_TARGETS="t1 t2"] scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -35,4 +36,6 @@ fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
-cmake --build "$build" -j"$jobs"
+targets=()
+for target in ${TILLOWBY_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
+cmake --build "$build" -j"$jobs" "${targets[@]}"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the suite (unit, subsystem,
-# end-to-end and the content pack check) on the normal build, then the suite
-# again built with AddressSanitizer and UndefinedBehaviorSanitizer, a build
-# with clang that must give no warning, and the benchmarks once so their
-# figures show (a benchmark that crashes fails the run; slow figures never do).
+# end-to-end and the content pack check) on the normal build, the install and
+# the .deb (scripts/package_check.sh), the real window under Xvfb
+# (scripts/window_check.sh), then the suite again built with
+# AddressSanitizer and UndefinedBehaviorSanitizer, a build with clang that
+# must give no warning, and the benchmarks once so their figures show (a
+# benchmark that crashes fails the run; slow figures never do).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -11,6 +13,8 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
 "$here/scripts/setup.sh" "$here/build"
 (cd "$here/build" && ctest --output-on-failure -j"$jobs")
+"$here/scripts/package_check.sh" "$here/build"
+"$here/scripts/window_check.sh" "$here/build"
 
 # The sanitizer build shares the content pack of the normal build.
 "$here/scripts/setup.sh" "$here/build-sanitize" -DTILLOWBY_SANITIZE=ON -DTILLOWBY_CONTENT=OFF \

@@ -1,26 +1,49 @@
 // Picks the backend from the command line and hands over to the game.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <memory>
+
+#include <SDL.h>
 
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/game.h"
+#include "shell/locations.h"
 #include "shell/options.h"
 
 #ifndef TILLOWBY_DEFAULT_RESOURCES
 #define TILLOWBY_DEFAULT_RESOURCES "resources"
 #endif
+#ifndef TILLOWBY_VERSION
+#define TILLOWBY_VERSION "unknown"
+#endif
 
 namespace {
 
-std::string defaultDocumentsDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/tillowby";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/tillowby";
-    return "tillowby-documents";
+// --resources, else the pack installed beside the program, else the one of
+// the build the program was made in.
+std::string resourcesDirFor(const tb::Options& options) {
+    if (!options.resources.empty()) return options.resources;
+    if (auto installed = tb::installedPackBeside(tb::runningProgramPath())) return *installed;
+    return TILLOWBY_DEFAULT_RESOURCES;
+}
+
+// Said on standard error, and in a message box when there is a window to
+// expect one.
+void reportMissingPack(const std::string& dir, bool headless) {
+    std::fprintf(stderr,
+                 "tillowby: the content pack (pictures, sounds and texts) was not found in %s; reinstall Tillowby, "
+                 "or name the pack's folder with --resources DIR\n",
+                 dir.c_str());
+    // Message boxes do not wrap their lines.
+    const std::string message = "The content pack (pictures, sounds and texts) was not found in\n" + dir +
+                                "\n\nReinstall Tillowby, or name the pack's folder with --resources DIR.";
+    if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tillowby cannot start", message.c_str(), nullptr);
 }
 
 }  // namespace
@@ -36,10 +59,39 @@ int main(int argc, char** argv) {
         std::fputs(tb::usageText(), stdout);
         return 0;
     }
+    if (options->version) {
+        std::printf("tillowby %s\n", TILLOWBY_VERSION);
+        return 0;
+    }
 
     tb::PlatformConfig config;
-    config.documentsDir = options->documents.empty() ? defaultDocumentsDir() : options->documents;
-    config.resourcesDir = options->resources.empty() ? TILLOWBY_DEFAULT_RESOURCES : options->resources;
+    config.resourcesDir = resourcesDirFor(*options);
+    if (!tb::holdsContentPack(config.resourcesDir)) {
+        reportMissingPack(config.resourcesDir, options->headless);
+        return 1;
+    }
+    // A headless run never touches the player's saved files unless told to;
+    // neither does a window without a home folder to keep them in.
+    const tb::EnvLookup env = tb::processEnvironment();
+    std::optional<tb::TemporaryFolder> scratch;
+    config.documentsDir = options->documents;
+    if (config.documentsDir.empty() && !options->headless) {
+        config.documentsDir = tb::savedFilesDirectory(env);
+        if (!config.documentsDir.empty() && !tb::makePrivateFolders(config.documentsDir))
+            std::fprintf(stderr, "tillowby: cannot make the folder for saved files %s: %s\n",
+                         config.documentsDir.c_str(), std::strerror(errno));
+    }
+    if (config.documentsDir.empty()) {
+        scratch.emplace(env);
+        config.documentsDir = scratch->path();
+        if (config.documentsDir.empty()) {
+            std::fprintf(stderr, "tillowby: cannot make a temporary folder for saved files\n");
+            return 1;
+        }
+        if (!options->headless)
+            std::fprintf(stderr, "tillowby: no home folder; nothing is kept after this game (%s)\n",
+                         config.documentsDir.c_str());
+    }
     config.seedSecond = options->seed;
     if (options->platform) config.facts.platformName = *options->platform;
     if (options->environment) config.facts.environment = *options->environment;

@@ -15,6 +15,12 @@ constexpr std::string_view kDocumentsPrefix = "documents:";
 
 std::string documentsPicturePath(const std::string& name) { return std::string(kDocumentsPrefix) + name; }
 
+void ImageFiles::setSuffix(const std::string& suffix) {
+    if (suffix == suffix_) return;
+    suffix_ = suffix;
+    found_.clear();
+}
+
 const std::string& ImageFiles::fileFor(const std::string& packPath) {
     auto it = found_.find(packPath);
     if (it != found_.end()) return it->second;

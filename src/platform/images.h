@@ -23,6 +23,9 @@ public:
     // Full file path, or "" when no variant exists.
     const std::string& fileFor(const std::string& packPath);
     const std::string& suffix() const { return suffix_; }
+    // A new picture variant, when the screen's scale changed; files are
+    // looked up again.
+    void setSuffix(const std::string& suffix);
 
 private:
     const Storage& storage_;

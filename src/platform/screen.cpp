@@ -26,6 +26,17 @@ ScreenLayout layoutScreen(int pixelWidth, int pixelHeight) {
     return s;
 }
 
+ScreenLayout fitLaidOutArea(const ScreenLayout& laidOut, int pixelWidth, int pixelHeight) {
+    ScreenLayout s = laidOut;
+    s.pixelWidth = std::max(1, pixelWidth);
+    s.pixelHeight = std::max(1, pixelHeight);
+    s.contentScale = std::min(s.pixelWidth / laidOut.visibleWidth, s.pixelHeight / laidOut.visibleHeight);
+    s.originX = (s.pixelWidth - laidOut.visibleWidth * s.contentScale) / 2 - laidOut.screenLeftX * s.contentScale;
+    s.originY = (s.pixelHeight - laidOut.visibleHeight * s.contentScale) / 2 - laidOut.screenTopY * s.contentScale;
+    s.imageSuffix = imageSuffixForScale(s.contentScale);
+    return s;
+}
+
 std::string imageSuffixForScale(double contentScale) {
     if (contentScale >= 3) return "@4x";
     if (contentScale >= 1.5) return "@2x";

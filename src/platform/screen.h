@@ -30,6 +30,11 @@ struct ScreenLayout {
 // Letter-box above a long-over-short ratio of 1.5, zoom-to-fill at 1.5 and below.
 ScreenLayout layoutScreen(int pixelWidth, int pixelHeight);
 
+// The area `laidOut` shows (what the game laid out for) letter-boxed into a
+// screen of a new pixel size: whole, centred, as large as fits, with the
+// picture variant of the new scale.
+ScreenLayout fitLaidOutArea(const ScreenLayout& laidOut, int pixelWidth, int pixelHeight);
+
 // "@4x" from scale 3, "@2x" from 1.5, else "".
 std::string imageSuffixForScale(double contentScale);
 

@@ -1,5 +1,8 @@
 #include "save/saved_records.h"
 
+#include <cerrno>
+#include <cstring>
+
 #include "platform/json_text.h"
 
 namespace tb {
@@ -139,17 +142,31 @@ void SavedRecords::load(const StickerCatalogue& old) {
     reportSkipped(kFavouritesFile, skipped, merged);
 }
 
+// Not over another open message box, whose answer would be lost: the next
+// failed save tries again.
+void SavedRecords::tellParentSaveFailed(const std::string& reason) {
+    if (toldParentSaveFailed_ || platform_.alerts.open()) return;
+    toldParentSaveFailed_ = true;
+    platform_.alerts.show("Tillowby could not save",
+                          "The sticker arrangement could not be kept for next time:\n" + reason + "\n(in " +
+                              platform_.storage.documentsDir() + ")",
+                          {"OK"}, nullptr);
+}
+
 void SavedRecords::save() {
     auto write = [&](const char* name, std::string text) {
         if (protected_.count(name)) return;
         auto last = lastText_.find(name);
         if (last != lastText_.end() && last->second == text && platform_.storage.exists(Directory::documents, name))
             return;
+        errno = 0;
         if (platform_.storage.writeDocument(name, text)) {
             lastText_[name] = std::move(text);
         } else {
+            const std::string reason = errno ? std::strerror(errno) : "the file could not be written";
             lastText_.erase(name);
-            platform_.diagnostics.print(std::string("Could not write ") + name);
+            platform_.diagnostics.print(std::string("Could not write ") + name + ": " + reason);
+            tellParentSaveFailed(reason);
         }
     };
     write(kSettingsFile, savedData.dump());

@@ -70,6 +70,9 @@ private:
     std::set<std::string> protected_;
     // What each file was last written with or read as.
     std::map<std::string, std::string> lastText_;
+    // A failed save is told to the parent in a message box, once a run.
+    void tellParentSaveFailed(const std::string& reason);
+    bool toldParentSaveFailed_ = false;
 };
 
 }  // namespace tb

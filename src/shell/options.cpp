@@ -49,8 +49,10 @@ const char* usageText() {
            "  --screen WxH          pixel size of the screen or window, each side 16 to 8192\n"
            "                        (default 1280x720)\n"
            "  --fullscreen          open the window full screen (F11 toggles)\n"
-           "  --documents DIR       where saved files go\n"
-           "  --resources DIR       where the build record and the content pack are\n"
+           "  --documents DIR       where saved files go (default: $XDG_DATA_HOME/tillowby in the\n"
+           "                        window, a fresh temporary folder removed at exit headless)\n"
+           "  --resources DIR       where the build record and the content pack are (default:\n"
+           "                        share/tillowby beside the installed program)\n"
            "  --scene N             open scene N (1 to 9) directly after start-up\n"
            "  --store NAME          store of this build (\"Google Play\", \"Amazon\", \"Amazon FTV\", ...)\n"
            "  --bundle ID           bundle identifier\n"
@@ -65,6 +67,7 @@ const char* usageText() {
            "                        when the build record allows it)\n"
            "  --promo-ca FILE       a PEM certificate trusted for the promotion server besides\n"
            "                        the system's (a test authority); verification stays on\n"
+           "  --version             print the version and exit\n"
            "  --help                this text\n";
 }
 
@@ -87,6 +90,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--script" || a == "--documents" || a == "--resources" || a == "--store" || a == "--bundle" ||

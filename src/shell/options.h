@@ -19,6 +19,7 @@ constexpr double kMaxSafeInset = 100;                      // content units from
 struct Options {
     bool headless = false;
     bool help = false;
+    bool version = false;
     std::string script;  // headless: command file, "" for standard input
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "support/game_harness.h"
 
@@ -98,7 +100,9 @@ TEST(HeadlessProgram, BadCommandsAnswerWithAnErrorAndTheScriptGoesOn) {
 
 TEST(HeadlessProgram, AnEmptyPackIsReportedInTheSimulatorOnlyAndNeverCrashes) {
     TempDir dir;
-    const std::string empty = "--resources " + dir.file("nothing") + " --scene 2";
+    dir.write("empty/version.json", R"({"root": "tillowby"})");
+    std::filesystem::create_directories(dir.file("empty/tillowby"));
+    const std::string empty = "--resources " + dir.file("empty") + " --scene 2";
     auto lines = runProgram(dir, empty + " --environment device", "advance 9000\nstate\n");
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(dir.read("stderr.txt"), "");
@@ -108,6 +112,57 @@ TEST(HeadlessProgram, AnEmptyPackIsReportedInTheSimulatorOnlyAndNeverCrashes) {
     EXPECT_NE(diagnostics.find("Missing picture: tillowby/Images/UI/titleBG.png"), std::string::npos);
     EXPECT_NE(diagnostics.find("Missing catalogue"), std::string::npos);
     EXPECT_EQ(lines[0]["currentState"], "title") << "no scene 2 without a scene list";
+}
+
+// Runs the program with `args` and no standard input; its exit code and
+// what it printed on both channels.
+// Runs the program with `args` (never against the maker's promotion server)
+// and returns its exit status and everything it printed.
+std::pair<int, std::string> runAndCollect(const std::string& args, const std::string& environment = "") {
+    const std::string command =
+        environment + " " + TILLOWBY_BINARY + kNoPromoServer + " " + args + " </dev/null 2>&1";
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return {-1, ""};
+    std::string text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
+    return {WEXITSTATUS(pclose(out)), text};
+}
+
+TEST(HeadlessProgram, NoPackWhereItShouldBeStopsWithAClearMessage) {
+    TempDir dir;
+    dir.write("recordOnly/version.json", R"({"root": "tillowby"})");
+    for (const std::string& where : {dir.file("nowhere"), dir.file("recordOnly"), dir.path()}) {
+        const auto [code, output] = runAndCollect("--headless --documents " + dir.file("docs") + " --resources " + where);
+        EXPECT_EQ(code, 1) << where;
+        EXPECT_NE(output.find("content pack"), std::string::npos) << output;
+        EXPECT_NE(output.find(where), std::string::npos) << output;
+    }
+}
+
+TEST(HeadlessProgram, VersionComesFromTheBuildRecord) {
+    const auto [code, output] = runAndCollect("--version");
+    EXPECT_EQ(code, 0);
+    std::ifstream record(std::string(TILLOWBY_SOURCE_DIR) + "/config/version.json");
+    const auto version = nlohmann::json::parse(record)["appVersion"].get<std::string>();
+    EXPECT_EQ(output, "tillowby " + version + "\n");
+}
+
+// Without --documents a headless run keeps its files in a folder of its own
+// that is gone once it ends, whatever the environment names as home.
+TEST(HeadlessProgram, WithoutDocumentsItSavesInAFolderRemovedAtExit) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.file("tmp"));
+    dir.write("script.txt", "advance 3000\n");
+    const auto [code, output] = runAndCollect(
+        "--headless --environment device --scene 1 --script " + dir.file("script.txt"),
+        "TMPDIR=" + dir.file("tmp") + " HOME=" + dir.file("home") + " XDG_DATA_HOME=" + dir.file("data"));
+    EXPECT_EQ(output, "");
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir.file("home")));
+    EXPECT_FALSE(std::filesystem::exists(dir.file("data")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.file("tmp")));
 }
 
 TEST(HeadlessProgram, UnknownOrOutOfRangeOptionsAreRefusedWithTheUsage) {

@@ -58,3 +58,45 @@ TEST(ImageVariants, SuffixGoesBeforeTheExtension) {
 
 }  // namespace
 }  // namespace tb
+
+namespace tb {
+namespace {
+
+// What the game laid out for stays whole and centred in any new size, as
+// large as fits, and the picture variant follows the new scale.
+TEST(LaidOutArea, IsLetterBoxedWholeIntoANewSize) {
+    struct Case {
+        int startW, startH, newW, newH;
+        const char* suffix;
+    } cases[] = {
+        {981, 552, 1920, 1200, "@2x"},   // a small window to a tall full screen: bars above and below
+        {1280, 720, 1024, 768, "@2x"},   // to 4:3: bars above and below
+        {1024, 768, 1920, 1080, "@2x"},  // 4:3 to wide: bars at the sides
+        {1280, 720, 3840, 2160, "@4x"},  // same shape, 4K: no bars, the largest pictures
+        {1280, 720, 300, 600, ""},       // shrunk to a portrait strip
+    };
+    for (const auto& c : cases) {
+        const ScreenLayout start = layoutScreen(c.startW, c.startH);
+        const ScreenLayout now = fitLaidOutArea(start, c.newW, c.newH);
+        const std::string what = std::to_string(c.startW) + "x" + std::to_string(c.startH) + " -> " +
+                                 std::to_string(c.newW) + "x" + std::to_string(c.newH);
+        const double left = start.screenLeftX * now.contentScale + now.originX;
+        const double top = start.screenTopY * now.contentScale + now.originY;
+        const double right = left + start.visibleWidth * now.contentScale;
+        const double bottom = top + start.visibleHeight * now.contentScale;
+        EXPECT_GE(left, -1e-6) << what;
+        EXPECT_GE(top, -1e-6) << what;
+        EXPECT_LE(right, c.newW + 1e-6) << what;
+        EXPECT_LE(bottom, c.newH + 1e-6) << what;
+        EXPECT_NEAR(left, c.newW - right, 1e-6) << what << ": centred across";
+        EXPECT_NEAR(top, c.newH - bottom, 1e-6) << what << ": centred down";
+        EXPECT_TRUE(std::abs(right - left - c.newW) < 1e-6 || std::abs(bottom - top - c.newH) < 1e-6)
+            << what << ": as large as fits";
+        EXPECT_EQ(now.imageSuffix, c.suffix) << what;
+        EXPECT_NEAR(now.pixelToContentX(left), start.screenLeftX, 1e-9) << what << ": touches land where drawn";
+        EXPECT_NEAR(now.screenEdgeX, start.screenEdgeX, 1e-9) << what << ": the game's own figures stay";
+    }
+}
+
+}  // namespace
+}  // namespace tb

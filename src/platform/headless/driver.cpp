@@ -17,7 +17,7 @@ namespace {
 constexpr double kMaxAdvanceMs = 4 * 60 * 60 * 1000;  // 4 hours of virtual time
 constexpr double kMaxTouchCoordinate = 1000000;       // content units; beyond the edge of any screen size
 constexpr long long kMaxTouchId = 20;                 // the mouse is 1, fingers count on from 2
-constexpr double kMaxWheelNotches = 100;                // far more than any wheel turns in a frame
+constexpr double kMaxWheelNotches = 100;              // far more than any wheel turns in a frame
 
 double rounded(double v) { return std::round(v * 1000) / 1000; }
 

@@ -146,6 +146,21 @@ struct SceneRenderer::Impl {
     SDL_Texture* pictureTexture(const Picture& picture);
 };
 
+namespace {
+
+SDL_Rect visibleArea(const ScreenLayout& layout) {
+    const double left = layout.originX + layout.screenLeftX * layout.contentScale;
+    const double top = layout.originY + layout.screenTopY * layout.contentScale;
+    SDL_Rect r{static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
+               static_cast<int>(std::lround(layout.visibleWidth * layout.contentScale)),
+               static_cast<int>(std::lround(layout.visibleHeight * layout.contentScale))};
+    SDL_Rect screen{0, 0, layout.pixelWidth, layout.pixelHeight};
+    SDL_IntersectRect(&r, &screen, &r);
+    return r;
+}
+
+}  // namespace
+
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts,
                              const Diagnostics& diagnostics)
     : impl_(std::make_unique<Impl>(renderer, images, fonts, diagnostics)) {}
@@ -160,7 +175,11 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
     const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
-    s.drawObject(stage, contentToPixels, 1, nullptr);
+    // Nothing outside the area the game laid out for: a letter-boxed screen
+    // keeps its bars black.
+    const SDL_Rect shown = visibleArea(layout);
+    SDL_RenderSetClipRect(s.renderer, &shown);
+    s.drawObject(stage, contentToPixels, 1, &shown);
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     if (++s.frame % kEvictionPeriodFrames == 0) {

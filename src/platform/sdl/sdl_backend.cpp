@@ -7,6 +7,7 @@
 #include <map>
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include "platform/curl_transport.h"
 #include "platform/platform.h"
@@ -15,6 +16,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_system_ui.h"
+#include "platform/sdl/window_placement.h"
 
 namespace tb {
 
@@ -24,6 +26,16 @@ constexpr int kFirstFingerTouchId = 2;
 constexpr double kMaxFramesPerSecond = 60;
 
 constexpr int kMultisamples = 4;
+
+#include "window_icon.inc"
+
+void setWindowIcon(SDL_Window* window) {
+    SDL_RWops* bytes = SDL_RWFromConstMem(kWindowIconPng, sizeof kWindowIconPng);
+    SDL_Surface* icon = bytes ? IMG_Load_RW(bytes, 1) : nullptr;
+    if (!icon) return;
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
 
 [[noreturn]] void failToStart(const char* what) {
     std::fprintf(stderr, "tillowby: %s: %s\n", what, SDL_GetError());
@@ -50,7 +62,8 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    ScreenLayout layout;
+    ScreenLayout laidOut;  // the size the game laid itself out for, at start
+    ScreenLayout layout;   // that area letter-boxed into the window's size now
     ImageFiles* images = nullptr;
     const Diagnostics* diagnostics = nullptr;
     std::unique_ptr<FontLibrary> fonts;
@@ -89,10 +102,16 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Impl& s = *impl_;
-    const int width = options.width > 0 ? options.width : 1280, height = options.height > 0 ? options.height : 720;
+    WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                  options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720};
+    // Drivers without a desktop (dummy, offscreen) have no usable area to fit.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_Rect usable;
+    const bool fitToDesktop = !options.fullscreen && driver != "dummy" && driver != "offscreen" &&
+                              SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (fitToDesktop) box = placeWindow(box.width, box.height, {usable.x, usable.y, usable.w, usable.h});
     auto openWindow = [&] {
-        return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                flags);
+        return SDL_CreateWindow(options.title.c_str(), box.x, box.y, box.width, box.height, flags);
     };
     s.window = openWindow();
     if (!s.window) {
@@ -100,11 +119,14 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
         s.window = openWindow();
     }
     if (!s.window) failToStart("cannot open a window");
+    setWindowIcon(s.window);
     s.renderer = createRenderer(s.window);
     if (!s.renderer) failToStart("cannot draw into the window");
     SDL_StopTextInput();
     s.ui.setWindow(s.window);
-    s.relayoutIfResized();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    s.laidOut = s.layout = layoutScreen(w, h);
     s.updateFrameInterval();
 }
 
@@ -119,7 +141,8 @@ SdlBackend::~SdlBackend() {
     SDL_Quit();
 }
 
-ScreenLayout SdlBackend::screen() const { return impl_->layout; }
+// The game lays itself out once, for the size the window opened at.
+ScreenLayout SdlBackend::screen() const { return impl_->laidOut; }
 
 std::unique_ptr<AudioDevice> SdlBackend::makeAudioDevice(const Diagnostics& diagnostics) {
     return std::make_unique<SdlAudioDevice>(diagnostics);
@@ -132,6 +155,7 @@ SystemUi& SdlBackend::systemUi() { return impl_->ui; }
 void SdlBackend::attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) {
     Impl& s = *impl_;
     s.images = &images;
+    images.setSuffix(s.layout.imageSuffix);
     s.diagnostics = &diagnostics;
     s.ui.setDiagnostics(diagnostics);
     s.fonts = std::make_unique<FontLibrary>(fonts, diagnostics);
@@ -198,7 +222,9 @@ void SdlBackend::run(Platform& platform) {
 void SdlBackend::Impl::relayoutIfResized() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(renderer, &w, &h);
-    if (w != layout.pixelWidth || h != layout.pixelHeight || layout.contentScale <= 0) layout = layoutScreen(w, h);
+    if (w == layout.pixelWidth && h == layout.pixelHeight) return;
+    layout = fitLaidOutArea(laidOut, w, h);
+    if (images) images->setSuffix(layout.imageSuffix);
 }
 
 void SdlBackend::Impl::updateFrameInterval() {

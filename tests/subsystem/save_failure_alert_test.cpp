@@ -1,0 +1,59 @@
+// A save that cannot be written tells the parent, once, why.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/headless/headless_backend.h"
+#include "save/saved_records.h"
+#include "support/game_harness.h"
+
+namespace tb::testing {
+namespace {
+
+TEST(SaveFailure, IsToldOnceInAMessageBoxWithTheReason) {
+    TempDir dir, resources;
+    HeadlessBackend backend{512, 384};
+    Platform platform(backend, PlatformConfig{dir.file("docs"), resources.path(), {}, 1});
+    platform.diagnostics.setEnabled(false);
+    SavedRecords records(platform);
+    records.save();
+    ASSERT_FALSE(platform.alerts.open()) << "a save that works says nothing";
+
+    // The documents folder is gone and a file stands in its place.
+    std::filesystem::remove_all(dir.file("docs"));
+    dir.write("docs", "not a folder");
+    records.savedData["appOpenNum"] = 2;
+    records.save();
+    ASSERT_TRUE(platform.alerts.open());
+    EXPECT_NE(platform.alerts.open()->message.find("could not be kept"), std::string::npos);
+    EXPECT_NE(platform.alerts.open()->message.find("Not a directory"), std::string::npos)
+        << platform.alerts.open()->message;
+    EXPECT_TRUE(platform.alerts.answer(1));
+
+    records.savedData["appOpenNum"] = 3;
+    records.save();
+    EXPECT_FALSE(platform.alerts.open()) << "told once a run";
+}
+
+TEST(SaveFailure, WaitsForAnOpenMessageBoxInsteadOfReplacingIt) {
+    TempDir dir, resources;
+    HeadlessBackend backend{512, 384};
+    Platform platform(backend, PlatformConfig{dir.file("docs"), resources.path(), {}, 1});
+    platform.diagnostics.setEnabled(false);
+    SavedRecords records(platform);
+    std::filesystem::remove_all(dir.file("docs"));
+    dir.write("docs", "not a folder");
+    int answered = 0;
+    platform.alerts.show("Rate", "Rate the game?", {"Yes", "No"}, [&](int b) { answered = b; });
+    records.save();
+    EXPECT_EQ(platform.alerts.open()->title, "Rate");
+    EXPECT_TRUE(platform.alerts.answer(2));
+    EXPECT_EQ(answered, 2);
+    records.savedData["appOpenNum"] = 4;
+    records.save();
+    ASSERT_TRUE(platform.alerts.open());
+    EXPECT_EQ(platform.alerts.open()->title, "Tillowby could not save");
+}
+
+}  // namespace
+}  // namespace tb::testing
