@@ -380,6 +380,11 @@ void SceneCarousel::reopenAfterScene() {
     if (st.bgWhite) st.bgWhite->toFront();
 }
 
+void SceneCarousel::fadeInCentredCard() {
+    if (centredIndex_ < 0 || centredIndex_ >= static_cast<int>(items_.size())) return;
+    app_.platform.tweens.to(items_[centredIndex_].group, {.alpha = 1}, kSlideMs, Easing::outExpo);
+}
+
 void SceneCarousel::extraCardTouched(CarouselItem& item) {
     app_.sound.playOutsideClick(channel::click);
     app_.platform.tweens.to(item.group, {.alpha = 0}, kSlideMs, Easing::outExpo);

@@ -70,6 +70,8 @@ public:
 
     const std::vector<CarouselItem>& items() const { return items_; }
     int centredIndex() const { return centredIndex_; }
+    // The centred card, faded out while the parental gate asks, fades back in.
+    void fadeInCentredCard();
     double stripX() const { return menuGroup ? menuGroup->x : 0; }
 
     CarouselCards cards;

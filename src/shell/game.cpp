@@ -15,7 +15,8 @@ Game::Game(Platform& platform, BuildRecord version)
       backdrop_(app_),
       play_(app_),
       alertLink_(app_, settingsLua_),
-      dovirAra_(app_) {
+      dovirAra_(app_),
+      promoButton_(app_, alertLink_) {
     app_.shell = &shell_;
     app_.title = &title_;
     app_.play = &play_;
@@ -31,7 +32,16 @@ Game::Game(Platform& platform, BuildRecord version)
     shell_.updatePromo = [this] {
         if (!app_.state.promoEnabled) return;
         app_.promo = choosePromotion(dovirAra_, app_.version.appStore, settingsLua_);
+        promoButton_.updatePromo();
     };
+    MenuSeams& seams = title_.seams;
+    seams.slideInPromo = [this] { promoButton_.slideInPromo(); };
+    seams.slideOutPromo = [this] { promoButton_.slideOutPromo(); };
+    seams.controls["promo"] = [this](const MenuInput& e) { promoButton_.touched(e); };
+    seams.gateTargets["promo"] = [this] { promoButton_.openPromo(); };
+    seams.gateTargets["selectableChar"] = [this] { promoButton_.openCardLink(); };
+    carousel_.cards.promotionReady = [this] { return promoButton_.cardReady(); };
+    carousel_.cards.firstPromotionName = [this] { return promoButton_.firstPromotionName(); };
     shell_.countOpening = [this] {
         settingsLua_.chooseStoreEntry(app_.version.appStore);
         alertLink_.alertLink(true, settingsLua_.alertLinkValues, app_.version.rateURL);

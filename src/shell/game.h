@@ -3,6 +3,7 @@
 // up in order and started.
 #include <nlohmann/json.hpp>
 
+#include "menus/promo_button.h"
 #include "menus/scene_carousel.h"
 #include "menus/title_animals.h"
 #include "menus/title_girl.h"
@@ -37,6 +38,7 @@ public:
     TitleGirl& girl() { return girl_; }
     TitleBackdrop& backdrop() { return backdrop_; }
     PromotionKit& dovirAra() { return dovirAra_; }
+    PromoButton& promoButton() { return promoButton_; }
 
 private:
     App app_;
@@ -51,6 +53,7 @@ private:
     SettingsRecord settingsLua_;
     RateReminder alertLink_;
     PromotionKit dovirAra_;
+    PromoButton promoButton_;
 };
 
 // Reads "version.json" from the resource directory; the defaults stand in

@@ -182,10 +182,10 @@ TEST_F(Way, DragsAndTapsMoveTheCarouselByItsRules) {
         h.advance(100);
     }
     EXPECT_EQ(itemIndex(), static_cast<int>(h.game.carousel().items().size()) - 1);
-    EXPECT_EQ(h.game.carousel().items().size(), 9u) << "no parents' cards yet";
+    EXPECT_EQ(h.game.carousel().items().size(), 10u) << "the nine scenes and the promotion card";
 
     // Back on the first item, one more step back returns to the title.
-    for (int i = 0; i < 8; ++i) {
+    for (size_t i = 1; i < h.game.carousel().items().size(); ++i) {
         drag(120);
         h.advance(100);
     }
