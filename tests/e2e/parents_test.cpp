@@ -331,6 +331,27 @@ TEST_F(Parents, TheRemindersStorePageWaitsForTheGate) {
     EXPECT_TRUE(h->state()["buttonsActive"]);
 }
 
+TEST_F(Parents, OnATVDeviceKeysMayLeaveTheGateButNeverPassIt) {
+    HarnessOptions o;
+    o.store = "Ouya";
+    start({{"appOpenNum", 7}}, o);
+    auto key = [&](const std::string& k) { h->run("key down " + k + "\nkey up " + k + "\nadvance 800\n"); };
+    tap(256, 345);
+    h->advance(2500);
+    for (int i = 0; i < 3; ++i) key("right");
+    ASSERT_GT(h->game.carousel().items().size(), 3u);
+    ASSERT_EQ(h->game.carousel().items()[3].imageID, "rate");
+    key("enter");
+    h->advance(1200);
+    ASSERT_EQ(state(), "parentalGate");
+    for (int d : h->game.gate().challenge()) key(std::to_string(d));
+    EXPECT_EQ(state(), "parentalGate");
+    EXPECT_EQ(slots(), "");
+    key("back");
+    EXPECT_EQ(state(), "select");
+    EXPECT_TRUE(urls().empty());
+}
+
 TEST_F(Parents, AChildsRandomTapsAndKeysOpenNothing) {
     // The prompt and the card are both on offer on this opening.
     start({{"appOpenNum", 39}});
