@@ -278,7 +278,9 @@ def stripes(size):
 
 def switch_labels(size):
     w, h = size
-    rows = "".join(text(w - 6, 27 + i * 32, 22, words, fill="#ffffff", anchor="end",
+    # The panel puts this picture's centre 50 units below its first switch,
+    # and the switches 32 apart: each word stands level with its switch.
+    rows = "".join(text(w - 6, h / 2 - 50 + i * 32, 22, words, fill="#ffffff", anchor="end",
                         extra="stroke='#2a7fa8' stroke-width='4' paint-order='stroke'")
                    for i, words in enumerate(["Music", "Sounds", "Promotions"]))
     return svgkit.document(size, rows)

@@ -2,6 +2,7 @@
 
 #include "menus/scene_carousel.h"
 #include "menus/title_screen.h"
+#include "parents/outside_links.h"
 #include "parents/rate_reminder.h"
 #include "promo/promotion_kit.h"
 #include "shell/shell.h"
@@ -56,7 +57,7 @@ void PromoButton::openPromo() {
     app_.state.currentState = "title";
     app_.state.buttonsActive = true;
     // Straight to the browser, not through the store-link opener.
-    if (!app_.promo.promoLink.empty()) app_.platform.alerts.openURL(app_.promo.promoLink);
+    if (!app_.promo.promoLink.empty()) links_.open(app_.promo.promoLink);
 }
 
 std::string PromoButton::firstPromotionName() const {
@@ -67,7 +68,7 @@ void PromoButton::openCardLink() {
     if (app_.carousel) app_.carousel->fadeInCentredCard();
     const std::string name = firstPromotionName();
     if (!name.empty()) app_.shell->logAnalyticEvent("promo-" + name);
-    if (!app_.promo.promoLinks.empty()) links_.openAppStoreURL(app_.promo.promoLinks.front());
+    if (!app_.promo.promoLinks.empty()) storeLinks_.openAppStoreURL(app_.promo.promoLinks.front());
     app_.state.currentState = "select";
     app_.shell->makeButtonsActive();
 }

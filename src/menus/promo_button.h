@@ -12,11 +12,13 @@
 
 namespace tb {
 
+class OutsideLinks;
 class RateReminder;
 
 class PromoButton {
 public:
-    PromoButton(App& app, RateReminder& links) : app_(app), links_(links) {}
+    PromoButton(App& app, OutsideLinks& links, RateReminder& storeLinks)
+        : app_(app), links_(links), storeLinks_(storeLinks) {}
 
     // Builds the button from the choice in `app.promo` (start-up step 1),
     // above the screen and transparent; nothing without promotion.
@@ -41,7 +43,8 @@ public:
 
 private:
     App& app_;
-    RateReminder& links_;
+    OutsideLinks& links_;
+    RateReminder& storeLinks_;
     Obj promo_;
     double promoY_ = 0;
 };

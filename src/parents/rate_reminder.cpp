@@ -1,29 +1,56 @@
 #include "parents/rate_reminder.h"
 
+#include "shell/shell.h"
+
 namespace tb {
+
+namespace {
+constexpr double kTitleCheckMs = 100;
+}
 
 void RateReminder::alertLink(bool countOpening, const AlertLinkValues& v, const std::string& linkURL) {
     SavedRecords& saved = app_.saved;
     const long long showLimit = static_cast<long long>(v.frequency) * v.iterations;
     if (countOpening) {
-        if (saved.counter("showPopupAt") == 0) saved.setCounter("showPopupAt", v.frequency);
-        else saved.setCounter("showPopupAt", saved.counter("showPopupAt"));
+        // Written back as a number: a stored text form is read as its number.
+        saved.setCounter("showPopupAt", saved.counter("showPopupAt") == 0 ? v.frequency : saved.counter("showPopupAt"));
         saved.addToCounter("appOpenNum", 1);
+        const long long opening = saved.counter("appOpenNum");
+        if (opening != saved.counter("showPopupAt") || opening > showLimit) return;
+        saved.addToCounter("showPopupAt", v.frequency);
     }
-    const long long opening = saved.counter("appOpenNum");
-    const bool due = opening == saved.counter("showPopupAt") && opening <= showLimit;
-    if (countOpening && !due) return;
-    if (countOpening) saved.addToCounter("showPopupAt", v.frequency);
+    // Only the no and yes buttons are shown; the remind text goes unused.
     app_.platform.alerts.show(v.title, v.description, {v.noButton, v.yesButton}, [this, linkURL](int button) {
         if (button == 2) {
             app_.saved.setFlag("rateInlineTouched", true);
             app_.saved.save();
             app_.state.buttonsActive = true;
-            openAppStoreURL(linkURL);
+            chosenLink_ = linkURL;
+            askGateWhenTitleReady();
         } else {
             app_.state.buttonsActive = true;
         }
     });
+}
+
+void RateReminder::askGateWhenTitleReady() {
+    if (waitForTitle_) return;
+    waitForTitle_ = app_.platform.timers.every(kTitleCheckMs, 0, [this] {
+        const SharedState& st = app_.state;
+        if (st.currentState != "title" || !st.buttonsActive) return;
+        app_.platform.timers.cancel(waitForTitle_);
+        waitForTitle_ = 0;
+        app_.state.nextScene = "rateReminder";
+        if (openParentalGate) openParentalGate();
+    });
+}
+
+void RateReminder::openChosenLink() {
+    SharedState& st = app_.state;
+    st.currentState = st.prevState;
+    openAppStoreURL(chosenLink_);
+    chosenLink_.clear();
+    app_.shell->makeButtonsActive();
 }
 
 void RateReminder::openAppStoreURL(const std::string& storeURL) {
@@ -34,7 +61,7 @@ void RateReminder::openAppStoreURL(const std::string& storeURL) {
         if (it == affiliates.end()) it = affiliates.find("default");
         if (it != affiliates.end()) url += it->second;
     }
-    app_.platform.alerts.openURL(url);
+    links_.open(url);
 }
 
 }  // namespace tb

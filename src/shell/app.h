@@ -26,6 +26,8 @@ class TitleGirl;
 class SceneCarousel;
 class Particles;
 class PromotionKit;
+class OutsideLinks;
+class ParentalGate;
 
 struct App {
     App(Platform& platform, BuildRecord version);
@@ -54,6 +56,9 @@ struct App {
     SceneCarousel* carousel = nullptr;
     Particles* particles = nullptr;
     PromotionKit* dovirAra = nullptr;
+    // Every outside address opens through this, after the parental gate.
+    OutsideLinks* links = nullptr;
+    ParentalGate* gate = nullptr;
 
     // The promotion chosen at start-up, for the title's promotion button and
     // the carousel's promotion card.

@@ -20,6 +20,11 @@ BuildRecord BuildRecord::fromJson(const nlohmann::json& json) {
     take("promoServer", r.promoServer);
     take("promoCertificates", r.promoCertificates);
     if (auto it = json.find("promoAllowHttp"); it != json.end() && it->is_boolean()) r.promoAllowHttp = it->get<bool>();
+    if (auto it = json.find("storeSchemes"); it != json.end() && it->is_array()) {
+        r.storeSchemes.clear();
+        for (const auto& scheme : *it)
+            if (scheme.is_string()) r.storeSchemes.push_back(scheme.get<std::string>());
+    }
     return r;
 }
 

@@ -3,6 +3,7 @@
 // folder). Read from "version.json" in the resource directory; the command
 // line may override single fields.
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -24,6 +25,8 @@ struct BuildRecord {
     std::string promoServer = "https://promo.quillopgames.com";
     bool promoAllowHttp = false;
     std::string promoCertificates;
+    // Schemes of store addresses that may open besides https and http.
+    std::vector<std::string> storeSchemes = {"market", "itms-apps", "amzn"};
 
     // Fields present in `json` replace the defaults above; others stay.
     static BuildRecord fromJson(const nlohmann::json& json);

@@ -14,9 +14,13 @@ Game::Game(Platform& platform, BuildRecord version)
       girl_(app_),
       backdrop_(app_),
       play_(app_),
-      alertLink_(app_, settingsLua_),
+      links_(app_),
+      alertLink_(app_, settingsLua_, links_),
       dovirAra_(app_),
-      promoButton_(app_, alertLink_) {
+      promoButton_(app_, links_, alertLink_),
+      gate_(app_, links_),
+      parentsMenu_(app_, links_, settingsLua_.privacyPolicy),
+      ratePrompt_(app_, links_) {
     app_.shell = &shell_;
     app_.title = &title_;
     app_.play = &play_;
@@ -26,6 +30,8 @@ Game::Game(Platform& platform, BuildRecord version)
     app_.backdrop = &backdrop_;
     app_.particles = &particles_;
     app_.dovirAra = &dovirAra_;
+    app_.links = &links_;
+    app_.gate = &gate_;
     platform.net.setPolicy({app_.version.promoAllowHttp, app_.version.promoCertificates});
     shell_.loadMenu = [this] { title_.loadMenu(); };
     shell_.bgAnimationStart = [this] { backdrop_.bgAnimationStart(); };
@@ -48,6 +54,39 @@ Game::Game(Platform& platform, BuildRecord version)
     };
     // A scene left through its back control comes back to the carousel.
     play_.returnTo = [this] { carousel_.reopenAfterScene(); };
+    joinGrownUpsSide();
+}
+
+// The parental gate, the options panel, the rate prompt and the review card
+// join the title and the carousel through their seams.
+void Game::joinGrownUpsSide() {
+    shell_.initParentalGate = [this] { gate_.initParentalGate(); };
+    MenuSeams& seams = title_.seams;
+    seams.openParentalGate = [this] { gate_.openParentalGate(); };
+    alertLink_.openParentalGate = seams.openParentalGate;
+    seams.loadParentsMenu = [this] { parentsMenu_.loadParentsMenu(); };
+    seams.closeParentsMenu = [this] { parentsMenu_.closeParentsMenu(); };
+    seams.rateUpfrontDue = [this] {
+        if (!ratePrompt_.rateUpfrontDue()) return false;
+        ratePrompt_.initRateUpfront();
+        return true;
+    };
+    seams.openRateUpfront = [this] { ratePrompt_.openRateUpfront(); };
+    seams.controls["privacyPolicy"] = [this](const MenuInput&) {
+        if (app_.state.currentState == "parentsMenu") parentsMenu_.privacyPolicyTouched();
+    };
+    // The prompt's window and the panel's rate button share the name "rateApp".
+    seams.controls["rateApp"] = [this](const MenuInput& e) {
+        if (app_.state.currentState == "RateMenu") ratePrompt_.promptTouched(e, true);
+        else if (app_.state.currentState == "parentsMenu") parentsMenu_.rateAppTouched();
+    };
+    seams.controls["rateExit"] = [this](const MenuInput& e) { ratePrompt_.promptTouched(e, false); };
+    seams.gateTargets["parentsMenu"] = [this] { parentsMenu_.openParentsMenu(); };
+    seams.gateTargets["rateApp"] = [this] { ratePrompt_.rateFromPrompt(); };
+    seams.gateTargets["rateChar"] = [this] { ratePrompt_.rateFromCard(); };
+    seams.gateTargets["rateReminder"] = [this] { alertLink_.openChosenLink(); };
+    carousel_.cards.reviewCardWanted = [this] { return ratePrompt_.reviewCardWanted(); };
+    carousel_.cards.buildReviewCard = [this](CarouselItem& card) { ratePrompt_.buildReviewCard(card); };
 }
 
 void Game::start(int sceneSkip) {

@@ -3,11 +3,15 @@
 // up in order and started.
 #include <nlohmann/json.hpp>
 
+#include "menus/options_panel.h"
 #include "menus/promo_button.h"
+#include "menus/rate_prompt.h"
 #include "menus/scene_carousel.h"
 #include "menus/title_animals.h"
 #include "menus/title_girl.h"
 #include "menus/title_screen.h"
+#include "parents/outside_links.h"
+#include "parents/parental_gate.h"
 #include "parents/rate_reminder.h"
 #include "parents/settings_record.h"
 #include "particles/particles.h"
@@ -39,8 +43,14 @@ public:
     TitleBackdrop& backdrop() { return backdrop_; }
     PromotionKit& dovirAra() { return dovirAra_; }
     PromoButton& promoButton() { return promoButton_; }
+    ParentalGate& gate() { return gate_; }
+    OptionsPanel& optionsPanel() { return parentsMenu_; }
+    RatePrompt& ratePrompt() { return ratePrompt_; }
+    RateReminder& alertLink() { return alertLink_; }
+    SettingsRecord& settingsLua() { return settingsLua_; }
 
 private:
+    void joinGrownUpsSide();
     App app_;
     Particles particles_;
     Shell shell_;
@@ -51,9 +61,13 @@ private:
     TitleBackdrop backdrop_;
     PlayScene play_;
     SettingsRecord settingsLua_;
+    OutsideLinks links_;
     RateReminder alertLink_;
     PromotionKit dovirAra_;
     PromoButton promoButton_;
+    ParentalGate gate_;
+    OptionsPanel parentsMenu_;
+    RatePrompt ratePrompt_;
 };
 
 // Reads "version.json" from the resource directory; the defaults stand in

@@ -2,6 +2,7 @@
 // shipped promotion settings, as a parent and a child meet them.
 #include <gtest/gtest.h>
 
+#include "parents/parental_gate.h"
 #include "support/game_harness.h"
 
 namespace tb::testing {
@@ -12,20 +13,27 @@ constexpr double kTitleReady = 5500;
 struct PromoButtonTest : ::testing::Test {
     TempDir documents;
     std::unique_ptr<GameHarness> h;
-    int gateOpened = 0;
 
     void start(HarnessOptions o = {}) {
         h = std::make_unique<GameHarness>(o, &documents);
-        h->game.title().seams.openParentalGate = [this] { ++gateOpened; };
         h->advance(kTitleReady);
+    }
+    // Types the digits the gate asks for on its keypad.
+    void passGate() {
+        h->advance(1200);
+        for (int d : h->game.gate().challenge()) {
+            const int i = d == 0 ? 9 : d - 1;
+            tap(256 + (i % 5 - 2) * 54, 192 + 78.5 + (i < 5 ? -27 : 27));
+        }
+        h->advance(2500);
     }
     nlohmann::json button() {
         auto found = nodesNamed(h->query("dump"), "promo");
         return found.empty() ? nlohmann::json() : found[0];
     }
     void tap(double x, double y) {
-        h->run("touch began " + std::to_string(x) + " " + std::to_string(y) + "\ntouch ended " + std::to_string(x) +
-               " " + std::to_string(y) + "\n");
+        h->run("touch began " + std::to_string(x) + " " + std::to_string(y) + "\nadvance 17\ntouch ended " +
+               std::to_string(x) + " " + std::to_string(y) + "\nadvance 17\n");
     }
 };
 
@@ -42,9 +50,9 @@ TEST_F(PromoButtonTest, TheButtonSlidesInAsksForTheGateAndOpensItsLinkAfterIt) {
     h->query("urls");
     tap(b["x"], b["y"]);
     EXPECT_EQ(h->state()["nextScene"], "promo");
-    EXPECT_EQ(gateOpened, 1);
+    EXPECT_EQ(h->state()["currentState"], "parentalGate");
     EXPECT_TRUE(h->query("urls").empty()) << "nothing opens before the gate";
-    h->game.title().goToScene("promo");
+    passGate();
     EXPECT_EQ(h->query("urls"),
               nlohmann::json::array({"https://play.google.com/store/apps/details?id=com.quillopgames.plovette"}));
     EXPECT_EQ(h->state()["currentState"], "title");
@@ -71,14 +79,13 @@ TEST_F(PromoButtonTest, NoButtonWhenSwitchedOffOnATvDeviceOrOnOuya) {
         HarnessOptions o;
         o.store = c.store;
         o.model = c.model;
-        gateOpened = 0;
         start(o);
         const auto b = button();
         if (!b.is_null()) {
             EXPECT_EQ(b["alpha"], 0);
             tap(h->state()["screenLeftX"].get<double>() + 90, h->state()["screenTopY"].get<double>() + 48);
         }
-        EXPECT_EQ(gateOpened, 0);
+        EXPECT_EQ(h->state()["currentState"], "title");
         EXPECT_NE(h->state()["nextScene"], "promo");
     }
 }
@@ -89,9 +96,13 @@ TEST_F(PromoButtonTest, TheCarouselCardOpensTheAdvertisedAppsStorePageAfterTheGa
     h->advance(2500);
     const auto& items = h->game.carousel().items();
     ASSERT_EQ(items.back().levelID, 30) << "the promotion card comes last";
-    h->game.app().state.nextScene = "selectableChar";
+    h->game.app().state.itemIndex = static_cast<int>(items.size()) - 1;
+    h->advance(2000);
     h->query("urls");
-    h->game.title().goToScene("selectableChar");
+    tap(256, 192);
+    EXPECT_EQ(h->state()["nextScene"], "selectableChar");
+    EXPECT_TRUE(h->query("urls").empty()) << "nothing opens before the gate";
+    passGate();
     const auto opened = h->query("urls");
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_NE(opened[0].get<std::string>().find("plovette"), std::string::npos) << opened.dump();
