@@ -7,6 +7,7 @@
 
 #include "catalogue/scene_catalogue.h"
 #include "catalogue/sticker_catalogue.h"
+#include "input/app_events.h"
 #include "menus/title_character_data.h"
 #include "platform/platform.h"
 #include "promo/promo_choice.h"
@@ -26,6 +27,7 @@ class TitleGirl;
 class SceneCarousel;
 class Particles;
 class PromotionKit;
+class RemoteKeyAdapter;
 
 struct App {
     App(Platform& platform, BuildRecord version);
@@ -54,6 +56,10 @@ struct App {
     SceneCarousel* carousel = nullptr;
     Particles* particles = nullptr;
     PromotionKit* dovirAra = nullptr;
+    RemoteKeyAdapter* remoteKeys = nullptr;  // set only where the remote-key adapter is loaded
+
+    // The app-wide `listen`, `ignore` and `post`; empty until installed.
+    AppEventFunctions eventFunctions;
 
     // The promotion chosen at start-up, for the title's promotion button and
     // the carousel's promotion card.
