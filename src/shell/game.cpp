@@ -15,7 +15,9 @@ Game::Game(Platform& platform, BuildRecord version)
       backdrop_(app_),
       play_(app_),
       alertLink_(app_, settingsLua_),
-      dovirAra_(app_) {
+      dovirAra_(app_),
+      simulatorController_(app_),
+      remoteKeys_(app_) {
     app_.shell = &shell_;
     app_.title = &title_;
     app_.play = &play_;
@@ -42,8 +44,21 @@ Game::Game(Platform& platform, BuildRecord version)
 
 void Game::start(int sceneSkip) {
     shell_.bringUp();
+    bringUpKeys();
     app_.state.sceneSkip = sceneSkip;
     shell_.init();
+}
+
+// The keyboard mapper in the simulator; the remote keys on a Fire TV and on
+// the Linux desktop, where the title and the carousel answer them.
+void Game::bringUpKeys() {
+    const SystemFacts& facts = app_.platform.facts;
+    if (facts.environment == "simulator") simulatorController_.load();
+    if (!app_.myData.isFireTV && facts.platformName != "Linux") return;
+    remoteKeys_.load();
+    app_.remoteKeys = &remoteKeys_;
+    app_.eventFunctions.listen(RemoteKeyAdapter::kEventName,
+                               [this](const nlohmann::json& key) { title_.buttonTouched(MenuInput::remoteKey(key)); });
 }
 
 nlohmann::json Game::stateJson() const {

@@ -3,6 +3,8 @@
 // up in order and started.
 #include <nlohmann/json.hpp>
 
+#include "input/remote_key_adapter.h"
+#include "input/simulator_controller.h"
 #include "menus/scene_carousel.h"
 #include "menus/title_animals.h"
 #include "menus/title_girl.h"
@@ -37,6 +39,8 @@ public:
     TitleGirl& girl() { return girl_; }
     TitleBackdrop& backdrop() { return backdrop_; }
     PromotionKit& dovirAra() { return dovirAra_; }
+    RemoteKeyAdapter& remoteKeys() { return remoteKeys_; }
+    SimulatorController& simulatorController() { return simulatorController_; }
 
 private:
     App app_;
@@ -51,6 +55,9 @@ private:
     SettingsRecord settingsLua_;
     RateReminder alertLink_;
     PromotionKit dovirAra_;
+    SimulatorController simulatorController_;
+    RemoteKeyAdapter remoteKeys_;
+    void bringUpKeys();
 };
 
 // Reads "version.json" from the resource directory; the defaults stand in
