@@ -211,7 +211,7 @@ void SceneCarousel::selectAnimation2() {
 
 void SceneCarousel::subscribeKeys() {
     Events& e = app_.platform.events;
-    if (app_.myData.isFireTV && !remoteListener_)
+    if (app_.remoteKeys && !remoteListener_)
         remoteListener_ = e.listen("onFTVKey", [this](const nlohmann::json& k) { touchedMenu(MenuInput::remoteKey(k)); });
     if (app_.version.appStore == "Ouya" && !keyListener_)
         keyListener_ = e.addKeyListener([this](const KeyEvent& k) { return touchedMenu(MenuInput::key(k)); });

@@ -60,7 +60,7 @@ void Events::post(const std::string& name, const nlohmann::json& payload) {
     sweep(named_[name]);
 }
 
-ListenerId Events::addKeyListener(std::function<bool(const KeyEvent&)> fn) {
+ListenerId Events::addKeyListener(std::function<bool(KeyEvent&)> fn) {
     keys_.push_back({nextId_, std::move(fn)});
     return nextId_++;
 }
@@ -70,7 +70,8 @@ void Events::removeKeyListener(ListenerId id) {
         if (e.id == id) e.removed = true;
 }
 
-bool Events::deliverKey(const KeyEvent& ev) {
+bool Events::deliverKey(const KeyEvent& delivered) {
+    KeyEvent ev = delivered;
     bool handled = false;
     const size_t n = keys_.size();
     for (size_t i = 0; i < n && !handled; ++i) {

@@ -25,6 +25,7 @@ struct KeyEvent {
     std::string phase;    // "down" or "up"
     std::string keyName;  // e.g. "left", "buttonA", "back"
     int nativeKeyCode = 0;
+    std::string device = "keyboard";  // "keyboard" (also a TV remote) or "gamepad"
 };
 
 // The mouse wheel: notches turned, dy > 0 away from the user (up), dx > 0 to
@@ -48,7 +49,8 @@ public:
     void post(const std::string& name, const nlohmann::json& payload = nlohmann::json::object());
 
     // Raw keys: listeners in order of adding until one returns true (handled).
-    ListenerId addKeyListener(std::function<bool(const KeyEvent&)> fn);
+    // A listener may rewrite the event for the listeners after it.
+    ListenerId addKeyListener(std::function<bool(KeyEvent&)> fn);
     void removeKeyListener(ListenerId id);
     bool deliverKey(const KeyEvent& e);
 
@@ -65,7 +67,7 @@ private:
         bool removed = false;
     };
     std::vector<Entry<std::function<void(const FrameEvent&)>>> frame_;
-    std::vector<Entry<std::function<bool(const KeyEvent&)>>> keys_;
+    std::vector<Entry<std::function<bool(KeyEvent&)>>> keys_;
     std::vector<Entry<std::function<void(const WheelEvent&)>>> wheels_;
     std::map<std::string, std::vector<Entry<std::function<void(const nlohmann::json&)>>>> named_;
     ListenerId nextId_ = 1;

@@ -7,6 +7,7 @@
 
 #include "catalogue/scene_catalogue.h"
 #include "catalogue/sticker_catalogue.h"
+#include "input/app_events.h"
 #include "menus/title_character_data.h"
 #include "platform/platform.h"
 #include "promo/promo_choice.h"
@@ -28,6 +29,7 @@ class Particles;
 class PromotionKit;
 class OutsideLinks;
 class ParentalGate;
+class RemoteKeyAdapter;
 
 struct App {
     App(Platform& platform, BuildRecord version);
@@ -59,6 +61,10 @@ struct App {
     // Every outside address opens through this, after the parental gate.
     OutsideLinks* links = nullptr;
     ParentalGate* gate = nullptr;
+    RemoteKeyAdapter* remoteKeys = nullptr;  // set only where the remote-key adapter is loaded
+
+    // The app-wide `listen`, `ignore` and `post`; empty until installed.
+    AppEventFunctions eventFunctions;
 
     // The promotion chosen at start-up, for the title's promotion button and
     // the carousel's promotion card.

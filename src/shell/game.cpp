@@ -20,7 +20,9 @@ Game::Game(Platform& platform, BuildRecord version)
       promoButton_(app_, links_, alertLink_),
       gate_(app_, links_),
       parentsMenu_(app_, links_, settingsLua_.privacyPolicy),
-      ratePrompt_(app_, links_) {
+      ratePrompt_(app_, links_),
+      simulatorController_(app_),
+      remoteKeys_(app_) {
     app_.shell = &shell_;
     app_.title = &title_;
     app_.play = &play_;
@@ -91,8 +93,21 @@ void Game::joinGrownUpsSide() {
 
 void Game::start(int sceneSkip) {
     shell_.bringUp();
+    bringUpKeys();
     app_.state.sceneSkip = sceneSkip;
     shell_.init();
+}
+
+// The keyboard mapper in the simulator; the remote keys on a Fire TV and on
+// the Linux desktop, where the title and the carousel answer them.
+void Game::bringUpKeys() {
+    const SystemFacts& facts = app_.platform.facts;
+    if (facts.environment == "simulator") simulatorController_.load();
+    if (!app_.myData.isFireTV && facts.platformName != "Linux") return;
+    remoteKeys_.load();
+    app_.remoteKeys = &remoteKeys_;
+    app_.eventFunctions.listen(RemoteKeyAdapter::kEventName,
+                               [this](const nlohmann::json& key) { title_.buttonTouched(MenuInput::remoteKey(key)); });
 }
 
 nlohmann::json Game::stateJson() const {

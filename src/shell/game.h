@@ -3,6 +3,8 @@
 // up in order and started.
 #include <nlohmann/json.hpp>
 
+#include "input/remote_key_adapter.h"
+#include "input/simulator_controller.h"
 #include "menus/options_panel.h"
 #include "menus/promo_button.h"
 #include "menus/rate_prompt.h"
@@ -48,9 +50,12 @@ public:
     RatePrompt& ratePrompt() { return ratePrompt_; }
     RateReminder& alertLink() { return alertLink_; }
     SettingsRecord& settingsLua() { return settingsLua_; }
+    RemoteKeyAdapter& remoteKeys() { return remoteKeys_; }
+    SimulatorController& simulatorController() { return simulatorController_; }
 
 private:
     void joinGrownUpsSide();
+    void bringUpKeys();
     App app_;
     Particles particles_;
     Shell shell_;
@@ -68,6 +73,8 @@ private:
     ParentalGate gate_;
     OptionsPanel parentsMenu_;
     RatePrompt ratePrompt_;
+    SimulatorController simulatorController_;
+    RemoteKeyAdapter remoteKeys_;
 };
 
 // Reads "version.json" from the resource directory; the defaults stand in

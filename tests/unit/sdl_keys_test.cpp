@@ -31,3 +31,26 @@ TEST(SdlKeys, NamesAndNativeCodes) {
 
 }  // namespace
 }  // namespace tb
+
+namespace tb {
+namespace {
+
+// The window speaks the numbering of the platform it stands for, so each
+// platform's key table sees its own codes.
+TEST(SdlKeys, NativeCodesOfThePlatformTheWindowStandsFor) {
+    const struct {
+        const char* platform;
+        SDL_Keycode key;
+        int code;
+    } cases[] = {
+        {"Win", SDLK_s, 83},          {"Win", SDLK_UP, 38},         {"Mac OS X", SDLK_s, 1},
+        {"Mac OS X", SDLK_b, 11},     {"Mac OS X", SDLK_p, 35},     {"Mac OS X", SDLK_LEFT, 123},
+        {"Mac OS X", SDLK_5, 23},     {"Android", SDLK_RIGHT, 22},  {"Android", SDLK_8, 15},
+        {"Android", SDLK_AC_BACK, 4}, {"Android", SDLK_RETURN, 66}, {"Linux", SDLK_UP, SDLK_UP},
+        {"Linux", SDLK_RETURN, SDLK_RETURN}, {"iPhone OS", SDLK_m, SDLK_m},
+    };
+    for (const auto& c : cases) EXPECT_EQ(nativeKeyCodeFor(c.key, c.platform), c.code) << c.platform << " " << c.code;
+}
+
+}  // namespace
+}  // namespace tb

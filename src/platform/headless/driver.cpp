@@ -6,6 +6,7 @@
 #include <limits>
 #include <sstream>
 
+#include "platform/gamepad.h"
 #include "platform/number_text.h"
 #include "platform/render/scene_renderer.h"
 
@@ -137,6 +138,14 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
             return reply(error("key needs PHASE NAME [CODE], CODE from 0 to 2147483647")), true;
         key.nativeKeyCode = static_cast<int>(*code);
         platform_.events.deliverKey(key);
+    } else if (command == "pad") {
+        const std::string phase = word();
+        const auto button = padButtonNamed(word());
+        if ((phase != "down" && phase != "up") || !button)
+            return reply(error("pad needs PHASE BUTTON: PHASE down or up, BUTTON one of up, down, left, right, a, b, "
+                               "x, y, start, back")),
+                   true;
+        deliverPadButton(platform_.events, *button, phase == "down");
     } else if (command == "alert") {
         const auto button = wholeNumberIn(word(), 1, std::numeric_limits<int>::max());
         if (!button || !platform_.alerts.answer(static_cast<int>(*button)))

@@ -14,6 +14,7 @@
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_gamepads.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_system_ui.h"
 #include "platform/sdl/window_placement.h"
@@ -69,6 +70,7 @@ struct SdlBackend::Impl {
     std::unique_ptr<FontLibrary> fonts;
     std::unique_ptr<SceneRenderer> scene;
     SdlSystemUi ui;
+    std::unique_ptr<SdlGamepads> gamepads;  // none when SDL has no controller support here
     SDL_Texture* captureTarget = nullptr;  // kept between captures, remade when the size changes
     double frameIntervalMs = 1000 / kMaxFramesPerSecond;
     bool quit = false;
@@ -96,6 +98,9 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) failToStart("cannot start SDL");
+    // Without controller support the game still runs on keyboard and mouse.
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl_->gamepads = std::make_unique<SdlGamepads>();
+    else std::fprintf(stderr, "tillowby: no game controllers: %s\n", SDL_GetError());
     // Multisampling smooths the edges of shapes and turned pictures on OpenGL renderers.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, kMultisamples);
@@ -136,6 +141,7 @@ SdlBackend::~SdlBackend() {
     s.scene.reset();
     if (s.captureTarget) SDL_DestroyTexture(s.captureTarget);
     s.fonts.reset();
+    s.gamepads.reset();
     SDL_DestroyRenderer(s.renderer);
     SDL_DestroyWindow(s.window);
     SDL_Quit();
@@ -200,6 +206,10 @@ void SdlBackend::pumpInput(Platform& platform) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) s.handle(e, platform);
 }
+
+bool SdlBackend::quitRequested() const { return impl_->quit; }
+
+size_t SdlBackend::gamepadCount() const { return impl_->gamepads ? impl_->gamepads->openCount() : 0; }
 
 void SdlBackend::run(Platform& platform) {
     Impl& s = *impl_;
@@ -288,6 +298,7 @@ void SdlBackend::Impl::handle(const SDL_Event& e, Platform& platform) {
             if (e.tfinger.touchId != SDL_MOUSE_TOUCHID) deliverFinger(e.tfinger, platform);
             break;
         default:
+            if (gamepads) gamepads->handle(e, platform.events);
             break;
     }
 }
@@ -298,8 +309,11 @@ void SdlBackend::Impl::handleKey(const SDL_KeyboardEvent& key, Platform& platfor
         if (key.type == SDL_KEYDOWN) toggleFullscreen();
         return;
     }
-    platform.events.deliverKey(
-        {key.type == SDL_KEYDOWN ? "down" : "up", keyNameFor(key.keysym.sym), nativeKeyCodeFor(key.keysym.sym)});
+    const bool handled = platform.events.deliverKey({key.type == SDL_KEYDOWN ? "down" : "up", keyNameFor(key.keysym.sym),
+                                                     nativeKeyCodeFor(key.keysym.sym, platform.facts.platformName)});
+    // The platform's own handling of a key nobody took: Android's back key
+    // leaves the app.
+    if (!handled && key.type == SDL_KEYDOWN && key.keysym.sym == SDLK_AC_BACK) quit = true;
 }
 
 // Mouse positions are in window coordinates, which on high-density screens

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop backend: a resizable SDL window (F11 toggles full screen), the
 // mouse as touch 1 and touch-screen fingers as further touches, keyboard keys
-// as raw key events, SDL_mixer for sound, SDL_ttf for texts, SDL_image for
+// as raw key events, game controllers as raw key events too (hot-plugged),
+// SDL_mixer for sound, SDL_ttf for texts, SDL_image for
 // pictures, native message boxes and the system's URL opener.
 #include <memory>
 
@@ -30,6 +31,10 @@ public:
 
     // Runs frames on the real clock until the window is closed.
     void run(Platform& platform);
+    // The window was closed, or a key asked the app to leave.
+    bool quitRequested() const;
+    // Game controllers open now.
+    size_t gamepadCount() const;
 
 private:
     struct Impl;

@@ -58,4 +58,62 @@ int nativeKeyCodeFor(SDL_Keycode key) {
     }
 }
 
+namespace {
+
+// macOS virtual key codes of the ANSI keyboard.
+int macKeyCodeFor(SDL_Keycode key) {
+    static constexpr int letters[26] = {0,  11, 8,  2,  14, 3,  5,  4,  34, 38, 40, 37, 46,
+                                        45, 31, 35, 12, 15, 1,  17, 32, 9,  13, 7,  16, 6};
+    static constexpr int digits[10] = {29, 18, 19, 20, 21, 23, 22, 26, 28, 25};
+    if (key >= SDLK_a && key <= SDLK_z) return letters[key - SDLK_a];
+    if (key >= SDLK_0 && key <= SDLK_9) return digits[key - SDLK_0];
+    switch (key) {
+        case SDLK_RETURN: return 36;
+        case SDLK_TAB: return 48;
+        case SDLK_SPACE: return 49;
+        case SDLK_BACKSPACE: return 51;
+        case SDLK_ESCAPE: return 53;
+        case SDLK_LEFTBRACKET: return 33;
+        case SDLK_RIGHTBRACKET: return 30;
+        case SDLK_KP_ENTER: return 76;
+        case SDLK_LEFT: return 123;
+        case SDLK_RIGHT: return 124;
+        case SDLK_DOWN: return 125;
+        case SDLK_UP: return 126;
+        default: return static_cast<int>(key);
+    }
+}
+
+// Android key codes of a keyboard on an Android device.
+int androidKeyCodeFor(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 29 + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return 7 + (key - SDLK_0);
+    switch (key) {
+        case SDLK_UP: return 19;
+        case SDLK_DOWN: return 20;
+        case SDLK_LEFT: return 21;
+        case SDLK_RIGHT: return 22;
+        case SDLK_AC_BACK: return 4;
+        case SDLK_TAB: return 61;
+        case SDLK_SPACE: return 62;
+        case SDLK_RETURN: return 66;
+        case SDLK_BACKSPACE: return 67;
+        case SDLK_LEFTBRACKET: return 71;
+        case SDLK_RIGHTBRACKET: return 72;
+        case SDLK_MENU: return 82;
+        case SDLK_ESCAPE: return 111;
+        case SDLK_KP_ENTER: return 160;
+        default: return static_cast<int>(key);
+    }
+}
+
+}  // namespace
+
+int nativeKeyCodeFor(SDL_Keycode key, const std::string& platformName) {
+    if (platformName == "Win") return nativeKeyCodeFor(key);
+    if (platformName == "Mac OS X") return macKeyCodeFor(key);
+    if (platformName == "Android") return androidKeyCodeFor(key);
+    return static_cast<int>(key);
+}
+
 }  // namespace tb
