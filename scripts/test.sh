@@ -16,16 +16,19 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 "$here/scripts/package_check.sh" "$here/build"
 "$here/scripts/window_check.sh" "$here/build"
 
-# The sanitizer build shares the content pack of the normal build.
+# The sanitizer build shares the content pack of the normal build; it is
+# built without optimisation, which compiles fastest and lets the sanitizers
+# see the most.
 "$here/scripts/setup.sh" "$here/build-sanitize" -DTILLOWBY_SANITIZE=ON -DTILLOWBY_CONTENT=OFF \
-  -DTILLOWBY_PACK_DIR="$here/build/resources"
+  -DTILLOWBY_PACK_DIR="$here/build/resources" -DCMAKE_BUILD_TYPE=Debug
 (cd "$here/build-sanitize" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --output-on-failure -j"$jobs")
 
 # The whole tree (tests and benchmarks too) must also build with clang, with
-# no warning.
+# no warning (unoptimised and without debug information: only the warnings
+# are wanted from it).
 CXX=clang++ "$here/scripts/setup.sh" "$here/build-clang" -DTILLOWBY_CONTENT=OFF \
-  -DTILLOWBY_PACK_DIR="$here/build/resources" -DCMAKE_CXX_FLAGS=-Werror
+  -DTILLOWBY_PACK_DIR="$here/build/resources" -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-Werror -O0"
 
 # Slow figures never fail the run; a benchmark that crashes or aborts does.
 if [ -x "$here/build/tillowby_bench" ]; then
