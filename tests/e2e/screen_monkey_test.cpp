@@ -128,7 +128,9 @@ private:
         if (h_->game.gate().isOpen()) screensSeen.insert("parentalGate");
 
         const auto urls = h_->query("urls");
-        if (!passedGate) ASSERT_TRUE(urls.empty()) << "an address opened without the gate: " << urls.dump();
+        if (!passedGate) {
+            ASSERT_TRUE(urls.empty()) << "an address opened without the gate: " << urls.dump();
+        }
 
         if (before == "game" && now != "game") leftSceneAt_ = h_->platform.now();
         if (leftSceneAt_ && now != "game" && h_->platform.now() - *leftSceneAt_ > 3000) {
