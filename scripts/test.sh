@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the suite (unit, subsystem,
-# end-to-end and the content pack check) on the normal build, the install and
+# end-to-end, the content pack check, the monkey over every screen and the
+# kill loop) on the normal build, the install and
 # the .deb (scripts/package_check.sh), the real window under Xvfb
 # (scripts/window_check.sh), then the suite again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a build with clang that
-# must give no warning, and the benchmarks once so their figures show (a
+# must give no warning and that runs every fuzz target for a few seconds, and the benchmarks once so their figures show (a
 # benchmark that crashes fails the run; slow figures never do).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,10 +26,15 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
   ctest --output-on-failure -j"$jobs")
 
 # The whole tree (tests and benchmarks too) must also build with clang, with
-# no warning (unoptimised and without debug information: only the warnings
-# are wanted from it).
+# no warning. It is also the fuzz build: every library instrumented for
+# libFuzzer and the sanitizers, and each fuzz target run over its seed
+# corpus, its saved regression cases and a few seconds of fuzzing (ctest
+# label "fuzz"). Without debug information: only its warnings and its
+# fuzzing are wanted from it.
 CXX=clang++ "$here/scripts/setup.sh" "$here/build-clang" -DTILLOWBY_CONTENT=OFF \
-  -DTILLOWBY_PACK_DIR="$here/build/resources" -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-Werror -O0"
+  -DTILLOWBY_PACK_DIR="$here/build/resources" -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-Werror -O1" \
+  -DTILLOWBY_FUZZ=ON
+(cd "$here/build-clang" && ctest --output-on-failure -j"$jobs" -L fuzz)
 
 # Slow figures never fail the run; a benchmark that crashes or aborts does.
 if [ -x "$here/build/tillowby_bench" ]; then

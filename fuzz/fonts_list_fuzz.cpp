@@ -1,0 +1,18 @@
+// The fonts list ("fonts.json" of the content folder) from any text, read by
+// the bring-up of a game on the headless platform.
+#include "fuzz_rig.h"
+#include "shell/app.h"
+#include "shell/shell.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace tb;
+    using namespace tb::fuzz;
+    static ScratchDir documents("fonts-docs"), resources("fonts-res");
+    static const BuildRecord record;
+    QuietPlatform rig(documents.path(), resources.path());
+    resources.write(record.root + "/fonts.json", textOf(data, size));
+    App app(rig.platform, record);
+    Shell shell(app);
+    shell.bringUp();
+    return 0;
+}

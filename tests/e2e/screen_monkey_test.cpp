@@ -1,0 +1,185 @@
+// The monkey: random touches (fingers 1 to 5, every phase, out of order, off
+// the screen), keys, controller buttons, alert answers and waits, over every
+// screen from the title and from each scene, on the in-process game. As it
+// goes it checks that the display tree stays bounded, that every saved file
+// parses, that no outside address opens unless the parental gate was passed
+// in that action, and that no particle is left once a scene has been left.
+// TILLOWBY_MONKEY_EVENTS and TILLOWBY_MONKEY_SEED set the length and the
+// seed of a long run (scripts/soak.sh); the suite runs a short one.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <random>
+#include <set>
+
+#include "particles/particles.h"
+#include "platform/json_text.h"
+#include "support/game_harness.h"
+
+namespace tb::testing {
+namespace {
+
+long long fromEnvironment(const char* name, long long fallback) {
+    const char* v = std::getenv(name);
+    return v && *v ? std::atoll(v) : fallback;
+}
+
+size_t nodeCount(const DisplayObject& o) {
+    size_t n = 1;
+    for (const auto& child : o.children()) n += nodeCount(*child);
+    return n;
+}
+
+std::string num(double v) { return std::to_string(v); }
+
+class Monkey {
+public:
+    Monkey(uint64_t seed, int scene) : rng_(seed) {
+        HarnessOptions o;
+        o.scene = scene;
+        o.seed = static_cast<long long>(seed % 100000);
+        h_ = std::make_unique<GameHarness>(o, &documents_);
+        h_->advance(scene ? 6000 : 5500);
+        baseNodes_ = nodeCount(*h_->platform.stage);
+    }
+
+    // One random event, then the invariants.
+    void step() {
+        const std::string before = h_->game.app().state.currentState;
+        bool passedGate = false;
+        const int kind = pick(100);
+        if (h_->game.gate().isOpen() && kind < 15) {
+            typeChallenge();
+            passedGate = true;
+        } else if (kind < 70) {
+            touch();
+        } else if (kind < 78) {
+            key();
+        } else if (kind < 86) {
+            pad();
+        } else if (kind < 89) {
+            run("alert " + std::to_string(1 + pick(3)));
+        } else {
+            run("advance " + std::to_string(pick(10) == 0 ? 1 + pick(4000) : 1 + pick(200)));
+        }
+        ++events;
+        check(before, passedGate);
+    }
+
+    std::set<std::string> screensSeen;
+    long long events = 0;
+
+private:
+    int pick(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
+
+    void run(const std::string& script) {
+        for (const auto& reply : h_->run(script))
+            if (reply.contains("error") && script.rfind("alert", 0) != 0)
+                ADD_FAILURE() << "the driver refused: " << script << " -> " << reply.dump();
+    }
+
+    void touch() {
+        static const char* phases[] = {"began", "moved", "ended", "cancelled"};
+        const int id = 1 + pick(5);
+        // Mostly on the content area, sometimes well off it.
+        const bool off = pick(10) == 0;
+        const double x = off ? -300 + pick(1100) : -40 + pick(600);
+        const double y = off ? -300 + pick(1000) : -20 + pick(430);
+        // Fingers usually go down, move and lift in order; sometimes not.
+        std::string phase;
+        if (pick(5) == 0) phase = phases[pick(4)];
+        else if (!down_.count(id)) phase = "began";
+        else phase = pick(4) ? "moved" : (pick(4) ? "ended" : "cancelled");
+        if (phase == "began") down_.insert(id);
+        else if (phase == "ended" || phase == "cancelled") down_.erase(id);
+        run("touch " + phase + " " + num(x) + " " + num(y) + " " + std::to_string(id) + "\nadvance " +
+            std::to_string(1 + pick(40)));
+    }
+
+    void key() {
+        static const char* keys[] = {"up", "down", "left", "right", "enter", "space", "back", "escape",
+                                     "mediaPlayPause", "menu", "buttonA", "buttonB", "a", "tab"};
+        const std::string name = keys[pick(std::size(keys))];
+        run("key down " + name + "\nadvance " + std::to_string(1 + pick(60)) + "\nkey up " + name + "\nadvance 17");
+    }
+
+    void pad() {
+        static const char* buttons[] = {"up", "down", "left", "right", "a", "b", "x", "y", "start", "back"};
+        const std::string b = buttons[pick(std::size(buttons))];
+        run("pad down " + b + "\nadvance " + std::to_string(1 + pick(60)) + "\npad up " + b + "\nadvance 17");
+    }
+
+    // What a parent does: the three digits shown, on the gate's keys.
+    void typeChallenge() {
+        for (int d : h_->game.gate().challenge()) {
+            const int i = d == 0 ? 9 : d - 1;
+            const double x = 256 + (i % 5 - 2) * 54, y = 192 + 78.5 + (i < 5 ? -27 : 27);
+            run("touch began " + num(x) + " " + num(y) + " 1\nadvance 17\ntouch ended " + num(x) + " " + num(y) +
+                " 1\nadvance 17");
+        }
+        down_.erase(1);
+        run("advance 2500");
+    }
+
+    void check(const std::string& before, bool passedGate) {
+        const App& app = h_->game.app();
+        const std::string now = app.state.currentState;
+        screensSeen.insert(now);
+        if (h_->game.gate().isOpen()) screensSeen.insert("parentalGate");
+
+        const auto urls = h_->query("urls");
+        if (!passedGate) {
+            ASSERT_TRUE(urls.empty()) << "an address opened without the gate: " << urls.dump();
+        }
+
+        if (before == "game" && now != "game") leftSceneAt_ = h_->platform.now();
+        if (leftSceneAt_ && now != "game" && h_->platform.now() - *leftSceneAt_ > 3000) {
+            ASSERT_EQ(app.particles->particleCount(), 0) << "particles left running after the scene was left";
+            leftSceneAt_.reset();
+        }
+        if (now == "game") leftSceneAt_.reset();
+
+        const size_t placed = h_->game.play().uiStickersPlaced.size();
+        const size_t nodes = nodeCount(*h_->platform.stage);
+        ASSERT_LE(nodes, 3 * baseNodes_ + 1500 + 40 * placed) << "the display tree grows without stickers to explain it";
+        ASSERT_LE(h_->platform.tweens.count(), 400u + 4 * placed) << "tweens pile up";
+
+        for (const char* name : {"savedData.txt", "stickerData.txt", "favoriteData.txt"}) {
+            const std::string text = documents_.read(name);
+            if (text.empty() && !std::filesystem::exists(documents_.file(name))) continue;
+            ASSERT_TRUE(parseJsonText(text).has_value()) << name << " does not parse after event " << events;
+        }
+    }
+
+    std::mt19937_64 rng_;
+    TempDir documents_;
+    std::unique_ptr<GameHarness> h_;
+    std::set<int> down_;
+    size_t baseNodes_ = 0;
+    std::optional<double> leftSceneAt_;
+};
+
+TEST(ScreenMonkey, EveryScreenSurvivesRandomHandsKeysAndButtons) {
+    const long long total = fromEnvironment("TILLOWBY_MONKEY_EVENTS", 10000);
+    const uint64_t seed = static_cast<uint64_t>(fromEnvironment("TILLOWBY_MONKEY_SEED", 20240));
+    // One run from the title and one from each scene, sharing the events.
+    const long long perRun = std::max(1LL, total / 10);
+    std::set<std::string> screens;
+    long long events = 0;
+    for (int scene = 0; scene <= 9; ++scene) {
+        Monkey monkey(seed * 31 + static_cast<uint64_t>(scene), scene);
+        for (long long i = 0; i < perRun && !::testing::Test::HasFatalFailure(); ++i) monkey.step();
+        if (::testing::Test::HasFatalFailure()) {
+            FAIL() << "seed " << seed << ", run from scene " << scene << ", event " << monkey.events;
+        }
+        events += monkey.events;
+        screens.insert(monkey.screensSeen.begin(), monkey.screensSeen.end());
+    }
+    std::string seen;
+    for (const auto& s : screens) seen += s + " ";
+    std::printf("monkey: %lld events, screens seen: %s\n", events, seen.c_str());
+    EXPECT_TRUE(screens.count("select") && screens.count("game")) << seen;
+}
+
+}  // namespace
+}  // namespace tb::testing
