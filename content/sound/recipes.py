@@ -18,7 +18,7 @@ CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 def _code_version():
     """A change to how plans are made remakes every sound."""
     h = hashlib.sha1()
-    for name in ("plans.py", "midi.py"):
+    for name in ("plans.py", "midi.py", "levels.py"):
         with open(os.path.join(CONTENT_DIR, "sound", name), "rb") as f:
             h.update(f.read())
     return h.hexdigest()
@@ -79,7 +79,7 @@ SOUNDS = {
     "cat.mp3": Synth(MEOW + ["highpass", 350, "equalizer", 2700, "1.2q", 12, "lowpass", 4200,
                              "fade", "q", 0.04, 0.8, 0.6],
                      MEOW + ["highpass", 300, "equalizer", 950, "1q", 12, "lowpass", 1900,
-                             "fade", "h", 0.3, 0.8, 0.3]),
+                             "fade", "h", 0.3, 0.8, 0.3], kind="animal"),
     "mouse.mp3": Recording(A + "mammals/rodents/mouse.ogg"),
     "duck1.mp3": Recording(A + "birds/drake.ogg"),
     "duck2.mp3": Recording(A + "birds/duck.ogg", ["trim", 0, 1.2, "pitch", 500, *fade(1.2)]),
@@ -93,7 +93,8 @@ SOUNDS = {
     "catPurr.mp3": Synth(["synth", 2.0, "sawtooth", 26, "gain", -6, "lowpass", 260,
                           "tremolo", 0.7, 45, "fade", "q", 0.3, 2.0, 0.5],
                          ["synth", 2.0, "brownnoise", "gain", -6, "lowpass", 450, "tremolo", 26, 100,
-                          "tremolo", 0.7, 45, "vol", 0.7, "fade", "q", 0.3, 2.0, 0.5]),
+                          "tremolo", 0.7, 45, "vol", 0.7, "fade", "q", 0.3, 2.0, 0.5],
+                         kind="animal"),
 
     # Cartoon effects
     "boingLong.mp3": Synth(["synth", 0.9, "sine", "180-90", "tremolo", 14, 70, *fade(0.9, 0.5)]),
@@ -128,8 +129,11 @@ SOUNDS = {
                              for stride in range(4)
                              for hit, freq in [(0, 520), (0.09, 640), (0.17, 580)]]),
     "wood.mp3": Synth(repeated(tock(420, 0.08), 0.14, 2)),
-    "saw.mp3": Recording("household/tools/saw.ogg"),
-    "reel.mp3": Synth(["synth", 1.0, "square", 28, "highpass", 2500, *fade(1.0, 0.2)]),
+    "saw.mp3": Recording("household/tools/saw.ogg", kind="effect"),
+    # A reel's ratchet: 28 clicks a second, each ringing a little so it sounds
+    # more than a bare tick.
+    "reel.mp3": Synth(["synth", 1.0, "square", 28, "gain", -6, "highpass", 2500, "bandpass", 3000,
+                       "8q", *fade(1.0, 0.2)]),
     "tent.mp3": Synth(["synth", 0.5, "pinknoise", "sinc", "2000-6000", "tremolo", 60, 90,
                        *fade(0.5, 0.1)]),
     "slurp.mp3": Synth(["synth", 0.6, "pinknoise", "sinc", "300-900", "tremolo", 18, 60,
