@@ -49,8 +49,11 @@ REPEAT_TO = 1.2
 def read_samples(path):
     """Mono float samples at RATE of any sound file. MP3s decode through ffmpeg,
     which drops the encoder's delay and padding as the game's decoder does."""
-    result = subprocess.run(["ffmpeg", "-v", "error", "-i", path, "-ac", "1", "-ar", str(RATE),
-                             "-f", "f32le", "-"], capture_output=True, check=True)
+    # Named as MP3 outright: ffmpeg's guess from the first bytes misses on the
+    # shortest files.
+    forced = ["-f", "mp3"] if path.endswith(".mp3") else []
+    result = subprocess.run(["ffmpeg", "-v", "error", *forced, "-i", path, "-ac", "1",
+                             "-ar", str(RATE), "-f", "f32le", "-"], capture_output=True, check=True)
     samples = array.array("f")
     samples.frombytes(result.stdout[:len(result.stdout) // 4 * 4])
     return samples
