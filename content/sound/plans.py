@@ -17,10 +17,14 @@ RATE = 44100
 TUXPAINT = "/usr/share/tuxpaint/stamps"
 SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 GIRL_VOICE = "voice_cmu_us_slt_arctic_hts"
+# A man's lines: a packaged male voice, not the girl's pitched down.
+MALE_VOICE = "voice_kal_diphone"
 
 
 def sox(*args):
-    subprocess.run(["sox", *map(str, args)], check=True, capture_output=True)
+    # -R seeds sox's noise and dither the same every time, so an unchanged plan
+    # makes the same sound.
+    subprocess.run(["sox", "-R", *map(str, args)], check=True, capture_output=True)
 
 
 def finish(wav_in, target, effects=(), loop=False, kind="effect"):
@@ -37,6 +41,8 @@ def finish(wav_in, target, effects=(), loop=False, kind="effect"):
             samples = levels.trim_start(samples)
         samples = levels.level(samples, kind)
         if not loop:
+            # Whatever trails off below -60 dB of the peak is cut: nobody hears it.
+            samples = samples[:levels.end_of(samples, -60.0)]
             samples.extend([0.0] * int(0.05 * RATE))
         raw, levelled = os.path.join(tmp, "levelled.f32"), os.path.join(tmp, "levelled.wav")
         with open(raw, "wb") as f:
@@ -62,8 +68,9 @@ class Plan:
 
 
 class Speech(Plan):
-    """A line spoken by the packaged HTS voice; pitch in cents moves the voice
-    (the girl speaks a little higher than the voice's own pitch)."""
+    """A line spoken by a packaged Festival voice, the girl's HTS voice unless
+    told; pitch in cents moves the voice (the girl speaks a little higher than
+    the voice's own pitch)."""
 
     def __init__(self, text, pitch=250, tempo=1.0, extra=(), voice=GIRL_VOICE):
         self.text, self.pitch, self.tempo, self.extra = text, pitch, tempo, list(extra)

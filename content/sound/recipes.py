@@ -1,16 +1,17 @@
 """Which recipe makes each sound, and how a recipe becomes an MP3.
 
 Animals are real recordings from Tux Paint's stamps (the cat, which they lack as
-a friendly house cat, is made with sox); voices are the packaged
-HTS voice; effects are made with sox; music is played from notes.
+a friendly house cat, is made with sox); voices are the packaged Festival
+voices, laughs and the like are made with sox (sound/voiced.py); effects are
+made with sox; music is played from notes.
 """
 
 import hashlib
 import json
 import os
 
-from sound import music
-from sound.plans import Ambience, Music, Recording, Sequence, Speech, Synth
+from sound import music, voiced
+from sound.plans import MALE_VOICE, Ambience, Music, Recording, Sequence, Speech, Synth
 
 CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -18,7 +19,7 @@ CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 def _code_version():
     """A change to how plans are made remakes every sound."""
     h = hashlib.sha1()
-    for name in ("plans.py", "midi.py", "levels.py"):
+    for name in ("plans.py", "midi.py", "levels.py", "voiced.py"):
         with open(os.path.join(CONTENT_DIR, "sound", name), "rb") as f:
             h.update(f.read())
     return h.hexdigest()
@@ -116,7 +117,7 @@ SOUNDS = {
                                     *fade(0.1, 0.02)])),
                          (0.09, Synth(["synth", 0.45, "square", 1319, "lowpass", 3000,
                                        *fade(0.45, 0.35)]))),
-    "kiss.mp3": Speech("Mwah!", pitch=300),
+    "kiss.mp3": voiced.kiss(),
     "gate.mp3": Synth(["synth", 1.0, "sawtooth", "120-160", "tremolo", 26, 80, "lowpass", 900,
                        *fade(1.0, 0.3)]),
     "hinge.mp3": Synth(["synth", 0.7, "sawtooth", "320-260", "tremolo", 38, 85, "lowpass", 1500,
@@ -142,9 +143,7 @@ SOUNDS = {
                          *fade(0.9, 0.4)]),
     "foodCrunch.mp3": Synth(["synth", 0.45, "whitenoise", "highpass", 900, "tremolo", 22, 100,
                              *fade(0.45, 0.2)]),
-    "chomp.mp3": Sequence((0, Speech("Nom nom nom!", pitch=300)),
-                          (0.1, Synth(["synth", 0.45, "whitenoise", "highpass", 900,
-                                       "tremolo", 12, 100, "vol", 0.3, *fade(0.45, 0.2)]))),
+    "chomp.mp3": voiced.munching(),
     "hum.mp3": Synth(["synth", 1.2, "sine", 220, "sine", 330, "tremolo", 5, 40,
                       *fade(1.2, 0.4)]),
 
@@ -201,15 +200,16 @@ SOUNDS = {
     "readyForANewChallenge.mp3": Speech("Ready for a new challenge?"),
     "mmmm.mp3": Speech("Mmmmm! Yummy!"),
     "hey.mp3": Speech("Hey!", pitch=350),
-    "yehaw.mp3": Speech("Yee haw!", pitch=-250),
-    "girlLaugh.mp3": Speech("Hee hee hee!", pitch=450),
-    "boyLaugh.mp3": Speech("Ha ha ha!", pitch=-150),
-    "maleHi.mp3": Speech("Hi!", pitch=-550),
-    "maleHiThere.mp3": Speech("Hi there!", pitch=-550),
+    "yehaw.mp3": Speech("Yee haw!", pitch=0, voice=MALE_VOICE),
+    # Laughs are laughed, not read out: "hee hee hee", "ha ha ha".
+    "girlLaugh.mp3": voiced.laugh(["ee"] * 4, 440),
+    "boyLaugh.mp3": voiced.laugh(["ah"] * 3, 290),
+    "maleHi.mp3": Speech("Hi!", pitch=0, voice=MALE_VOICE),
+    "maleHiThere.mp3": Speech("Hi there!", pitch=0, voice=MALE_VOICE),
     "bugTalk.mp3": Speech("Hi! Hi!", pitch=900, tempo=1.3),
     "huhSilly.mp3": Speech("Huh?", pitch=350),
-    "laughSilly.mp3": Speech("Hee hee, ho ho!", pitch=500, tempo=1.15),
-    "gatorWow.mp3": Speech("Wow!", pitch=-300),
+    "laughSilly.mp3": voiced.laugh(["ee", "ee", "oh", "oh"], 470, step=0.92),
+    "gatorWow.mp3": Speech("Wow!", pitch=-100, voice=MALE_VOICE),
     "ahh.mp3": Speech("Awww!", pitch=250),
 }
 
