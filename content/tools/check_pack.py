@@ -15,6 +15,7 @@ neighbours 40 units away would run into it.
 """
 
 import argparse
+import concurrent.futures
 import json
 import os
 import struct
@@ -129,6 +130,12 @@ class Check:
 
     # Sounds
 
+    def sound_problems(self, path_and_loops):
+        """The problems of one sound, found apart from the rest of the check."""
+        check = Check(self.pack)
+        check.sound(*path_and_loops)
+        return check.problems
+
     def sound(self, path, loops):
         file = os.path.join(self.root, path)
         if not os.path.exists(file):
@@ -222,8 +229,10 @@ class Check:
             self.picture(path, size)
         for path in BAR_ICONS + sorted(manifest.tab_icons()):
             self.bar_icon(path)
-        for path, loops in manifest.sounds().items():
-            self.sound(path, loops)
+        # Sounds are decoded and measured by ffmpeg: several at once.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            for problems in pool.map(self.sound_problems, manifest.sounds().items()):
+                self.problems += problems
         for file in manifest.STICKER_SOUND_FILES.values():
             if f"Audio/{file}" not in manifest.sounds():
                 self.fail(f"Audio/{file}: in the sticker sound table, not in the manifest")
