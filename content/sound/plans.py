@@ -11,30 +11,51 @@ import subprocess
 import tempfile
 import wave
 
-from sound import midi
+from sound import levels, midi
 
 RATE = 44100
 TUXPAINT = "/usr/share/tuxpaint/stamps"
 SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 GIRL_VOICE = "voice_cmu_us_slt_arctic_hts"
+# A man's lines: a packaged male voice, not the girl's pitched down.
+MALE_VOICE = "voice_kal_diphone"
 
 
 def sox(*args):
-    subprocess.run(["sox", *map(str, args)], check=True, capture_output=True)
+    # -R seeds sox's noise and dither the same every time, so an unchanged plan
+    # makes the same sound.
+    subprocess.run(["sox", "-R", *map(str, args)], check=True, capture_output=True)
 
 
-def finish(wav_in, target, effects=(), loop=False):
-    """Level, pad and encode a WAV as the target MP3."""
+def finish(wav_in, target, effects=(), loop=False, kind="effect"):
+    """Shape, level and encode a WAV as the target MP3: the silence before the
+    sound cut (a loop keeps its start, where it joins its end), brought to its
+    kind's loudness with its peaks kept down, and a short quiet tail added."""
     with tempfile.TemporaryDirectory() as tmp:
-        levelled = os.path.join(tmp, "levelled.wav")
-        tail = [] if loop else ["pad", "0.02", "0.05"]
-        sox(wav_in, "-r", RATE, "-c", 1, "-b", 16, levelled, *effects, "norm", "-1", *tail)
+        shaped = os.path.join(tmp, "shaped.wav")
+        # Headroom first: sox clips above full scale, the level step does not.
+        sox(wav_in, "-r", RATE, "-c", 1, "-e", "floating-point", "-b", 32, shaped, *effects,
+            "norm", "-6")
+        samples = levels.read_samples(shaped)
+        if not loop:
+            samples = levels.trim_start(samples)
+        samples = levels.level(samples, kind)
+        if not loop:
+            # Whatever trails off below -60 dB of the peak is cut: nobody hears it.
+            samples = samples[:levels.end_of(samples, -60.0)]
+            samples.extend([0.0] * int(0.05 * RATE))
+        raw, levelled = os.path.join(tmp, "levelled.f32"), os.path.join(tmp, "levelled.wav")
+        with open(raw, "wb") as f:
+            f.write(levels.samples_to_bytes(samples))
+        sox("-t", "f32", "-r", RATE, "-c", 1, raw, "-b", 16, levelled)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         subprocess.run(["lame", "--quiet", "-V", "4", levelled, target], check=True)
 
 
 class Plan:
     effects = ()
+    # Which loudness target of levels.TARGETS the sound is made to.
+    kind = "effect"
 
     def key(self):
         return json.dumps([type(self).__name__, self.__dict__], sort_keys=True, default=str)
@@ -43,30 +64,32 @@ class Plan:
         with tempfile.TemporaryDirectory() as tmp:
             raw = os.path.join(tmp, "raw.wav")
             self.make(raw, tmp)
-            finish(raw, target, self.effects)
+            finish(raw, target, self.effects, kind=self.kind)
 
 
 class Speech(Plan):
-    """A line spoken by the packaged HTS voice; pitch in cents moves the voice
-    (the girl speaks a little higher than the voice's own pitch)."""
+    """A line spoken by a packaged Festival voice, the girl's HTS voice unless
+    told; pitch in cents moves the voice (the girl speaks a little higher than
+    the voice's own pitch)."""
 
-    def __init__(self, text, pitch=250, tempo=1.0, extra=()):
+    def __init__(self, text, pitch=250, tempo=1.0, extra=(), voice=GIRL_VOICE):
         self.text, self.pitch, self.tempo, self.extra = text, pitch, tempo, list(extra)
+        self.voice, self.kind = voice, "voice"
         self.effects = ["pitch", pitch, "tempo", "-s", tempo, *self.extra]
 
     def make(self, raw, tmp):
         text_file = os.path.join(tmp, "line.txt")
         with open(text_file, "w") as f:
             f.write(self.text)
-        subprocess.run(["text2wave", "-eval", f"({GIRL_VOICE})", text_file, "-o", raw],
+        subprocess.run(["text2wave", "-eval", f"({self.voice})", text_file, "-o", raw],
                        check=True, capture_output=True)
 
 
 class Recording(Plan):
     """A recording from Tux Paint's stamps, trimmed and shaped."""
 
-    def __init__(self, file, effects=()):
-        self.file = file
+    def __init__(self, file, effects=(), kind="animal"):
+        self.file, self.kind = file, kind
         self.effects = list(effects)
         self.size = os.path.getsize(os.path.join(TUXPAINT, file))
 
@@ -78,9 +101,9 @@ class Synth(Plan):
     """A sound made by sox alone: each voice is a list of sox arguments after
     "-n"; voices are mixed."""
 
-    def __init__(self, *voices, effects=()):
+    def __init__(self, *voices, effects=(), kind="effect"):
         self.voices = [list(v) for v in voices]
-        self.effects = list(effects)
+        self.effects, self.kind = list(effects), kind
 
     def make(self, raw, tmp):
         parts = []
@@ -97,12 +120,13 @@ class Synth(Plan):
 class Sequence(Plan):
     """Sounds of other plans one after another, each started at its offset (s)."""
 
-    def __init__(self, *timed, effects=()):
+    def __init__(self, *timed, effects=(), kind="effect"):
         self.timed = [(offset, plan) for offset, plan in timed]
-        self.effects = list(effects)
+        self.effects, self.kind = list(effects), kind
 
     def key(self):
-        return json.dumps(["Sequence", [(o, p.key()) for o, p in self.timed], self.effects])
+        return json.dumps(["Sequence", [(o, p.key()) for o, p in self.timed], self.effects,
+                           self.kind])
 
     def make(self, raw, tmp):
         parts = []
@@ -127,9 +151,11 @@ class Music(Plan):
 
     def __init__(self, score, loop_seconds=None, gain=0.0):
         self.score, self.loop_seconds, self.gain = score, loop_seconds, gain
+        # A looping tune is music; a few notes played on a touch are an effect.
+        self.kind = "music" if loop_seconds else "effect"
 
     def key(self):
-        return json.dumps(["Music", self.score, self.loop_seconds, self.gain])
+        return json.dumps(["Music", self.score, self.loop_seconds, self.gain, self.kind])
 
     def render(self, target):
         with tempfile.TemporaryDirectory() as tmp:
@@ -141,14 +167,16 @@ class Music(Plan):
             sox(wav, "-c", 1, "-b", 16, mono, "gain", self.gain)
             if self.loop_seconds:
                 fold_loop(mono, self.loop_seconds)
-                finish(mono, target, ["fade", "t", 0.015, 0, 0.015], loop=True)
+                finish(mono, target, ["fade", "t", 0.015, 0, 0.015], loop=True, kind=self.kind)
             else:
-                finish(mono, target, ["silence", 1, 0.01, "0.1%", "reverse", "silence", 1,
-                                      0.01, "0.1%", "reverse"])
+                finish(mono, target, ["reverse", "silence", 1, 0.01, "0.1%", "reverse"],
+                       kind=self.kind)
 
 
 class Ambience(Plan):
     """A looping bed: voices mixed, then folded into a seamless loop."""
+
+    kind = "music"
 
     def __init__(self, seconds, *voices):
         self.seconds = seconds
@@ -168,7 +196,7 @@ class Ambience(Plan):
             mixed = os.path.join(tmp, "mixed.wav")
             sox("-m", *parts, mixed, "trim", 0, self.seconds + 2)
             fold_loop(mixed, self.seconds, crossfade=2.0)
-            finish(mixed, target, ["fade", "t", 0.03, 0, 0.03], loop=True)
+            finish(mixed, target, ["fade", "t", 0.03, 0, 0.03], loop=True, kind=self.kind)
 
 
 def fold_loop(path, seconds, crossfade=0.0):

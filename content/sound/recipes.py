@@ -1,16 +1,17 @@
 """Which recipe makes each sound, and how a recipe becomes an MP3.
 
 Animals are real recordings from Tux Paint's stamps (the cat, which they lack as
-a friendly house cat, is made with sox); voices are the packaged
-HTS voice; effects are made with sox; music is played from notes.
+a friendly house cat, is made with sox); voices are the packaged Festival
+voices, laughs and the like are made with sox (sound/voiced.py); effects are
+made with sox; music is played from notes.
 """
 
 import hashlib
 import json
 import os
 
-from sound import music
-from sound.plans import Ambience, Music, Recording, Sequence, Speech, Synth
+from sound import music, voiced
+from sound.plans import MALE_VOICE, Ambience, Music, Recording, Sequence, Speech, Synth
 
 CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -18,7 +19,7 @@ CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 def _code_version():
     """A change to how plans are made remakes every sound."""
     h = hashlib.sha1()
-    for name in ("plans.py", "midi.py"):
+    for name in ("plans.py", "midi.py", "levels.py", "voiced.py"):
         with open(os.path.join(CONTENT_DIR, "sound", name), "rb") as f:
             h.update(f.read())
     return h.hexdigest()
@@ -79,7 +80,7 @@ SOUNDS = {
     "cat.mp3": Synth(MEOW + ["highpass", 350, "equalizer", 2700, "1.2q", 12, "lowpass", 4200,
                              "fade", "q", 0.04, 0.8, 0.6],
                      MEOW + ["highpass", 300, "equalizer", 950, "1q", 12, "lowpass", 1900,
-                             "fade", "h", 0.3, 0.8, 0.3]),
+                             "fade", "h", 0.3, 0.8, 0.3], kind="animal"),
     "mouse.mp3": Recording(A + "mammals/rodents/mouse.ogg"),
     "duck1.mp3": Recording(A + "birds/drake.ogg"),
     "duck2.mp3": Recording(A + "birds/duck.ogg", ["trim", 0, 1.2, "pitch", 500, *fade(1.2)]),
@@ -93,7 +94,8 @@ SOUNDS = {
     "catPurr.mp3": Synth(["synth", 2.0, "sawtooth", 26, "gain", -6, "lowpass", 260,
                           "tremolo", 0.7, 45, "fade", "q", 0.3, 2.0, 0.5],
                          ["synth", 2.0, "brownnoise", "gain", -6, "lowpass", 450, "tremolo", 26, 100,
-                          "tremolo", 0.7, 45, "vol", 0.7, "fade", "q", 0.3, 2.0, 0.5]),
+                          "tremolo", 0.7, 45, "vol", 0.7, "fade", "q", 0.3, 2.0, 0.5],
+                         kind="animal"),
 
     # Cartoon effects
     "boingLong.mp3": Synth(["synth", 0.9, "sine", "180-90", "tremolo", 14, 70, *fade(0.9, 0.5)]),
@@ -115,7 +117,7 @@ SOUNDS = {
                                     *fade(0.1, 0.02)])),
                          (0.09, Synth(["synth", 0.45, "square", 1319, "lowpass", 3000,
                                        *fade(0.45, 0.35)]))),
-    "kiss.mp3": Speech("Mwah!", pitch=300),
+    "kiss.mp3": voiced.kiss(),
     "gate.mp3": Synth(["synth", 1.0, "sawtooth", "120-160", "tremolo", 26, 80, "lowpass", 900,
                        *fade(1.0, 0.3)]),
     "hinge.mp3": Synth(["synth", 0.7, "sawtooth", "320-260", "tremolo", 38, 85, "lowpass", 1500,
@@ -128,8 +130,11 @@ SOUNDS = {
                              for stride in range(4)
                              for hit, freq in [(0, 520), (0.09, 640), (0.17, 580)]]),
     "wood.mp3": Synth(repeated(tock(420, 0.08), 0.14, 2)),
-    "saw.mp3": Recording("household/tools/saw.ogg"),
-    "reel.mp3": Synth(["synth", 1.0, "square", 28, "highpass", 2500, *fade(1.0, 0.2)]),
+    "saw.mp3": Recording("household/tools/saw.ogg", kind="effect"),
+    # A reel's ratchet: 28 clicks a second, each ringing a little so it sounds
+    # more than a bare tick.
+    "reel.mp3": Synth(["synth", 1.0, "square", 28, "gain", -6, "highpass", 2500, "bandpass", 3000,
+                       "8q", *fade(1.0, 0.2)]),
     "tent.mp3": Synth(["synth", 0.5, "pinknoise", "sinc", "2000-6000", "tremolo", 60, 90,
                        *fade(0.5, 0.1)]),
     "slurp.mp3": Synth(["synth", 0.6, "pinknoise", "sinc", "300-900", "tremolo", 18, 60,
@@ -138,9 +143,7 @@ SOUNDS = {
                          *fade(0.9, 0.4)]),
     "foodCrunch.mp3": Synth(["synth", 0.45, "whitenoise", "highpass", 900, "tremolo", 22, 100,
                              *fade(0.45, 0.2)]),
-    "chomp.mp3": Sequence((0, Speech("Nom nom nom!", pitch=300)),
-                          (0.1, Synth(["synth", 0.45, "whitenoise", "highpass", 900,
-                                       "tremolo", 12, 100, "vol", 0.3, *fade(0.45, 0.2)]))),
+    "chomp.mp3": voiced.munching(),
     "hum.mp3": Synth(["synth", 1.2, "sine", 220, "sine", 330, "tremolo", 5, 40,
                       *fade(1.2, 0.4)]),
 
@@ -197,15 +200,16 @@ SOUNDS = {
     "readyForANewChallenge.mp3": Speech("Ready for a new challenge?"),
     "mmmm.mp3": Speech("Mmmmm! Yummy!"),
     "hey.mp3": Speech("Hey!", pitch=350),
-    "yehaw.mp3": Speech("Yee haw!", pitch=-250),
-    "girlLaugh.mp3": Speech("Hee hee hee!", pitch=450),
-    "boyLaugh.mp3": Speech("Ha ha ha!", pitch=-150),
-    "maleHi.mp3": Speech("Hi!", pitch=-550),
-    "maleHiThere.mp3": Speech("Hi there!", pitch=-550),
+    "yehaw.mp3": Speech("Yee haw!", pitch=0, voice=MALE_VOICE),
+    # Laughs are laughed, not read out: "hee hee hee", "ha ha ha".
+    "girlLaugh.mp3": voiced.laugh(["ee"] * 4, 440),
+    "boyLaugh.mp3": voiced.laugh(["ah"] * 3, 290),
+    "maleHi.mp3": Speech("Hi!", pitch=0, voice=MALE_VOICE),
+    "maleHiThere.mp3": Speech("Hi there!", pitch=0, voice=MALE_VOICE),
     "bugTalk.mp3": Speech("Hi! Hi!", pitch=900, tempo=1.3),
     "huhSilly.mp3": Speech("Huh?", pitch=350),
-    "laughSilly.mp3": Speech("Hee hee, ho ho!", pitch=500, tempo=1.15),
-    "gatorWow.mp3": Speech("Wow!", pitch=-300),
+    "laughSilly.mp3": voiced.laugh(["ee", "ee", "oh", "oh"], 470, step=0.92),
+    "gatorWow.mp3": Speech("Wow!", pitch=-100, voice=MALE_VOICE),
     "ahh.mp3": Speech("Awww!", pitch=250),
 }
 

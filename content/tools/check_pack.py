@@ -5,14 +5,17 @@
 
 Fails (exit 1, one line per problem) when a picture that the manifest, the
 catalogues, the scene list or the title data name is missing at any of its
-three sizes or has the wrong pixel size; when a sound does not decode or a loop
-would click; when a catalogue reference does not resolve; when an animation id,
+three sizes or has the wrong pixel size; when a sound does not decode, a loop
+would click, a sound is off its kind's loudness target by more than 2 LU, its
+true peak reaches -1 dBTP, or a sound that does not loop starts 30 ms late or
+more; when a catalogue reference does not resolve; when an animation id,
 effect id or sound key is unknown; when there are more than four tabs; or when
 a bar icon is blank or draws outside the middle of its picture, where its
 neighbours 40 units away would run into it.
 """
 
 import argparse
+import concurrent.futures
 import json
 import os
 import struct
@@ -23,6 +26,8 @@ CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, CONTENT_DIR)
 
 import manifest  # noqa: E402
+from sound import levels  # noqa: E402
+from sound import recipes as sound_recipes  # noqa: E402
 from PIL import Image  # noqa: E402
 
 ROOT = "tillowby"
@@ -125,21 +130,49 @@ class Check:
 
     # Sounds
 
+    def sound_problems(self, path_and_loops):
+        """The problems of one sound, found apart from the rest of the check."""
+        check = Check(self.pack)
+        check.sound(*path_and_loops)
+        return check.problems
+
     def sound(self, path, loops):
         file = os.path.join(self.root, path)
         if not os.path.exists(file):
             self.fail(f"{path}: missing")
             return
-        samples = decode(file)
+        try:
+            samples = levels.read_samples(file)
+        except subprocess.CalledProcessError:
+            samples = None
         if samples is None or len(samples) < 441:
             self.fail(f"{path}: does not decode to a sound")
-        elif loops:
+            return
+        if loops:
             # The join of a loop must not jump: both ends quiet and close together.
-            # (The decoded ends include the encoder's few padding samples.)
             head, tail = samples[:64], samples[-64:]
-            edge = max(abs(v) for v in head + tail)
-            if edge > 5000 or abs(samples[0] - samples[-1]) > 3000:
-                self.fail(f"{path}: loop join clicks (edge level {edge})")
+            edge = max(abs(v) for v in head + tail) * 32768
+            if edge > 5000 or abs(samples[0] - samples[-1]) * 32768 > 3000:
+                self.fail(f"{path}: loop join clicks (edge level {edge:.0f})")
+        plan = sound_recipes.plan_for(path, loops, {})
+        if plan is None:
+            self.fail(f"{path}: has no recipe")
+            return
+        self.sound_levels(path, samples, plan.kind, loops)
+
+    def sound_levels(self, path, samples, kind, loops):
+        """Its kind's loudness, no clipping, and (unless it loops) no late start."""
+        got = levels.measure(samples)
+        target = levels.TARGETS[kind]
+        if abs(got.loudness - target) > levels.TOLERANCE_LU:
+            self.fail(f"{path}: {got.loudness:.1f} LUFS, off the {kind} target of {target} "
+                      f"(within {levels.TOLERANCE_LU:g} LU)")
+        if got.true_peak >= levels.PEAK_LIMIT:
+            self.fail(f"{path}: true peak {got.true_peak:.1f} dBTP, wants below "
+                      f"{levels.PEAK_LIMIT:g}")
+        if not loops and got.start >= levels.START_LIMIT:
+            self.fail(f"{path}: starts {got.start * 1000:.0f} ms late, wants under "
+                      f"{levels.START_LIMIT * 1000:.0f} ms")
 
     # Catalogues
 
@@ -196,8 +229,10 @@ class Check:
             self.picture(path, size)
         for path in BAR_ICONS + sorted(manifest.tab_icons()):
             self.bar_icon(path)
-        for path, loops in manifest.sounds().items():
-            self.sound(path, loops)
+        # Sounds are decoded and measured by ffmpeg: several at once.
+        with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
+            for problems in pool.map(self.sound_problems, manifest.sounds().items()):
+                self.problems += problems
         for file in manifest.STICKER_SOUND_FILES.values():
             if f"Audio/{file}" not in manifest.sounds():
                 self.fail(f"Audio/{file}: in the sticker sound table, not in the manifest")
@@ -260,16 +295,6 @@ def png_size(file):
     if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n":
         return None
     return struct.unpack(">II", head[16:24])
-
-
-def decode(file):
-    """Mono 16-bit samples of a sound file, or None when it does not decode."""
-    result = subprocess.run(["sox", file, "-t", "raw", "-e", "signed", "-b", "16",
-                             "-c", "1", "-"], capture_output=True)
-    if result.returncode != 0:
-        return None
-    data = result.stdout[:len(result.stdout) // 2 * 2]
-    return list(struct.unpack(f"<{len(data) // 2}h", data))
 
 
 def main():
