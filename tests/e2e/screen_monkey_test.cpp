@@ -32,16 +32,35 @@ size_t nodeCount(const DisplayObject& o) {
 
 std::string num(double v) { return std::to_string(v); }
 
+// Where a run starts: the title, a scene (by its number), or one of the
+// grown-ups' screens, which random hands seldom reach on their own.
+enum class Opening { title, scene, gate, optionsPanel, ratePrompt };
+
 class Monkey {
 public:
-    Monkey(uint64_t seed, int scene) : rng_(seed) {
+    Monkey(uint64_t seed, Opening opening, int scene = 0) : rng_(seed) {
+        if (opening == Opening::ratePrompt)  // the fifth opening offers the prompt on its first title
+            documents_.write("savedData.txt", R"({"appOpenNum": 4, "showPopupAt": 0, "enableSounds": true,
+                "enableMusic": true, "enablePromo": true, "convertedStickers": true, "convertedFavorite": true})");
         HarnessOptions o;
-        o.scene = scene;
+        o.scene = opening == Opening::scene ? scene : 0;
         o.seed = static_cast<long long>(seed % 100000);
         h_ = std::make_unique<GameHarness>(o, &documents_);
-        h_->advance(scene ? 6000 : 5500);
+        h_->advance(o.scene ? 6000 : 5500);
+        if (opening == Opening::gate || opening == Opening::optionsPanel) {
+            const nlohmann::json b = nodesNamed(h_->query("dump"), "openParentsMenu").at(0)["bounds"];
+            const double x = (b[0].get<double>() + b[2].get<double>()) / 2, y = (b[1].get<double>() + b[3].get<double>()) / 2;
+            run("touch began " + num(x) + " " + num(y) + " 1\nadvance 17\ntouch ended " + num(x) + " " + num(y) +
+                " 1\nadvance 1200");
+            if (opening == Opening::optionsPanel) {
+                typeChallenge();
+                panelPass_ = true;
+            }
+        }
         baseNodes_ = nodeCount(*h_->platform.stage);
+        screensSeen.insert(screen());
     }
+    std::string screen() const { return h_->game.app().state.currentState; }
 
     // One random event, then the invariants.
     void step() {
@@ -127,10 +146,15 @@ private:
         screensSeen.insert(now);
         if (h_->game.gate().isOpen()) screensSeen.insert("parentalGate");
 
+        // The options panel is a grown-up screen entered through the gate:
+        // its privacy and rate buttons open their pages while it stays.
+        const bool onPanelThroughGate = before == "parentsMenu" && panelPass_;
         const auto urls = h_->query("urls");
-        if (!passedGate) {
+        if (!passedGate && !onPanelThroughGate) {
             ASSERT_TRUE(urls.empty()) << "an address opened without the gate: " << urls.dump();
         }
+        if (now != "parentsMenu") panelPass_ = false;
+        else if (passedGate) panelPass_ = true;
 
         if (before == "game" && now != "game") leftSceneAt_ = h_->platform.now();
         if (leftSceneAt_ && now != "game" && h_->platform.now() - *leftSceneAt_ > 3000) {
@@ -157,20 +181,33 @@ private:
     std::set<int> down_;
     size_t baseNodes_ = 0;
     std::optional<double> leftSceneAt_;
+    bool panelPass_ = false;  // the options panel shown was entered through the gate
 };
 
 TEST(ScreenMonkey, EveryScreenSurvivesRandomHandsKeysAndButtons) {
     const long long total = fromEnvironment("TILLOWBY_MONKEY_EVENTS", 10000);
     const uint64_t seed = static_cast<uint64_t>(fromEnvironment("TILLOWBY_MONKEY_SEED", 20240));
-    // One run from the title and one from each scene, sharing the events.
-    const long long perRun = std::max(1LL, total / 10);
+    // One run from the title, one from each scene and one from each of the
+    // grown-ups' screens, sharing the events.
+    struct Run {
+        Opening opening;
+        int scene;
+        const char* startsOn;
+    };
+    std::vector<Run> runs = {{Opening::title, 0, "title"},
+                             {Opening::gate, 0, "parentalGate"},
+                             {Opening::optionsPanel, 0, "parentsMenu"},
+                             {Opening::ratePrompt, 0, "RateMenu"}};
+    for (int scene = 1; scene <= 9; ++scene) runs.push_back({Opening::scene, scene, "game"});
+    const long long perRun = std::max(1LL, total / static_cast<long long>(runs.size()));
     std::set<std::string> screens;
     long long events = 0;
-    for (int scene = 0; scene <= 9; ++scene) {
-        Monkey monkey(seed * 31 + static_cast<uint64_t>(scene), scene);
+    for (size_t r = 0; r < runs.size(); ++r) {
+        Monkey monkey(seed * 31 + r, runs[r].opening, runs[r].scene);
+        EXPECT_EQ(monkey.screen(), runs[r].startsOn) << "run " << r;
         for (long long i = 0; i < perRun && !::testing::Test::HasFatalFailure(); ++i) monkey.step();
         if (::testing::Test::HasFatalFailure()) {
-            FAIL() << "seed " << seed << ", run from scene " << scene << ", event " << monkey.events;
+            FAIL() << "seed " << seed << ", run " << r << " from " << runs[r].startsOn << ", event " << monkey.events;
         }
         events += monkey.events;
         screens.insert(monkey.screensSeen.begin(), monkey.screensSeen.end());
@@ -178,7 +215,8 @@ TEST(ScreenMonkey, EveryScreenSurvivesRandomHandsKeysAndButtons) {
     std::string seen;
     for (const auto& s : screens) seen += s + " ";
     std::printf("monkey: %lld events, screens seen: %s\n", events, seen.c_str());
-    EXPECT_TRUE(screens.count("select") && screens.count("game")) << seen;
+    for (const char* screen : {"title", "select", "game", "parentalGate", "parentsMenu", "RateMenu"})
+        EXPECT_TRUE(screens.count(screen)) << screen << " never reached; seen: " << seen;
 }
 
 }  // namespace
