@@ -32,7 +32,7 @@ export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 # label "fuzz"). Without debug information: only its warnings and its
 # fuzzing are wanted from it.
 CXX=clang++ "$here/scripts/setup.sh" "$here/build-clang" -DTILLOWBY_CONTENT=OFF \
-  -DTILLOWBY_PACK_DIR="$here/build/resources" -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-Werror -O1" \
+  -DTILLOWBY_PACK_DIR="$here/build/resources" -DCMAKE_BUILD_TYPE=None "-DCMAKE_CXX_FLAGS=-Werror -O0" \
   -DTILLOWBY_FUZZ=ON
 (cd "$here/build-clang" && ctest --output-on-failure -j"$jobs" -L fuzz)
 
