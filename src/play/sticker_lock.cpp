@@ -146,19 +146,28 @@ void StickerLock::holdCompleted() {
     hideRing();
     PlacedSticker* s = scene_.heldSticker();
     if (!s) return;
-    if (s->locked) {
-        s->locked = false;
+    if (!turnLock(*s, app_.layers.dragGroup)) {
         s->stopAnim = true;  // this touch's release must not animate it
-        app_.sound.playReservedChannel(app_.sound.named.lockStickerSound, channel::tray);
         popSticker(*s);
-        app_.layers.dragGroup->insert(s->image);
-    } else {
-        s->locked = true;
-        app_.sound.playReservedChannel(app_.sound.named.unlockStickerSound, channel::unlock);
-        app_.layers.bgStickersGroup->insert(s->image);
     }
     popIcon(*s);
     scene_.tray.layOutCloseControl();
+}
+
+// Locks a free sticker beneath the others, or frees a locked one into
+// `freedInto`, with the matching sound; returns whether it is locked now.
+// (The pack's names are the other way round: "lockStickerSound" is the
+// release, on the tray's channel.)
+bool StickerLock::turnLock(PlacedSticker& s, const Obj& freedInto) {
+    s.locked = !s.locked;
+    if (s.locked) {
+        app_.sound.playReservedChannel(app_.sound.named.unlockStickerSound, channel::unlock);
+        app_.layers.bgStickersGroup->insert(s.image);
+    } else {
+        app_.sound.playReservedChannel(app_.sound.named.lockStickerSound, channel::tray);
+        freedInto->insert(s.image);
+    }
+    return s.locked;
 }
 
 // A sticker let out of its lock swells to half as big again and back.
@@ -181,15 +190,7 @@ void StickerLock::lockPressed() {
     cancelHold();
     PlacedSticker* s = scene_.lockTextSelected;
     if (!s) return;
-    if (s->locked) {
-        s->locked = false;
-        app_.layers.placedStickersGroup->insert(s->image);
-        app_.sound.playReservedChannel(app_.sound.named.lockStickerSound, channel::tray);
-    } else {
-        s->locked = true;
-        app_.sound.playReservedChannel(app_.sound.named.unlockStickerSound, channel::unlock);
-        app_.layers.bgStickersGroup->insert(s->image);
-    }
+    turnLock(*s, app_.layers.placedStickersGroup);
     popIcon(*s);
     scene_.tray.layOutCloseControl();
     // No touch of the play area follows to save it: the lock is kept now.

@@ -52,7 +52,7 @@ public:
 
 private:
     void holdCompleted();
-    void lock(PlacedSticker& s);
+    bool turnLock(PlacedSticker& s, const Obj& freedInto);
     void popSticker(PlacedSticker& s);
     void popIcon(const PlacedSticker& s);
     void cancelRingTweens();

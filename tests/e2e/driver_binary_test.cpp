@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "support/game_harness.h"
+#include "support/program_run.h"
 
 namespace tb::testing {
 namespace {
@@ -116,18 +117,9 @@ TEST(HeadlessProgram, AnEmptyPackIsReportedInTheSimulatorOnlyAndNeverCrashes) {
 
 // Runs the program with `args` and no standard input; its exit code and
 // what it printed on both channels.
-// Runs the program with `args` (never against the maker's promotion server)
-// and returns its exit status and everything it printed.
+// Runs the program with `args`, never against the maker's promotion server.
 std::pair<int, std::string> runAndCollect(const std::string& args, const std::string& environment = "") {
-    const std::string command =
-        environment + " " + TILLOWBY_BINARY + kNoPromoServer + " " + args + " </dev/null 2>&1";
-    FILE* out = popen(command.c_str(), "r");
-    if (!out) return {-1, ""};
-    std::string text;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
-    return {WEXITSTATUS(pclose(out)), text};
+    return runBinary(kNoPromoServer + (" " + args), environment);
 }
 
 TEST(HeadlessProgram, NoPackWhereItShouldBeStopsWithAClearMessage) {
@@ -167,13 +159,8 @@ TEST(HeadlessProgram, WithoutDocumentsItSavesInAFolderRemovedAtExit) {
 
 TEST(HeadlessProgram, UnknownOrOutOfRangeOptionsAreRefusedWithTheUsage) {
     for (const std::string args : {"--bogus", "--scene 4294967297", "--screen 16384x16384", "--seed -3"}) {
-        const std::string command = std::string(TILLOWBY_BINARY) + " --headless " + args + " </dev/null 2>&1";
-        FILE* out = popen(command.c_str(), "r");
-        ASSERT_NE(out, nullptr);
-        char buffer[4096] = {};
-        const size_t n = fread(buffer, 1, sizeof buffer - 1, out);
-        EXPECT_EQ(WEXITSTATUS(pclose(out)), 2) << args;
-        const std::string printed(buffer, n);
+        const auto [code, printed] = runBinary("--headless " + args);
+        EXPECT_EQ(code, 2) << args;
         const std::string firstLine = printed.substr(0, printed.find('\n'));
         EXPECT_NE(firstLine.find(args.substr(0, args.find(' '))), std::string::npos) << firstLine;
         EXPECT_NE(printed.find("--screen WxH"), std::string::npos) << args;

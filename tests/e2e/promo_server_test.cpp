@@ -12,6 +12,7 @@
 
 #include "platform/json_text.h"
 #include "support/game_harness.h"
+#include "support/program_run.h"
 #include "support/promo_servers.h"
 
 namespace tb::testing {
@@ -189,13 +190,8 @@ TEST(PromoOptions, TheProgramRefusesAServerItWouldNotSpeakTo) {
     const std::vector<std::string> refused = {"--promo-server ftp://127.0.0.1:9", "--promo-server https://127.0.0.1:9/pk",
                                               "--promo-server http://127.0.0.1:9", "--promo-ca " + dir.file("none.pem")};
     for (const std::string& args : refused) {
-        const std::string command = std::string(TILLOWBY_BINARY) + " --headless " + args + " </dev/null 2>&1";
-        FILE* out = popen(command.c_str(), "r");
-        ASSERT_NE(out, nullptr);
-        char buffer[4096] = {};
-        const size_t n = fread(buffer, 1, sizeof buffer - 1, out);
-        EXPECT_EQ(WEXITSTATUS(pclose(out)), 2) << args;
-        const std::string printed(buffer, n);
+        const auto [code, printed] = runBinary("--headless " + args);
+        EXPECT_EQ(code, 2) << args;
         EXPECT_NE(printed.find(args.substr(0, args.find(' '))), std::string::npos) << printed;
     }
 }
