@@ -31,9 +31,12 @@ public:
     // Called once the platform exists: where pictures and fonts come from,
     // and the channel every module of the backend reports through.
     virtual void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) = 0;
-    // Delivers pending input into the platform (first thing in a frame).
+    // Delivers pending input into the platform (first thing in a logic step).
     virtual void pumpInput(Platform& platform) = 0;
-    // Draws the tree (last thing in a frame).
+    // An image object of this picture was made: a backend that draws may
+    // get it ready now rather than on the first frame that shows it.
+    virtual void prepareImage(const std::string& /*packPath*/) {}
+    // Draws the tree (after a frame's logic steps).
     virtual void present(const DisplayObject& stage) = 0;
     // What the screen shows now, at the screen's pixel size.
     virtual std::shared_ptr<Picture> capture(const DisplayObject& stage) = 0;

@@ -22,7 +22,12 @@ Platform::Platform(Backend& backend, const PlatformConfig& config)
     // Before anything can play, so start-up's own calls are in the record too.
     audio.setRecording(backend.recordsAudioCalls());
     backend_.attach(images, fonts, diagnostics);
-    setImageObserver([this](const std::string& path) { images.fileFor(path); });
+    // Pictures are made ready when their objects are made (during loading),
+    // so the first frame that shows them does not stall on them.
+    setImageObserver([this](const std::string& path) {
+        images.fileFor(path);
+        backend_.prepareImage(path);
+    });
 }
 
 Platform::~Platform() { setImageObserver(nullptr); }
@@ -32,7 +37,7 @@ long long Platform::clockSecond() const {
     return static_cast<long long>(std::time(nullptr));
 }
 
-void Platform::runFrame(double nowMs) {
+void Platform::step(double nowMs) {
     now_ = nowMs;
     ++frame_;
     tweens.setClock(nowMs);
@@ -45,7 +50,6 @@ void Platform::runFrame(double nowMs) {
     net.deliverFinished();
     tweens.setClock(nowMs);
     timers.setClock(nowMs);
-    backend_.present(*stage);
 }
 
 }  // namespace tb

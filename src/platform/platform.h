@@ -2,9 +2,11 @@
 // The 2D platform the game runs on: one object holding every service. It
 // knows nothing of the game.
 //
-// Each frame runs, in this order: deliver input, fire due timers, step
-// tweens, run frame listeners, advance audio fades, deliver finished network
-// requests, draw.
+// The logic steps 60 times a second; each step runs, in this order: deliver
+// input, fire due timers, step tweens, run frame listeners, advance audio
+// fades, deliver finished network requests. Drawing follows the logic: a
+// drawn frame shows the state after the last step (the window may run
+// several steps before one drawing, or draw again with none).
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,7 +44,7 @@ public:
     Platform(const Platform&) = delete;
     Platform& operator=(const Platform&) = delete;
 
-    // Clock: milliseconds since start, and frames run so far.
+    // Clock: logic milliseconds since start, and logic steps run so far.
     double now() const { return now_; }
     int frameCount() const { return frame_; }
     // Whole seconds of the wall clock, or of the fixed seed second plus the
@@ -50,8 +52,15 @@ public:
     long long clockSecond() const;
     void seedRandomFromClock() { random.seed(static_cast<uint64_t>(clockSecond())); }
 
-    // Runs one frame at clock time `nowMs`.
-    void runFrame(double nowMs);
+    // Runs one logic step at clock time `nowMs`.
+    void step(double nowMs);
+    // Draws the stage as it stands.
+    void draw() { backend_.present(*stage); }
+    // One step, then its drawing: a frame of the headless clock.
+    void runFrame(double nowMs) {
+        step(nowMs);
+        draw();
+    }
 
     const ScreenLayout& screen() const { return layout_; }
     std::shared_ptr<Picture> captureScreen() { return backend_.capture(*stage); }

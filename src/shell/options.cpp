@@ -49,6 +49,8 @@ const char* usageText() {
            "  --screen WxH          pixel size of the screen or window, each side 16 to 8192\n"
            "                        (default 1280x720)\n"
            "  --fullscreen          open the window full screen (F11 toggles)\n"
+           "  --refresh-rate HZ     window: draw at HZ frames a second (1 to 1000) whatever the\n"
+           "                        display reports; the game's logic stays at 60 a second\n"
            "  --documents DIR       where saved files go (default: $XDG_DATA_HOME/tillowby in the\n"
            "                        window, a fresh temporary folder removed at exit headless)\n"
            "  --resources DIR       where the build record and the content pack are (default:\n"
@@ -143,6 +145,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             const auto n = wholeNumberIn(*v, kFirstScene, kLastScene);
             if (!n) return refuse("--scene takes a scene number from 1 to 9");
             o.scene = static_cast<int>(*n);
+        } else if (a == "--refresh-rate") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            const auto hz = wholeNumberIn(*v, kMinRefreshRate, kMaxRefreshRate);
+            if (!hz) return refuse("--refresh-rate takes a whole number of frames a second from 1 to 1000");
+            o.refreshRate = static_cast<int>(*hz);
         } else if (a == "--seed") {
             auto v = value();
             if (!v) return std::nullopt;

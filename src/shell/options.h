@@ -14,6 +14,7 @@ constexpr int kMinScreenSide = 16, kMaxScreenSide = 8192;  // pixels
 constexpr int kFirstScene = 1, kLastScene = 9;             // the catalogue's nine scenes
 constexpr long long kMaxSeed = 4294967295;                 // the generator takes 32 bits
 constexpr double kMaxSafeInset = 100;                      // content units from one edge
+constexpr int kMinRefreshRate = 1, kMaxRefreshRate = 1000;  // Hz
 }  // namespace option_range
 
 struct Options {
@@ -23,6 +24,7 @@ struct Options {
     std::string script;  // headless: command file, "" for standard input
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;
+    int refreshRate = 0;  // window: the display refresh to assume, Hz; 0: as reported
     std::string documents, resources;
     int scene = 0;  // 0: start on the title
     std::optional<std::string> store, bundle, platform, environment, model, country;

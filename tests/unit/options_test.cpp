@@ -19,6 +19,7 @@ TEST(Options, ValuesOutOfRangeAreRefused) {
         {"--safe-insets", "nan,0,0,0"},  {"--safe-insets", "0,inf,0,0"}, {"--safe-insets", "-1,0,0,0"},
         {"--safe-insets", "0,0,101,0"},  {"--safe-insets", "1,2,3"},     {"--safe-insets", "1,2,3,4,5"},
         {"--safe-insets", "1,2,3,4x"},   {"--environment", "phone"},     {"--scene"},
+        {"--refresh-rate", "0"},         {"--refresh-rate", "1001"},     {"--refresh-rate", "59.94"},
     };
     for (const auto& args : refused) {
         std::string error;
@@ -29,7 +30,8 @@ TEST(Options, ValuesOutOfRangeAreRefused) {
 
 TEST(Options, TheEdgesOfEachRangeAreTaken) {
     std::string error;
-    auto o = parse({"--scene", "9", "--screen", "8192x16", "--seed", "4294967295", "--safe-insets", "0,44.5,100,0"},
+    auto o = parse({"--scene", "9", "--screen", "8192x16", "--seed", "4294967295", "--safe-insets", "0,44.5,100,0",
+                    "--refresh-rate", "1000"},
                    error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->scene, 9);
@@ -39,9 +41,11 @@ TEST(Options, TheEdgesOfEachRangeAreTaken) {
     ASSERT_TRUE(o->safeInsets);
     EXPECT_EQ(o->safeInsets->top, 44.5);
     EXPECT_EQ(o->safeInsets->right, 100);
-    o = parse({"--scene", "1", "--seed", "0"}, error);
+    EXPECT_EQ(o->refreshRate, 1000);
+    o = parse({"--scene", "1", "--seed", "0", "--refresh-rate", "1"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->scene, 1);
+    EXPECT_EQ(o->refreshRate, 1);
 }
 
 }  // namespace

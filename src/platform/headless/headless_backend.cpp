@@ -6,13 +6,17 @@
 #include "platform/curl_transport.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/render/software_canvas.h"
 
 namespace tb {
 
 HeadlessBackend::HeadlessBackend(int pixelWidth, int pixelHeight, HeadlessNet net)
     : layout_(layoutScreen(pixelWidth, pixelHeight)), net_(net) {}
 
-HeadlessBackend::~HeadlessBackend() { setTextMeasurer(nullptr); }
+HeadlessBackend::~HeadlessBackend() {
+    canvas_.reset();
+    setTextMeasurer(nullptr);
+}
 
 std::unique_ptr<AudioDevice> HeadlessBackend::makeAudioDevice(const Diagnostics&) { return std::make_unique<VirtualAudioDevice>(); }
 
@@ -29,7 +33,9 @@ void HeadlessBackend::attach(ImageFiles& images, const FontRegistry& fonts, cons
 }
 
 std::shared_ptr<Picture> HeadlessBackend::capture(const DisplayObject& stage) {
-    return renderToPicture(stage, layout_, *images_, *fonts_, *diagnostics_);
+    if (!canvas_)
+        canvas_ = std::make_unique<SoftwareCanvas>(layout_.pixelWidth, layout_.pixelHeight, *images_, *fonts_, *diagnostics_);
+    return canvas_->draw(stage, layout_);
 }
 
 bool VirtualAudioDevice::load(SoundId id, const std::string& file) {

@@ -14,6 +14,7 @@
 namespace tb {
 
 class FontLibrary;
+class SoftwareCanvas;
 
 enum class HeadlessNet { real, offline };
 
@@ -41,6 +42,7 @@ private:
     ImageFiles* images_ = nullptr;
     const Diagnostics* diagnostics_ = nullptr;
     std::unique_ptr<FontLibrary> fonts_;
+    std::unique_ptr<SoftwareCanvas> canvas_;  // made by the first screenshot, kept with its pictures
 };
 
 // A mixer on the virtual clock: a channel plays from its start for the

@@ -4,31 +4,42 @@
 #include <SDL_image.h>
 
 #include "platform/render/scene_renderer.h"
+#include "platform/render/software_canvas.h"
 
 namespace tb {
 
+SoftwareCanvas::SoftwareCanvas(int pixelWidth, int pixelHeight, ImageFiles& images, FontLibrary& fonts,
+                               const Diagnostics& diagnostics)
+    : width_(pixelWidth), height_(pixelHeight) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface_) return;
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_) scene_ = std::make_unique<SceneRenderer>(renderer_, images, fonts, diagnostics);
+}
+
+SoftwareCanvas::~SoftwareCanvas() {
+    scene_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+std::shared_ptr<Picture> SoftwareCanvas::draw(const DisplayObject& stage, const ScreenLayout& layout) {
+    auto picture = Picture::make(width_, height_);
+    if (!scene_) return picture;
+    scene_->draw(stage, layout);
+    SDL_RenderFlush(renderer_);
+    if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
+    const size_t rowBytes = static_cast<size_t>(width_) * 4;
+    for (int y = 0; y < height_; ++y)
+        std::memcpy(picture->rgba.data() + y * rowBytes, static_cast<uint8_t*>(surface_->pixels) + y * surface_->pitch,
+                    rowBytes);
+    if (SDL_MUSTLOCK(surface_)) SDL_UnlockSurface(surface_);
+    return picture;
+}
+
 std::shared_ptr<Picture> renderToPicture(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
                                          FontLibrary& fonts, const Diagnostics& diagnostics) {
-    auto picture = Picture::make(layout.pixelWidth, layout.pixelHeight);
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, layout.pixelWidth, layout.pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return picture;
-    if (SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface)) {
-        {
-            SceneRenderer scene(renderer, images, fonts, diagnostics);
-            scene.draw(stage, layout);
-            SDL_RenderFlush(renderer);
-        }
-        if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-        const size_t rowBytes = static_cast<size_t>(layout.pixelWidth) * 4;
-        for (int y = 0; y < layout.pixelHeight; ++y)
-            std::memcpy(picture->rgba.data() + y * rowBytes, static_cast<uint8_t*>(surface->pixels) + y * surface->pitch,
-                        rowBytes);
-        if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-        SDL_DestroyRenderer(renderer);
-    }
-    SDL_FreeSurface(surface);
-    return picture;
+    return SoftwareCanvas(layout.pixelWidth, layout.pixelHeight, images, fonts, diagnostics).draw(stage, layout);
 }
 
 bool savePng(const Picture& picture, const std::string& file) {

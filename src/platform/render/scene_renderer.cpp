@@ -189,6 +189,8 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     }
 }
 
+void SceneRenderer::prepareImage(const std::string& packPath) { impl_->imageTexture(packPath); }
+
 void SceneRenderer::Impl::drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha,
                                      const SDL_Rect* clip) {
     if (!o.isVisible || o.alpha <= 0) return;

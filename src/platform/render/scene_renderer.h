@@ -25,6 +25,9 @@ public:
 
     // Clears to black and draws the stage with the layout's scale and origin.
     void draw(const DisplayObject& stage, const ScreenLayout& layout);
+    // Decodes and uploads a picture now, so no frame waits for it; it counts
+    // as drawn this frame for the freeing of idle textures.
+    void prepareImage(const std::string& packPath);
 
 private:
     struct Impl;

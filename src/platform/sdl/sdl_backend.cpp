@@ -10,6 +10,7 @@
 #include <SDL_image.h>
 
 #include "platform/curl_transport.h"
+#include "platform/logic_clock.h"
 #include "platform/platform.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
@@ -24,7 +25,7 @@ namespace tb {
 namespace {
 
 constexpr int kFirstFingerTouchId = 2;
-constexpr double kMaxFramesPerSecond = 60;
+constexpr double kDefaultRefreshRate = 60;  // for displays that report none
 
 constexpr int kMultisamples = 4;
 
@@ -72,7 +73,10 @@ struct SdlBackend::Impl {
     SdlSystemUi ui;
     std::unique_ptr<SdlGamepads> gamepads;  // none when SDL has no controller support here
     SDL_Texture* captureTarget = nullptr;  // kept between captures, remade when the size changes
-    double frameIntervalMs = 1000 / kMaxFramesPerSecond;
+    int forcedRefreshRate = 0;
+    double refreshRate = kDefaultRefreshRate;
+    LoopClock clock;
+    std::function<void(const FrameTiming&)> frameObserver;
     bool quit = false;
     bool mouseDown = false;
     struct Finger {
@@ -82,7 +86,7 @@ struct SdlBackend::Impl {
     std::map<SDL_FingerID, Finger> fingers;
 
     void relayoutIfResized();
-    void updateFrameInterval();
+    void updateRefreshRate();
     void toggleFullscreen();
     void handle(const SDL_Event& e, Platform& platform);
     void handleKey(const SDL_KeyboardEvent& key, Platform& platform);
@@ -132,7 +136,17 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(s.renderer, &w, &h);
     s.laidOut = s.layout = layoutScreen(w, h);
-    s.updateFrameInterval();
+    s.forcedRefreshRate = std::max(0, options.refreshRate);
+    s.updateRefreshRate();
+    const double ticksPerMs = SDL_GetPerformanceFrequency() / 1000.0;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    s.clock.nowMs = [ticksPerMs, start] { return (SDL_GetPerformanceCounter() - start) / ticksPerMs; };
+    s.clock.waitUntilMs = [&s](double ms) {
+        // A millisecond early, so a vsync wait inside the next present is
+        // not missed by a hair.
+        const double wait = ms - s.clock.nowMs();
+        if (wait > 1) SDL_Delay(static_cast<Uint32>(wait - 1));
+    };
 }
 
 SdlBackend::~SdlBackend() {
@@ -211,20 +225,38 @@ bool SdlBackend::quitRequested() const { return impl_->quit; }
 
 size_t SdlBackend::gamepadCount() const { return impl_->gamepads ? impl_->gamepads->openCount() : 0; }
 
+void SdlBackend::prepareImage(const std::string& packPath) {
+    if (impl_->scene) impl_->scene->prepareImage(packPath);
+}
+
+void SdlBackend::setLoopClock(LoopClock clock) { impl_->clock = std::move(clock); }
+
+void SdlBackend::setFrameObserver(std::function<void(const FrameTiming&)> observer) {
+    impl_->frameObserver = std::move(observer);
+}
+
+double SdlBackend::refreshRate() const { return impl_->refreshRate; }
+
+// Drawn frames come at the display's rate (the vsync inside the present, or
+// the wait here when there is none); the logic steps at its own fixed times
+// in between. Input is delivered at the start of each logic step, so a
+// drawn frame that runs no step leaves it waiting for the next one.
 void SdlBackend::run(Platform& platform) {
     Impl& s = *impl_;
-    const double ticksPerMs = SDL_GetPerformanceFrequency() / 1000.0;
-    const Uint64 start = SDL_GetPerformanceCounter();
-    auto elapsedMs = [&] { return (SDL_GetPerformanceCounter() - start) / ticksPerMs; };
+    LogicClock logic;
+    const double start = s.clock.nowMs();
     double nextFrameMs = 0;
     while (!s.quit) {
-        // Wait out the frame interval; a millisecond early, so a vsync wait
-        // inside the last present is not missed by a hair.
-        const double wait = nextFrameMs - elapsedMs();
-        if (wait > 1) SDL_Delay(static_cast<Uint32>(wait - 1));
-        const double now = elapsedMs();
-        platform.runFrame(now);
-        nextFrameMs += s.frameIntervalMs;
+        s.clock.waitUntilMs(start + nextFrameMs);
+        const double now = s.clock.nowMs() - start;
+        const auto steps = logic.due(now);
+        for (double stepMs : steps) {
+            platform.step(stepMs);
+            if (s.quit) break;
+        }
+        platform.draw();
+        if (s.frameObserver) s.frameObserver({now, s.clock.nowMs() - start - now, static_cast<int>(steps.size())});
+        nextFrameMs += 1000 / s.refreshRate;
         if (nextFrameMs < now) nextFrameMs = now;  // fell behind: carry on from here
     }
 }
@@ -237,13 +269,16 @@ void SdlBackend::Impl::relayoutIfResized() {
     if (images) images->setSuffix(layout.imageSuffix);
 }
 
-void SdlBackend::Impl::updateFrameInterval() {
+void SdlBackend::Impl::updateRefreshRate() {
+    if (forcedRefreshRate > 0) {
+        refreshRate = forcedRefreshRate;
+        return;
+    }
     SDL_DisplayMode mode;
     const int display = SDL_GetWindowDisplayIndex(window);
-    const double refresh =
-        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate
-                                                                                                : kMaxFramesPerSecond;
-    frameIntervalMs = 1000 / std::min(refresh, kMaxFramesPerSecond);
+    refreshRate = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0
+                      ? mode.refresh_rate
+                      : kDefaultRefreshRate;
 }
 
 void SdlBackend::Impl::toggleFullscreen() {
@@ -258,7 +293,7 @@ void SdlBackend::Impl::handle(const SDL_Event& e, Platform& platform) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) relayoutIfResized();
-            else if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) updateFrameInterval();
+            else if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) updateRefreshRate();
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAllTouches(platform);
             else if ((e.window.event == SDL_WINDOWEVENT_LEAVE || e.window.event == SDL_WINDOWEVENT_ENTER) &&
                      mouseDown && !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))

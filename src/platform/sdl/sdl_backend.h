@@ -4,6 +4,7 @@
 // as raw key events, game controllers as raw key events too (hot-plugged),
 // SDL_mixer for sound, SDL_ttf for texts, SDL_image for
 // pictures, native message boxes and the system's URL opener.
+#include <functional>
 #include <memory>
 
 #include "platform/backend.h"
@@ -16,6 +17,21 @@ public:
         int width = 1280, height = 720;
         bool fullscreen = false;
         std::string title = "Tillowby";
+        // The display refresh the frame loop assumes, in Hz; 0: what the
+        // display reports (60 when it reports none).
+        int refreshRate = 0;
+    };
+    // Where the frame loop reads the time and waits: the real clock unless
+    // replaced (a test runs the loop on a clock of its own).
+    struct LoopClock {
+        std::function<double()> nowMs;             // since the loop started
+        std::function<void(double)> waitUntilMs;   // returns at that time, or a little before
+    };
+    // One drawn frame of the loop.
+    struct FrameTiming {
+        double startMs = 0;     // when it began, on the loop's clock
+        double durationMs = 0;  // its logic steps and drawing, up to the end of the present
+        int logicSteps = 0;     // how many logic steps it ran
     };
     explicit SdlBackend(const Options& options);
     ~SdlBackend() override;
@@ -26,11 +42,18 @@ public:
     SystemUi& systemUi() override;
     void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override;
     void pumpInput(Platform& platform) override;
+    void prepareImage(const std::string& packPath) override;
     void present(const DisplayObject& stage) override;
     std::shared_ptr<Picture> capture(const DisplayObject& stage) override;
 
-    // Runs frames on the real clock until the window is closed.
+    // Runs frames until the window is closed: at the display's refresh rate,
+    // each drawn frame running the logic steps due by then (see LogicClock).
     void run(Platform& platform);
+    void setLoopClock(LoopClock clock);
+    // Called after every drawn frame of run(), for measuring.
+    void setFrameObserver(std::function<void(const FrameTiming&)> observer);
+    // The refresh rate the loop paces drawn frames at, in Hz.
+    double refreshRate() const;
     // The window was closed, or a key asked the app to leave.
     bool quitRequested() const;
     // Game controllers open now.

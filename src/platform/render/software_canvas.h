@@ -1,0 +1,32 @@
+#pragma once
+// A picture in memory that the tree is drawn into by SDL's software
+// renderer. It keeps its renderer and the renderer's textures between
+// drawings, so drawing the same pictures again decodes nothing.
+#include <memory>
+
+#include <SDL.h>
+
+#include "platform/render/scene_renderer.h"
+
+namespace tb {
+
+class SoftwareCanvas {
+public:
+    SoftwareCanvas(int pixelWidth, int pixelHeight, ImageFiles& images, FontLibrary& fonts,
+                   const Diagnostics& diagnostics);
+    ~SoftwareCanvas();
+    SoftwareCanvas(const SoftwareCanvas&) = delete;
+    SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;
+
+    // Draws the stage with the layout (of the canvas's pixel size) into a new
+    // picture; a black one when SDL could not make the canvas.
+    std::shared_ptr<Picture> draw(const DisplayObject& stage, const ScreenLayout& layout);
+
+private:
+    int width_, height_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+};
+
+}  // namespace tb
