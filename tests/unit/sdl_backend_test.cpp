@@ -2,6 +2,7 @@
 // become touches in content units, keys become raw key events.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -190,6 +191,25 @@ TEST_F(SdlBackendTest, CaptureIsAPictureOfTheWindowSize) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 1280);
     EXPECT_EQ(picture->height, 720);
+    const uint8_t* centre = &picture->rgba[(360 * 1280 + 640) * 4];
+    EXPECT_GT(centre[0], 200);
+    EXPECT_LT(centre[1], 40);
+}
+
+// A picture is read when its object is made, during loading: the frame
+// that first shows it needs the file no more.
+TEST_F(SdlBackendTest, APictureIsReadyFromTheMomentItsObjectIsMade) {
+    SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
+    ASSERT_EQ(IMG_SavePNG(red, resources.file("red.png").c_str()), 0);
+    SDL_FreeSurface(red);
+    Obj image = newImage("red.png", 100, 100);
+    std::filesystem::remove(resources.file("red.png"));
+    image->x = 256;
+    image->y = 192;
+    platform.stage->insert(image);
+    auto picture = platform.captureScreen();
+    ASSERT_TRUE(picture);
     const uint8_t* centre = &picture->rgba[(360 * 1280 + 640) * 4];
     EXPECT_GT(centre[0], 200);
     EXPECT_LT(centre[1], 40);
