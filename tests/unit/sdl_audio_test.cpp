@@ -75,5 +75,22 @@ TEST(SdlAudioDevice, PlaysLoopsAndStopsOnNumberedChannels) {
     std::filesystem::remove(file);
 }
 
+TEST(SdlAudioDevice, SoundsOfOneFileShareItsDecoding) {
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("tillowby-shared-" + std::to_string(::getpid()) + ".wav")).string();
+    writeSilentWav(file);
+    Diagnostics diagnostics;
+    SdlAudioDevice device(diagnostics);
+    device.load(1, file);
+    device.load(2, file);
+    device.play(1, 1, -1);
+    ASSERT_TRUE(device.isPlaying(1));
+    std::filesystem::remove(file);
+    device.play(2, 2, -1);  // the file is gone: only the shared decoding plays
+    EXPECT_TRUE(device.isPlaying(2));
+    EXPECT_TRUE(device.isPlaying(1));
+}
+
 }  // namespace
 }  // namespace tb

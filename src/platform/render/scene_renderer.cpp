@@ -20,6 +20,8 @@ constexpr uint64_t kEvictionPeriodFrames = 60;
 constexpr uint64_t kIdleFramesBeforeFreeingImages = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingTexts = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
+// Offscreen targets of masked drawing grow by this many pixels at a time.
+constexpr int kMaskTargetStep = 64;
 // Curves are cut into segments about this many pixels long.
 constexpr double kSegmentPixels = 3;
 
@@ -330,7 +332,10 @@ SceneRenderer::Impl::MaskTargets* SceneRenderer::Impl::targetsFor(int width, int
     while (maskTargets.size() <= maskDepth) maskTargets.push_back(std::make_unique<MaskTargets>());
     MaskTargets& t = *maskTargets[maskDepth];
     if (t.width < width || t.height < height) {
-        const int w = std::max(width, t.width), h = std::max(height, t.height);
+        // Grown in whole steps, so a mask whose box grows a little each
+        // frame (sliding in) does not remake its targets every frame.
+        auto stepped = [](int n) { return (n + kMaskTargetStep - 1) / kMaskTargetStep * kMaskTargetStep; };
+        const int w = std::max(stepped(width), t.width), h = std::max(stepped(height), t.height);
         destroyTargets(t);
         for (SDL_Texture** x : {&t.coverage, &t.inverse, &t.colour, &t.transmission}) {
             *x = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);

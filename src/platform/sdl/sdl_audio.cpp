@@ -24,7 +24,7 @@ SdlAudioDevice::SdlAudioDevice(const Diagnostics& diagnostics) : log_(diagnostic
 SdlAudioDevice::~SdlAudioDevice() {
     if (!open_) return;
     Mix_HaltChannel(-1);
-    for (auto& [id, chunk] : chunks_)
+    for (auto& [file, chunk] : chunks_)
         if (chunk) Mix_FreeChunk(chunk);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -35,30 +35,24 @@ int SdlAudioDevice::mixerChannel(int channel) const {
 }
 
 bool SdlAudioDevice::load(SoundId id, const std::string& file) {
-    if (auto old = chunks_.find(id); old != chunks_.end()) {
-        if (old->second) Mix_FreeChunk(old->second);
-        chunks_.erase(old);
-    }
     files_[id] = file;
     return true;
 }
 
 Mix_Chunk* SdlAudioDevice::decoded(SoundId id) {
-    auto known = chunks_.find(id);
-    if (known != chunks_.end()) return known->second;
     auto file = files_.find(id);
+    if (file == files_.end()) return nullptr;
+    auto known = chunks_.find(file->second);
+    if (known != chunks_.end()) return known->second;
     Mix_Chunk* chunk = nullptr;
     // The file is opened and closed here: SDL_mixer 2.6 leaks the stream it
     // opened itself when the contents do not decode.
-    if (file != files_.end()) {
-        if (SDL_RWops* stream = SDL_RWFromFile(file->second.c_str(), "rb")) {
-            chunk = Mix_LoadWAV_RW(stream, 0);
-            SDL_RWclose(stream);
-        }
+    if (SDL_RWops* stream = SDL_RWFromFile(file->second.c_str(), "rb")) {
+        chunk = Mix_LoadWAV_RW(stream, 0);
+        SDL_RWclose(stream);
     }
-    if (!chunk && file != files_.end())
-        log_.print("Sound " + file->second + " cannot be decoded: " + Mix_GetError());
-    chunks_[id] = chunk;  // a failure is remembered too, and reported once
+    if (!chunk) log_.print("Sound " + file->second + " cannot be decoded: " + Mix_GetError());
+    chunks_[file->second] = chunk;  // a failure is remembered too, and reported once
     return chunk;
 }
 

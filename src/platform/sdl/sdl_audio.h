@@ -35,10 +35,11 @@ private:
     ModuleDiagnostics log_;
     bool open_ = false;
     // Sounds are decoded on their first play, so loading a hundred files at
-    // start-up costs nothing while the logo animates.
+    // start-up costs nothing while the logo animates; sounds of one file
+    // share its decoding.
     Mix_Chunk* decoded(SoundId id);
     std::map<SoundId, std::string> files_;
-    std::map<SoundId, Mix_Chunk*> chunks_;
+    std::map<std::string, Mix_Chunk*> chunks_;  // by file
     std::vector<double> volumes_ = std::vector<double>(kMixerChannels, 1.0);  // by mixer channel
     double master_ = 1;
 };

@@ -72,7 +72,6 @@ struct SdlBackend::Impl {
     std::unique_ptr<SceneRenderer> scene;
     SdlSystemUi ui;
     std::unique_ptr<SdlGamepads> gamepads;  // none when SDL has no controller support here
-    SDL_Texture* captureTarget = nullptr;  // kept between captures, remade when the size changes
     int forcedRefreshRate = 0;
     double refreshRate = kDefaultRefreshRate;
     LoopClock clock;
@@ -153,7 +152,6 @@ SdlBackend::~SdlBackend() {
     Impl& s = *impl_;
     setTextMeasurer(nullptr);
     s.scene.reset();
-    if (s.captureTarget) SDL_DestroyTexture(s.captureTarget);
     s.fonts.reset();
     s.gamepads.reset();
     SDL_DestroyRenderer(s.renderer);
@@ -192,25 +190,23 @@ void SdlBackend::present(const DisplayObject& stage) {
 }
 
 // Draws into an offscreen texture with the window's renderer, so the picture
-// looks as the window does and reuses its cached textures.
+// looks as the window does and reuses its cached textures. Still pictures are
+// rare (one a scene opening), so the texture is not kept between them.
 std::shared_ptr<Picture> SdlBackend::capture(const DisplayObject& stage) {
     Impl& s = *impl_;
     s.relayoutIfResized();
     const int w = s.layout.pixelWidth, h = s.layout.pixelHeight;
     if (!s.scene) return Picture::make(w, h);
-    if (!SDL_RenderTargetSupported(s.renderer)) return renderToPicture(stage, s.layout, *s.images, *s.fonts, *s.diagnostics);
-    int tw = 0, th = 0;
-    if (s.captureTarget) SDL_QueryTexture(s.captureTarget, nullptr, nullptr, &tw, &th);
-    if (!s.captureTarget || tw != w || th != h) {
-        if (s.captureTarget) SDL_DestroyTexture(s.captureTarget);
-        s.captureTarget = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!s.captureTarget) return renderToPicture(stage, s.layout, *s.images, *s.fonts, *s.diagnostics);
-    }
+    SDL_Texture* target = SDL_RenderTargetSupported(s.renderer)
+                              ? SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h)
+                              : nullptr;
+    if (!target) return renderToPicture(stage, s.layout, *s.images, *s.fonts, *s.diagnostics);
     auto picture = Picture::make(w, h);
-    SDL_SetRenderTarget(s.renderer, s.captureTarget);
+    SDL_SetRenderTarget(s.renderer, target);
     s.scene->draw(stage, s.layout);
     const bool read = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), w * 4) == 0;
     SDL_SetRenderTarget(s.renderer, nullptr);
+    SDL_DestroyTexture(target);
     return read ? picture : renderToPicture(stage, s.layout, *s.images, *s.fonts, *s.diagnostics);
 }
 
