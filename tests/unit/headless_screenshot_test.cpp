@@ -61,6 +61,12 @@ TEST(HeadlessScreenshot, ALaterShotReusesThePicturesOfTheFirst) {
     EXPECT_EQ(second->rgba, first->rgba);
     const auto blank = renderToPicture(*platform.stage, platform.screen(), platform.images, fonts, quiet);
     EXPECT_NE(blank->rgba, first->rgba) << "the file really is gone";
+
+    // A shot without the pictures lets them go: memory stays that of one screen.
+    image->isVisible = masked->isVisible = false;
+    const auto empty = platform.captureScreen();
+    image->isVisible = true;
+    EXPECT_EQ(platform.captureScreen()->rgba, empty->rgba) << "the picture was read again, and is gone";
 }
 
 }  // namespace

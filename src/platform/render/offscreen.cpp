@@ -28,6 +28,9 @@ std::shared_ptr<Picture> SoftwareCanvas::draw(const DisplayObject& stage, const 
     if (!scene_) return picture;
     scene_->draw(stage, layout);
     SDL_RenderFlush(renderer_);
+    // Pictures of the screen shown now stay for the next drawing; those of
+    // other screens go, so a long run through every screen stays small.
+    scene_->freeTexturesIdleFor(1);
     if (SDL_MUSTLOCK(surface_)) SDL_LockSurface(surface_);
     const size_t rowBytes = static_cast<size_t>(width_) * 4;
     for (int y = 0; y < height_; ++y)

@@ -193,6 +193,13 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
 
 void SceneRenderer::prepareImage(const std::string& packPath) { impl_->imageTexture(packPath); }
 
+void SceneRenderer::freeTexturesIdleFor(uint64_t draws) {
+    Impl& s = *impl_;
+    evictIdle(s.imageTextures, s.frame, draws);
+    evictIdle(s.textTextures, s.frame, draws);
+    evictIdle(s.pictureTextures, s.frame, draws);
+}
+
 void SceneRenderer::Impl::drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha,
                                      const SDL_Rect* clip) {
     if (!o.isVisible || o.alpha <= 0) return;

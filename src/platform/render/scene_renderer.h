@@ -28,6 +28,8 @@ public:
     // Decodes and uploads a picture now, so no frame waits for it; it counts
     // as drawn this frame for the freeing of idle textures.
     void prepareImage(const std::string& packPath);
+    // Frees the textures not drawn in the last `draws` drawings.
+    void freeTexturesIdleFor(uint64_t draws);
 
 private:
     struct Impl;

@@ -1,7 +1,7 @@
 #pragma once
 // A picture in memory that the tree is drawn into by SDL's software
-// renderer. It keeps its renderer and the renderer's textures between
-// drawings, so drawing the same pictures again decodes nothing.
+// renderer. It keeps its renderer, and the textures of its last drawing, so
+// drawing the same screen again decodes nothing.
 #include <memory>
 
 #include <SDL.h>
