@@ -11,9 +11,11 @@ namespace tb {
 class LogicClock {
 public:
     static constexpr double kStepMs = 1000.0 / 60.0;
-    // More steps than this in one drawn frame means the program was stalled
-    // (a debugger, a suspended window): the rest are skipped.
-    static constexpr int kMaxStepsPerFrame = 5;
+    // More steps than this in one drawn frame (a quarter of a second) means
+    // the program was stalled (a debugger, a suspended window): the rest are
+    // skipped. A machine that draws only a few frames a second still keeps
+    // the logic at its rate.
+    static constexpr int kMaxStepsPerFrame = 15;
 
     explicit LogicClock(double stepMs = kStepMs) : stepMs_(stepMs) {}
 

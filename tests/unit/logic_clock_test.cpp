@@ -46,6 +46,7 @@ TEST(LogicClock, StepsSixtyTimesASecondAtAnyRefreshRate) {
         int fewestPerFrame, mostPerFrame;
     };
     const Case cases[] = {
+        {5, 0, 12, 12},   // a machine that draws slowly keeps the logic's pace
         {30, 0, 2, 2},    // two steps in every drawn frame
         {60, 0, 1, 1},
         {60, 6, 1, 1},    // frames up to 6 ms early or late still run one each
@@ -91,7 +92,7 @@ TEST(LogicClock, AfterAStallTheLogicSkipsAheadAndCarriesOnFromWhereItWas) {
     for (size_t i = 3; i < run.perFrame.size(); ++i) ASSERT_EQ(run.perFrame[i], 1) << "frame " << i;
     expectConsecutiveSteps(run.times);  // logic time goes on with no jump
     EXPECT_EQ(run.times.size(), 2u + LogicClock::kMaxStepsPerFrame + 60u);
-    EXPECT_NEAR(clock.skippedMs(), 10000 - 7 * kStep, 1e-6);
+    EXPECT_NEAR(clock.skippedMs(), 10000 - (2 + LogicClock::kMaxStepsPerFrame) * kStep, 1e-6);
 }
 
 TEST(LogicClock, AFrameBeforeTheLastRunsNothing) {
