@@ -44,7 +44,7 @@ std::string tenStickers() {
 
 class CachedDrawingTest : public ::testing::Test {
 protected:
-    static constexpr int kWidth = 1280, kHeight = 720;
+    static constexpr int kWidth = 640, kHeight = 360;
 
     void open(int scene) {
         documents_.write("stickerData.txt", tenStickers());

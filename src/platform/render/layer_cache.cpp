@@ -31,28 +31,34 @@ private:
 
 }  // namespace
 
-void DrawList::collect(const DisplayObject& stage, const Affine& stageParentToPixels) {
+void DrawList::collect(const DisplayObject& stage, const Affine& stageParentToPixels,
+                       const CoversScreen& coversScreen) {
     items_.clear();
     signatureCount_ = 0;
-    walk(stage, stageParentToPixels, 1, true);
+    walk(stage, stageParentToPixels, 1, true, coversScreen);
 }
 
 // Follows the renderer's own walk: hidden and transparent objects draw
 // nothing, groups only pass their transform and opacity on, and a masked
 // object is drawn as a whole.
-void DrawList::walk(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, bool topLevel) {
+void DrawList::walk(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, bool topLevel,
+                    const CoversScreen& coversScreen) {
     if (!o.isVisible || o.alpha <= 0) return;
     const double alpha = parentAlpha * o.alpha;
     const Affine m = parentToPixels * o.localTransform();
     const bool group = o.type() == ObjectType::group;
     if (topLevel && group && !o.mask) {
-        for (const Obj& child : o.children()) walk(*child, m, alpha, true);
+        for (const Obj& child : o.children()) walk(*child, m, alpha, true, coversScreen);
         return;
+    }
+    if (topLevel && o.type() == ObjectType::image && !o.mask && coversScreen(o, m, alpha)) {
+        items_.clear();
+        signatureCount_ = 0;
     }
     const size_t first = signatureCount_;
     if (o.mask) signMask(o, m, alpha);
     if (group)
-        for (const Obj& child : o.children()) walk(*child, m, alpha, false);
+        for (const Obj& child : o.children()) walk(*child, m, alpha, false, coversScreen);
     else signLeaf(o, m, alpha);
     if (o.mask) signatures_[first].subtree = signatureCount_ - first;
     if (topLevel) items_.push_back({&o, parentToPixels, parentAlpha, signatureCount_});

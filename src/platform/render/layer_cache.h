@@ -12,6 +12,9 @@
 // same operations on the same pixels as drawing everything, so the result
 // is the same to the bit (on renderers whose blending depends only on the
 // pixels, which is why the texture has the screen's own pixel format).
+// An opaque picture over the whole screen hides everything beneath it, so
+// the list starts at the last one: what lies below is neither drawn nor
+// able to spoil the cache.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -47,13 +50,18 @@ struct DrawnSignature {
 // The items of one frame in drawing order, with their signatures.
 class DrawList {
 public:
-    void collect(const DisplayObject& stage, const Affine& stageParentToPixels);
+    // Whether a picture, drawn with this transform into pixels and opacity,
+    // covers the whole screen with opaque pixels.
+    using CoversScreen = std::function<bool(const DisplayObject&, const Affine& toPixels, double alpha)>;
+
+    void collect(const DisplayObject& stage, const Affine& stageParentToPixels, const CoversScreen& coversScreen);
     const std::vector<DrawnItem>& items() const { return items_; }
     // How many leading items draw exactly as those of `other`.
     size_t sameItemsAs(const DrawList& other) const;
 
 private:
-    void walk(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, bool topLevel);
+    void walk(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, bool topLevel,
+              const CoversScreen& coversScreen);
     DrawnSignature& nextSignature();
     void signLeaf(const DisplayObject& o, const Affine& toPixels, double alpha);
     void signMask(const DisplayObject& o, const Affine& toPixels, double alpha);

@@ -150,6 +150,7 @@ struct SceneRenderer::Impl {
     void drawCached(const DisplayObject& stage, const Affine& contentToPixels, const ScreenLayout& layout,
                     const SDL_Rect& shown, Uint32 format);
     void drawItems(size_t from, size_t to, const SDL_Rect& shown);
+    bool coversScreen(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect& shown);
     void drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect* clip);
     void drawBody(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawMasked(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
@@ -247,7 +248,9 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     screen.shown = shown;
     screen.imageSuffix = images.suffix();
 
-    current->collect(stage, contentToPixels);
+    current->collect(stage, contentToPixels, [&](const DisplayObject& o, const Affine& toPixels, double alpha) {
+        return coversScreen(o, toPixels, alpha, shown);
+    });
     layers.setFrame(frame);
     const size_t cached =
         layers.prepare(screen, *current, *previous, [&](size_t from, size_t to) { drawItems(from, to, shown); });
@@ -263,6 +266,28 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     drawItems(cached, count, shown);
     layers.stats().drawnItems = count - cached;
     std::swap(current, previous);
+}
+
+// An upright picture at full opacity whose every pixel is opaque, over the
+// whole visible area, leaves nothing of what was there before. Its box is
+// taken as drawQuad gives it to SDL, and must cover the area however the
+// renderer rounds it: by pixel centres, or cut or rounded to whole pixels.
+bool SceneRenderer::Impl::coversScreen(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect& shown) {
+    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
+    if (shade({}, o.tint, alpha).a != 255) return false;
+    const Bounds r = o.localRect();
+    const double w = m.a * r.width(), h = m.d * r.height();
+    const Vec2 centre = m.apply({(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2});
+    const float x = static_cast<float>(centre.x - w / 2), y = static_cast<float>(centre.y - h / 2);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    auto covers = [](float start, float length, int from, int to) {
+        return start <= from && start + length >= to && static_cast<int>(start) + static_cast<int>(length) >= to &&
+               std::lround(start) + std::lround(length) >= to;
+    };
+    if (!covers(x, fw, shown.x, shown.x + shown.w) || !covers(y, fh, shown.y, shown.y + shown.h)) return false;
+    if (!imageTexture(o.imagePath)) return false;
+    const auto it = imageTextures.find(images.fileFor(o.imagePath));
+    return it != imageTextures.end() && it->second.opaque;
 }
 
 void SceneRenderer::Impl::drawItems(size_t from, size_t to, const SDL_Rect& shown) {
