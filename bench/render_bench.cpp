@@ -110,9 +110,11 @@ void DrawHeavySceneCache(benchmark::State& state, bool cached, bool drag) {
             drawnItems += scene.cacheStats().drawnItems;
         }
         const double frames = static_cast<double>(state.iterations());
-        state.counters["cachedItems"] = frames > 0 ? cachedItems / frames : 0;
-        state.counters["drawnItems"] = frames > 0 ? drawnItems / frames : 0;
-        state.counters["rebuilds"] = static_cast<double>(scene.cacheStats().rebuilds);
+        if (cached && frames > 0) {
+            state.counters["cachedItems"] = cachedItems / frames;
+            state.counters["drawnItems"] = drawnItems / frames;
+            state.counters["rebuilds"] = static_cast<double>(scene.cacheStats().rebuilds);
+        }
     }
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
