@@ -1,11 +1,15 @@
 // The game's frames drawn with the unchanged bottom of the screen kept in a
-// texture, against the same frames drawn whole: every pixel must agree, on
-// the title, a scene opening, stickers dragged and tapped, the tray, the
-// clear-all popup and the masked lock ring.
+// texture, against the same frames drawn whole, on the title, a scene
+// opening, stickers dragged and tapped, the tray, the clear-all popup and the
+// masked lock ring: every pixel must agree on SDL's software renderer, and
+// all but a few sampling ties on OpenGL.
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -19,18 +23,38 @@
 namespace tb::testing {
 namespace {
 
-// A software renderer on a picture of its own.
-struct SurfaceRenderer {
-    SDL_Surface* surface;
-    SDL_Renderer* renderer;
-    SurfaceRenderer(int w, int h)
-        : surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32)),
-          renderer(SDL_CreateSoftwareRenderer(surface)) {}
-    ~SurfaceRenderer() {
-        SDL_DestroyRenderer(renderer);
-        SDL_FreeSurface(surface);
+constexpr int kWidth = 640, kHeight = 360;
+
+// Where the frames are drawn: SDL's software renderer on a picture in
+// memory, or OpenGL in a hidden window of SDL's offscreen video driver.
+enum class Drawing { software, openGl };
+
+// A renderer and what it shows after a frame is drawn, RGBA.
+struct Screen {
+    SDL_Surface* surface = nullptr;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::vector<uint8_t> pixels = std::vector<uint8_t>(kWidth * kHeight * 4);
+
+    explicit Screen(Drawing drawing) {
+        if (drawing == Drawing::software) {
+            surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+            renderer = SDL_CreateSoftwareRenderer(surface);
+            return;
+        }
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+        window = SDL_CreateWindow("cached drawing", 0, 0, kWidth, kHeight, SDL_WINDOW_HIDDEN);
+        if (window) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
     }
-    const uint8_t* row(int y) const { return static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch; }
+    ~Screen() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+        if (window) SDL_DestroyWindow(window);
+    }
+    void read() {
+        SDL_RenderFlush(renderer);
+        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), kWidth * 4);
+    }
 };
 
 // Ten placed stickers in two rows across the middle of the scene.
@@ -42,9 +66,23 @@ std::string tenStickers() {
     return nlohmann::json::array({slot}).dump();
 }
 
-class CachedDrawingTest : public ::testing::Test {
+class CachedDrawingTest : public ::testing::TestWithParam<Drawing> {
 protected:
-    static constexpr int kWidth = 640, kHeight = 360;
+    void SetUp() override {
+        if (GetParam() == Drawing::openGl) {
+            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
+            videoStarted_ = true;
+        }
+        screen_ = std::make_unique<Screen>(GetParam());
+        if (!screen_->renderer) GTEST_SKIP() << "no OpenGL renderer here: " << SDL_GetError();
+    }
+    void TearDown() override {
+        cached_.reset();
+        whole_.reset();
+        screen_.reset();
+        if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
 
     void open(int scene) {
         documents_.write("stickerData.txt", tenStickers());
@@ -58,9 +96,10 @@ protected:
         fonts_ = std::make_unique<FontLibrary>(h_->platform.fonts, h_->platform.diagnostics);
         RenderSettings cachedSettings;
         cachedSettings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
-        cached_ = std::make_unique<SceneRenderer>(cachedScreen_.renderer, h_->platform.images, *fonts_,
+        // Both on one renderer: the window's screen is the only one it has.
+        cached_ = std::make_unique<SceneRenderer>(screen_->renderer, h_->platform.images, *fonts_,
                                                   h_->platform.diagnostics, cachedSettings);
-        whole_ = std::make_unique<SceneRenderer>(wholeScreen_.renderer, h_->platform.images, *fonts_,
+        whole_ = std::make_unique<SceneRenderer>(screen_->renderer, h_->platform.images, *fonts_,
                                                  h_->platform.diagnostics, RenderSettings{.cacheLowerLayers = false});
     }
 
@@ -84,23 +123,36 @@ protected:
     void drawAndCompare() {
         const ScreenLayout layout = h_->platform.screen();
         cached_->draw(*h_->platform.stage, layout);
+        screen_->read();
+        cachedPixels_.swap(screen_->pixels);
         whole_->draw(*h_->platform.stage, layout);
-        SDL_RenderFlush(cachedScreen_.renderer);
-        SDL_RenderFlush(wholeScreen_.renderer);
+        screen_->read();
         ++drawn_;
         if (cached_->cacheStats().cachedItems > 0) ++fromCache_;
         int different = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            const uint8_t *a = cachedScreen_.row(y), *b = wholeScreen_.row(y);
-            if (std::memcmp(a, b, kWidth * 4) == 0) continue;
-            for (int x = 0; x < kWidth * 4; x += 4) different += std::memcmp(a + x, b + x, 4) != 0;
-        }
+        if (cachedPixels_ != screen_->pixels)
+            for (size_t i = 0; i < cachedPixels_.size(); i += 4) {
+                if (std::memcmp(&cachedPixels_[i], &screen_->pixels[i], 4) == 0) continue;
+                ++different;
+                for (size_t c = 0; c < 4; ++c)
+                    mostLevels_ = std::max(mostLevels_, std::abs(cachedPixels_[i + c] - screen_->pixels[i + c]));
+            }
+        mostPixels_ = std::max(mostPixels_, different);
         if (different > 0 && firstDifference_.empty())
             firstDifference_ = "frame " + std::to_string(drawn_) + ": " + std::to_string(different) + " pixels";
     }
 
+    // Every pixel the same on the software renderer. OpenGL samples a
+    // scaled picture a little differently in a texture (drawn upside down)
+    // than in the window where a texel edge falls on a pixel's centre: a row
+    // of a picture here and there, a few levels apart.
     void expectSamePictures(int leastFromCache) {
-        EXPECT_EQ(firstDifference_, "") << "the cached drawing differs";
+        if (GetParam() == Drawing::software) {
+            EXPECT_EQ(firstDifference_, "") << "the cached drawing differs";
+        } else {
+            EXPECT_LE(mostPixels_, kWidth * kHeight / 1000) << firstDifference_;
+            EXPECT_LE(mostLevels_, 24) << firstDifference_;
+        }
         EXPECT_GE(fromCache_, leastFromCache) << "of " << drawn_ << " frames";
     }
 
@@ -108,14 +160,17 @@ protected:
 
     TempDir documents_;
     std::unique_ptr<GameHarness> h_;
-    SurfaceRenderer cachedScreen_{kWidth, kHeight}, wholeScreen_{kWidth, kHeight};
+    bool videoStarted_ = false;
+    std::unique_ptr<Screen> screen_;
+    std::vector<uint8_t> cachedPixels_ = std::vector<uint8_t>(kWidth * kHeight * 4);
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<SceneRenderer> cached_, whole_;
     int drawn_ = 0, fromCache_ = 0;
     std::string firstDifference_;
+    int mostPixels_ = 0, mostLevels_ = 0;  // in any one frame
 };
 
-TEST_F(CachedDrawingTest, TitleFromLaunchThroughTheCarouselTurning) {
+TEST_P(CachedDrawingTest, TitleFromLaunchThroughTheCarouselTurning) {
     open(0);
     frames(330);  // the intro and the title's figures coming in
     drag(400, 192, 150, 192, 4);
@@ -123,7 +178,7 @@ TEST_F(CachedDrawingTest, TitleFromLaunchThroughTheCarouselTurning) {
     expectSamePictures(100);
 }
 
-TEST_F(CachedDrawingTest, SceneOpeningFromTheTitle) {
+TEST_P(CachedDrawingTest, SceneOpeningFromTheTitle) {
     open(0);
     h_->advance(5500);
     h_->run("touch began 256 345\nadvance 17\ntouch ended 256 345");
@@ -131,7 +186,7 @@ TEST_F(CachedDrawingTest, SceneOpeningFromTheTitle) {
     expectSamePictures(100);
 }
 
-TEST_F(CachedDrawingTest, StickerDraggedAcrossTheOthersKeepsWhatLiesBelowCached) {
+TEST_P(CachedDrawingTest, StickerDraggedAcrossTheOthersKeepsWhatLiesBelowCached) {
     open(1);
     h_->advance(8000);
     frames(10);
@@ -147,7 +202,7 @@ TEST_F(CachedDrawingTest, StickerDraggedAcrossTheOthersKeepsWhatLiesBelowCached)
     EXPECT_GE(cachedWhileDragging, 35) << "the scene below the dragged sticker stays cached";
 }
 
-TEST_F(CachedDrawingTest, TappedStickerAnimatesWithParticles) {
+TEST_P(CachedDrawingTest, TappedStickerAnimatesWithParticles) {
     open(1);
     h_->advance(8000);
     frames(10);
@@ -162,7 +217,7 @@ TEST_F(CachedDrawingTest, TappedStickerAnimatesWithParticles) {
     expectSamePictures(60);
 }
 
-TEST_F(CachedDrawingTest, TrayScrolledAndFlung) {
+TEST_P(CachedDrawingTest, TrayScrolledAndFlung) {
     open(1);
     h_->advance(8000);
     frames(10);
@@ -173,7 +228,7 @@ TEST_F(CachedDrawingTest, TrayScrolledAndFlung) {
     expectSamePictures(100);
 }
 
-TEST_F(CachedDrawingTest, ClearAllPopupOpenedAndClosed) {
+TEST_P(CachedDrawingTest, ClearAllPopupOpenedAndClosed) {
     open(1);
     h_->advance(8000);
     frames(10);
@@ -189,7 +244,7 @@ TEST_F(CachedDrawingTest, ClearAllPopupOpenedAndClosed) {
     expectSamePictures(60);
 }
 
-TEST_F(CachedDrawingTest, HoldingAStickerFillsTheMaskedLockRing) {
+TEST_P(CachedDrawingTest, HoldingAStickerFillsTheMaskedLockRing) {
     open(1);
     h_->advance(8000);
     frames(10);
@@ -202,6 +257,9 @@ TEST_F(CachedDrawingTest, HoldingAStickerFillsTheMaskedLockRing) {
     EXPECT_EQ(locked, 1);
     expectSamePictures(150);
 }
+
+INSTANTIATE_TEST_SUITE_P(Renderers, CachedDrawingTest, ::testing::Values(Drawing::software, Drawing::openGl),
+                         [](const auto& info) { return info.param == Drawing::software ? "Software" : "OpenGl"; });
 
 }  // namespace
 }  // namespace tb::testing
