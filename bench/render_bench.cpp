@@ -1,6 +1,10 @@
 // Drawing an open play scene with the tray shown and 100 placed stickers,
 // frame after frame, with SDL's software renderer at 1280 x 720: an upper
 // bound for the window, whose renderer is usually the graphics card's.
+#include <cmath>
+#include <sstream>
+#include <string>
+
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -58,5 +62,66 @@ void DrawHeavySceneSoftware(benchmark::State& state) {
     state.counters["animating"] = run.animatingCount();
 }
 BENCHMARK(DrawHeavySceneSoftware)->Unit(benchmark::kMillisecond);
+
+// The heavy scene running, a frame of the game's logic before each drawing
+// (not timed), drawn with and without the cache of its unchanged bottom.
+// The animating stickers are on top of the others, where tapping puts them,
+// so the resting ones stay cached; with `drag`, a resting sticker is carried
+// across the others, the cache's worst case.
+void DrawHeavySceneCache(benchmark::State& state, bool cached, bool drag) {
+    tb::bench::HeavyScene run("tillowby-render-cache-bench");
+    for (auto& sticker : run.game.play().uiStickersPlaced)
+        if (sticker->animating()) sticker->image->toFront();
+    const tb::ScreenLayout layout = tb::layoutScreen(1280, 720);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    std::ostringstream ignored;
+    const tb::PlacedSticker& carried = *run.game.play().uiStickersPlaced.at(tb::bench::HeavyScene::kStickers - 30);
+    const double startX = carried.x(), startY = carried.y();
+    int frame = 0;
+    auto step = [&] {
+        if (drag) {
+            const double x = startX + 150 * std::sin(frame / 20.0), y = startY + 60 * std::cos(frame / 20.0);
+            run.driver.execute("touch moved " + std::to_string(x) + " " + std::to_string(y), ignored);
+        }
+        ++frame;
+        run.step();
+        run.trimParticles();
+    };
+    {
+        tb::FontLibrary fonts(run.platform.fonts, run.platform.diagnostics);
+        tb::RenderSettings settings;
+        settings.cacheLowerLayers = cached;
+        settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
+        tb::SceneRenderer scene(renderer, run.platform.images, fonts, run.platform.diagnostics, settings);
+        if (drag) run.driver.execute("touch began " + std::to_string(startX) + " " + std::to_string(startY), ignored);
+        for (int i = 0; i < 10; ++i) {
+            step();
+            scene.draw(*run.platform.stage, layout);
+        }
+        double cachedItems = 0, drawnItems = 0;
+        for (auto _ : state) {
+            state.PauseTiming();
+            step();
+            state.ResumeTiming();
+            scene.draw(*run.platform.stage, layout);
+            SDL_RenderFlush(renderer);
+            cachedItems += scene.cacheStats().cachedItems;
+            drawnItems += scene.cacheStats().drawnItems;
+        }
+        const double frames = static_cast<double>(state.iterations());
+        if (cached && frames > 0) {
+            state.counters["cachedItems"] = cachedItems / frames;
+            state.counters["drawnItems"] = drawnItems / frames;
+            state.counters["rebuilds"] = static_cast<double>(scene.cacheStats().rebuilds);
+        }
+    }
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+BENCHMARK_CAPTURE(DrawHeavySceneCache, atRestUncached, false, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawHeavySceneCache, atRestCached, true, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawHeavySceneCache, draggingUncached, false, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DrawHeavySceneCache, draggingCached, true, true)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platform/render/scene_renderer.h"
 
+#include <bit>
 #include <cmath>
 #include <string_view>
 #include <tuple>
@@ -80,6 +81,13 @@ uint64_t pictureKey(const Picture& picture) {
     return picture.id != 0 ? picture.id : (uint64_t{1} << 63) | reinterpret_cast<uintptr_t>(&picture);
 }
 
+// Textures drawn since `frame` count as drawn now: the cache may be showing them.
+template <typename Map>
+void keepInUse(Map& cache, uint64_t since, uint64_t frame) {
+    for (auto& [key, entry] : cache)
+        if (entry.lastUsedFrame >= since) entry.lastUsedFrame = frame;
+}
+
 int segmentsFor(double pixelLength, int least, int most) {
     if (!(pixelLength > 0)) return least;
     return std::clamp(static_cast<int>(std::ceil(pixelLength / kSegmentPixels)), least, most);
@@ -92,6 +100,7 @@ struct SceneRenderer::Impl {
     ImageFiles& images;
     FontLibrary& fonts;
     const Diagnostics& diagnostics;
+    RenderSettings settings;
     double scale = 1;
     uint64_t frame = 1;
     std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
@@ -114,10 +123,16 @@ struct SceneRenderer::Impl {
     // Reused for every shape so drawing allocates nothing once they have grown.
     std::vector<SDL_Vertex> vertices;
     std::vector<int> indices;
+    // This frame's items and the last frame's, and the bottom of the frame kept drawn.
+    DrawList lists[2];
+    DrawList* current = &lists[0];
+    DrawList* previous = &lists[1];
+    LayerCache layers;
 
-    Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d)
-        : renderer(r), images(i), fonts(f), diagnostics(d) {}
+    Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
+        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), layers(r) {}
     ~Impl() {
+        layers.release();
         destroyAll(imageTextures);
         destroyAll(textTextures);
         destroyAll(pictureTextures);
@@ -132,6 +147,12 @@ struct SceneRenderer::Impl {
         t = {};
     }
 
+    Uint32 screenFormat() const;
+    void drawWhole(const DisplayObject& stage, const Affine& contentToPixels, const SDL_Rect& shown);
+    void drawCached(const DisplayObject& stage, const Affine& contentToPixels, const ScreenLayout& layout,
+                    const SDL_Rect& shown, Uint32 format);
+    void drawItems(size_t from, size_t to, const SDL_Rect& shown);
+    bool coversScreen(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect& shown);
     void drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect* clip);
     void drawBody(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawMasked(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
@@ -164,27 +185,40 @@ SDL_Rect visibleArea(const ScreenLayout& layout) {
 }  // namespace
 
 SceneRenderer::SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts,
-                             const Diagnostics& diagnostics)
-    : impl_(std::make_unique<Impl>(renderer, images, fonts, diagnostics)) {}
+                             const Diagnostics& diagnostics, const RenderSettings& settings)
+    : impl_(std::make_unique<Impl>(renderer, images, fonts, diagnostics, settings)) {}
 
 SceneRenderer::~SceneRenderer() = default;
+
+const LayerCacheStats& SceneRenderer::cacheStats() const { return impl_->layers.stats(); }
 
 void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     Impl& s = *impl_;
     s.scale = layout.contentScale;
-    SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(s.renderer);
     const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
     // Nothing outside the area the game laid out for: a letter-boxed screen
     // keeps its bars black.
     const SDL_Rect shown = visibleArea(layout);
-    SDL_RenderSetClipRect(s.renderer, &shown);
-    s.drawObject(stage, contentToPixels, 1, &shown);
+    // The cache stands for the screen; a capture draws into a texture of its own.
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    if (s.settings.cacheLowerLayers && !SDL_GetRenderTarget(s.renderer) && SDL_RenderTargetSupported(s.renderer))
+        format = s.screenFormat();
+    if (format != SDL_PIXELFORMAT_UNKNOWN) {
+        s.drawCached(stage, contentToPixels, layout, shown, format);
+    } else {
+        if (!SDL_GetRenderTarget(s.renderer)) s.layers.release();
+        s.drawWhole(stage, contentToPixels, shown);
+    }
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     if (++s.frame % kEvictionPeriodFrames == 0) {
+        uint64_t since = 0;
+        if (s.layers.holdsDrawingSince(since)) {
+            keepInUse(s.imageTextures, since, s.frame);
+            keepInUse(s.textTextures, since, s.frame);
+            keepInUse(s.pictureTextures, since, s.frame);
+        }
         evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFreeingImages);
         evictIdle(s.textTextures, s.frame, kIdleFramesBeforeFreeingTexts);
         evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFreeingSnapshots);
@@ -198,6 +232,78 @@ void SceneRenderer::freeTexturesIdleFor(uint64_t draws) {
     evictIdle(s.imageTextures, s.frame, draws);
     evictIdle(s.textTextures, s.frame, draws);
     evictIdle(s.pictureTextures, s.frame, draws);
+}
+
+Uint32 SceneRenderer::Impl::screenFormat() const {
+    if (SDL_Window* window = SDL_RenderGetWindow(renderer)) return SDL_GetWindowPixelFormat(window);
+    return settings.surfaceFormat;
+}
+
+void SceneRenderer::Impl::drawWhole(const DisplayObject& stage, const Affine& contentToPixels, const SDL_Rect& shown) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderSetClipRect(renderer, &shown);
+    drawObject(stage, contentToPixels, 1, &shown);
+}
+
+// The frame as drawWhole draws it, item by item: those the cache holds come
+// as one copy of its texture.
+void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& contentToPixels,
+                                     const ScreenLayout& layout, const SDL_Rect& shown, Uint32 format) {
+    CacheScreen screen;
+    SDL_GetRendererOutputSize(renderer, &screen.width, &screen.height);
+    screen.format = format;
+    screen.layout = {std::bit_cast<uint64_t>(layout.contentScale), std::bit_cast<uint64_t>(layout.originX),
+                     std::bit_cast<uint64_t>(layout.originY)};
+    screen.shown = shown;
+    screen.imageSuffix = images.suffix();
+
+    current->collect(stage, contentToPixels, [&](const DisplayObject& o, const Affine& toPixels, double alpha) {
+        return coversScreen(o, toPixels, alpha, shown);
+    });
+    layers.setFrame(frame);
+    const size_t cached =
+        layers.prepare(screen, *current, *previous, [&](size_t from, size_t to) { drawItems(from, to, shown); });
+    SDL_RenderSetClipRect(renderer, nullptr);
+    if (cached > 0) {
+        layers.copyToTarget();
+    } else {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+    }
+    SDL_RenderSetClipRect(renderer, &shown);
+    const size_t count = current->items().size();
+    drawItems(cached, count, shown);
+    layers.stats().drawnItems = count - cached;
+    std::swap(current, previous);
+}
+
+// An upright picture at full opacity whose every pixel is opaque, over the
+// whole visible area, leaves nothing of what was there before. Its box is
+// taken as drawQuad gives it to SDL, and must cover the area however the
+// renderer rounds it: by pixel centres, or cut or rounded to whole pixels.
+bool SceneRenderer::Impl::coversScreen(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect& shown) {
+    if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
+    if (shade({}, o.tint, alpha).a != 255) return false;
+    const Bounds r = o.localRect();
+    const double w = m.a * r.width(), h = m.d * r.height();
+    const Vec2 centre = m.apply({(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2});
+    const float x = static_cast<float>(centre.x - w / 2), y = static_cast<float>(centre.y - h / 2);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    auto covers = [](float start, float length, int from, int to) {
+        return start <= from && start + length >= to && static_cast<int>(start) + static_cast<int>(length) >= to &&
+               std::lround(start) + std::lround(length) >= to;
+    };
+    if (!covers(x, fw, shown.x, shown.x + shown.w) || !covers(y, fh, shown.y, shown.y + shown.h)) return false;
+    if (!imageTexture(o.imagePath)) return false;
+    const auto it = imageTextures.find(images.fileFor(o.imagePath));
+    return it != imageTextures.end() && it->second.opaque;
+}
+
+void SceneRenderer::Impl::drawItems(size_t from, size_t to, const SDL_Rect& shown) {
+    const std::vector<DrawnItem>& items = current->items();
+    for (size_t i = from; i < to; ++i) drawObject(*items[i].object, items[i].parentToPixels, items[i].parentAlpha, &shown);
 }
 
 void SceneRenderer::Impl::drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha,

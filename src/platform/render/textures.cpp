@@ -25,8 +25,20 @@ CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, 
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return {};
-    if (hasAlpha) bleedIntoTransparent(rgba);
+    bool opaque = true;
+    if (hasAlpha) {
+        for (int y = 0; y < rgba->h && opaque; ++y) {
+            const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
+            for (int x = 0; x < rgba->w; ++x)
+                if (row[x * 4 + 3] != 255) {
+                    opaque = false;
+                    break;
+                }
+        }
+        bleedIntoTransparent(rgba);
+    }
     CachedTexture out = textureFromSurface(renderer, rgba);
+    out.opaque = opaque && out.texture;
     SDL_FreeSurface(rgba);
     return out;
 }

@@ -15,6 +15,7 @@ namespace tb {
 struct CachedTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;  // pixels
+    bool opaque = false;        // every pixel of the source is fully opaque
     uint64_t lastUsedFrame = 0;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -57,6 +58,14 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
     disableMultisampling();
     if (SDL_Renderer* r = SDL_CreateRenderer(window, -1, accelerated)) return r;
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+}
+
+// Whether the window's OpenGL framebuffer has multisample buffers.
+bool drawsMultisampled(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return false;
+    int buffers = 0;
+    return SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) == 0 && buffers > 0;
 }
 
 }  // namespace
@@ -178,7 +187,11 @@ void SdlBackend::attach(ImageFiles& images, const FontRegistry& fonts, const Dia
     s.ui.setDiagnostics(diagnostics);
     s.fonts = std::make_unique<FontLibrary>(fonts, diagnostics);
     installTextMeasurer(*s.fonts);
-    s.scene = std::make_unique<SceneRenderer>(s.renderer, images, *s.fonts, diagnostics);
+    // Drawing into a texture is not multisampled: on a multisampled window
+    // the cached layers would lose their smoothed edges.
+    RenderSettings settings;
+    settings.cacheLowerLayers = !drawsMultisampled(s.renderer);
+    s.scene = std::make_unique<SceneRenderer>(s.renderer, images, *s.fonts, diagnostics, settings);
 }
 
 void SdlBackend::present(const DisplayObject& stage) {

@@ -1,0 +1,217 @@
+#include "platform/render/layer_cache.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace tb {
+
+namespace {
+
+// Fewer items than this are not worth a texture.
+constexpr size_t kLeastCachedItems = 2;
+// Kind of the signature that opens a masked object.
+constexpr int kMaskedKind = 100;
+
+class Numbers {
+public:
+    explicit Numbers(std::array<uint64_t, 24>& to) : to_(to) {}
+    ~Numbers() { std::fill(to_.begin() + n_, to_.end(), 0); }
+    Numbers& operator<<(double v) {
+        to_[n_++] = std::bit_cast<uint64_t>(v);
+        return *this;
+    }
+    Numbers& operator<<(const Affine& m) { return *this << m.a << m.b << m.c << m.d << m.tx << m.ty; }
+    Numbers& operator<<(const Color& c) { return *this << c.r << c.g << c.b << c.a; }
+    Numbers& operator<<(const Bounds& b) { return *this << b.xMin << b.yMin << b.xMax << b.yMax; }
+
+private:
+    std::array<uint64_t, 24>& to_;
+    size_t n_ = 0;
+};
+
+}  // namespace
+
+void DrawList::collect(const DisplayObject& stage, const Affine& stageParentToPixels,
+                       const CoversScreen& coversScreen) {
+    items_.clear();
+    signatureCount_ = 0;
+    walk(stage, stageParentToPixels, 1, true, coversScreen);
+}
+
+// Follows the renderer's own walk: hidden and transparent objects draw
+// nothing, groups only pass their transform and opacity on, and a masked
+// object is drawn as a whole.
+void DrawList::walk(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, bool topLevel,
+                    const CoversScreen& coversScreen) {
+    if (!o.isVisible || o.alpha <= 0) return;
+    const double alpha = parentAlpha * o.alpha;
+    const Affine m = parentToPixels * o.localTransform();
+    const bool group = o.type() == ObjectType::group;
+    if (topLevel && group && !o.mask) {
+        for (const Obj& child : o.children()) walk(*child, m, alpha, true, coversScreen);
+        return;
+    }
+    if (topLevel && o.type() == ObjectType::image && !o.mask && coversScreen(o, m, alpha)) {
+        items_.clear();
+        signatureCount_ = 0;
+    }
+    const size_t first = signatureCount_;
+    if (o.mask) signMask(o, m, alpha);
+    if (group)
+        for (const Obj& child : o.children()) walk(*child, m, alpha, false, coversScreen);
+    else signLeaf(o, m, alpha);
+    if (o.mask) signatures_[first].subtree = signatureCount_ - first;
+    if (topLevel) items_.push_back({&o, parentToPixels, parentAlpha, signatureCount_});
+}
+
+DrawnSignature& DrawList::nextSignature() {
+    if (signatureCount_ == signatures_.size()) signatures_.emplace_back();
+    return signatures_[signatureCount_++];
+}
+
+void DrawList::signLeaf(const DisplayObject& o, const Affine& toPixels, double alpha) {
+    DrawnSignature& s = nextSignature();
+    s.object = &o;
+    s.kind = static_cast<int>(o.type());
+    s.picture = 0;
+    s.subtree = 0;
+    Numbers n(s.numbers);
+    n << toPixels << alpha << o.localRect() << o.tint;
+    switch (o.type()) {
+        case ObjectType::image:
+            s.source.assign(o.imagePath);
+            s.font.clear();
+            break;
+        case ObjectType::text: {
+            const TextStyle& style = o.textStyle();
+            s.source.assign(o.text());
+            s.font.assign(style.font);
+            n << style.color << style.size << style.wrapWidth << static_cast<double>(style.align);
+            break;
+        }
+        case ObjectType::snapshot:
+            // Pictures made by Picture::make carry a unique id; any other is known by its address.
+            if (o.picture)
+                s.picture = o.picture->id != 0 ? o.picture->id
+                                               : (uint64_t{1} << 63) | reinterpret_cast<uintptr_t>(o.picture.get());
+            s.source.clear();
+            s.font.clear();
+            break;
+        default:
+            n << o.fill << o.cornerRadius;
+            s.source.clear();
+            s.font.clear();
+            break;
+    }
+}
+
+void DrawList::signMask(const DisplayObject& o, const Affine& toPixels, double alpha) {
+    DrawnSignature& s = nextSignature();
+    const Mask& mask = *o.mask;
+    s.object = &o;
+    s.kind = kMaskedKind + static_cast<int>(o.type());
+    s.picture = 0;
+    s.source.assign(mask.image);
+    s.font.clear();
+    Numbers n(s.numbers);
+    n << toPixels << alpha << mask.width << mask.height << mask.x << mask.y << mask.xScale << mask.yScale
+      << mask.rotation;
+}
+
+size_t DrawList::sameItemsAs(const DrawList& other) const {
+    const size_t limit = std::min(signatureCount_, other.signatureCount_);
+    size_t same = 0;
+    while (same < limit && signatures_[same] == other.signatures_[same]) ++same;
+    // Equal signatures give equal item boundaries: a masked object's first
+    // signature counts what it holds.
+    size_t items = 0;
+    const size_t itemLimit = std::min(items_.size(), other.items_.size());
+    while (items < itemLimit && items_[items].signaturesEnd <= same) ++items;
+    return items;
+}
+
+LayerCache::~LayerCache() { release(); }
+
+void LayerCache::release() {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    cachedItems_ = 0;
+    screen_ = {};
+    failed_ = false;
+    stats_.cachedItems = 0;
+    restartHistory();
+}
+
+void LayerCache::restartHistory() {
+    framesSeen_ = 0;
+    sameRun_ = {};
+}
+
+bool LayerCache::makeTexture(const CacheScreen& screen) {
+    if (texture_) SDL_DestroyTexture(texture_);
+    texture_ = nullptr;
+    if (screen.width <= 0 || screen.height <= 0 || screen.format == SDL_PIXELFORMAT_UNKNOWN) return false;
+    texture_ = SDL_CreateTexture(renderer_, screen.format, SDL_TEXTUREACCESS_TARGET, screen.width, screen.height);
+    if (!texture_) return false;
+    SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    return true;
+}
+
+size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, const DrawList& previous,
+                           const std::function<void(size_t, size_t)>& drawItems) {
+    if (!(screen == screen_)) {
+        // A new size or format needs a new texture; a new layout only new content.
+        const bool sameTexture = texture_ && screen.width == screen_.width && screen.height == screen_.height &&
+                                 screen.format == screen_.format;
+        cachedItems_ = 0;
+        restartHistory();
+        failed_ = !sameTexture && !makeTexture(screen);
+        screen_ = screen;
+    }
+    stats_.cachedItems = 0;
+    if (failed_) return 0;
+
+    // Leading items unchanged since the last frame, and for the last few.
+    const size_t same = framesSeen_ > 0 ? current.sameItemsAs(previous) : 0;
+    std::rotate(sameRun_.rbegin(), sameRun_.rbegin() + 1, sameRun_.rend());
+    sameRun_[0] = same;
+    ++framesSeen_;
+    if (cachedItems_ > same) cachedItems_ = 0;  // a change inside what it holds
+    const size_t settled = framesSeen_ > kSettleFrames ? *std::min_element(sameRun_.begin(), sameRun_.end()) : 0;
+
+    if (settled > cachedItems_ && settled >= kLeastCachedItems) {
+        SDL_Texture* screenTarget = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, texture_);
+        if (cachedItems_ == 0) {
+            SDL_RenderSetClipRect(renderer_, nullptr);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderClear(renderer_);
+            startedFrame_ = frame_;
+            ++stats_.rebuilds;
+        } else {
+            ++stats_.extensions;
+        }
+        SDL_RenderSetClipRect(renderer_, &screen_.shown);
+        drawItems(cachedItems_, settled);
+        SDL_SetRenderTarget(renderer_, screenTarget);
+        cachedItems_ = settled;
+    }
+    stats_.cachedItems = cachedItems_;
+    return cachedItems_;
+}
+
+void LayerCache::copyToTarget() {
+    if (!texture_) return;
+    SDL_SetTextureColorMod(texture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture_, 255);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+}
+
+bool LayerCache::holdsDrawingSince(uint64_t& frame) const {
+    if (cachedItems_ == 0) return false;
+    frame = startedFrame_;
+    return true;
+}
+
+}  // namespace tb

@@ -1,0 +1,141 @@
+#pragma once
+// Keeping the unchanged bottom of a frame in a texture.
+//
+// Each frame the renderer lists what it will draw, in drawing order, as
+// items: a picture, shape, text or snapshot, or a masked object with
+// everything in it. Each item carries signatures of everything its drawing
+// depends on (transform in pixels, opacity, colours, size, what it shows,
+// mask), compared bit for bit with the last frame's. The frame starts
+// cleared to black, so the drawing of its first k items is an opaque picture
+// of its own: while those k items stay the same, the frame starts from a
+// copy of that picture and only the items above it are drawn. Those are the
+// same operations on the same pixels as drawing everything, so the result
+// is the same to the bit (on renderers whose blending depends only on the
+// pixels, which is why the texture has the screen's own pixel format).
+// An opaque picture over the whole screen hides everything beneath it, so
+// the list starts at the last one: what lies below is neither drawn nor
+// able to spoil the cache.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "platform/display.h"
+#include "platform/geometry.h"
+
+namespace tb {
+
+// One thing drawn on its own, with what its parent gives it.
+struct DrawnItem {
+    const DisplayObject* object;
+    Affine parentToPixels;
+    double parentAlpha;
+    size_t signaturesEnd;  // one past its last signature in the list
+};
+
+// What the drawing of one object depends on; numbers are compared by their bits.
+struct DrawnSignature {
+    const DisplayObject* object = nullptr;
+    int kind = 0;
+    std::array<uint64_t, 24> numbers{};
+    uint64_t picture = 0;
+    std::string source, font;  // picture file, text or mask picture; font
+    size_t subtree = 0;        // a masked object: its signatures and those of what it holds
+    bool operator==(const DrawnSignature&) const = default;
+};
+
+// The items of one frame in drawing order, with their signatures.
+class DrawList {
+public:
+    // Whether a picture, drawn with this transform into pixels and opacity,
+    // covers the whole screen with opaque pixels.
+    using CoversScreen = std::function<bool(const DisplayObject&, const Affine& toPixels, double alpha)>;
+
+    void collect(const DisplayObject& stage, const Affine& stageParentToPixels, const CoversScreen& coversScreen);
+    const std::vector<DrawnItem>& items() const { return items_; }
+    // How many leading items draw exactly as those of `other`.
+    size_t sameItemsAs(const DrawList& other) const;
+
+private:
+    void walk(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, bool topLevel,
+              const CoversScreen& coversScreen);
+    DrawnSignature& nextSignature();
+    void signLeaf(const DisplayObject& o, const Affine& toPixels, double alpha);
+    void signMask(const DisplayObject& o, const Affine& toPixels, double alpha);
+
+    std::vector<DrawnItem> items_;
+    // Grown, never shrunk, so their strings keep their storage from frame to frame.
+    std::vector<DrawnSignature> signatures_;
+    size_t signatureCount_ = 0;
+};
+
+// The screen a cache was drawn for: same size, pixel format and layout.
+struct CacheScreen {
+    int width = 0, height = 0;
+    Uint32 format = SDL_PIXELFORMAT_UNKNOWN;
+    std::array<uint64_t, 3> layout{};  // scale and origin, by their bits
+    SDL_Rect shown{0, 0, 0, 0};
+    std::string imageSuffix;
+    bool operator==(const CacheScreen& o) const {
+        return width == o.width && height == o.height && format == o.format && layout == o.layout &&
+               SDL_RectEquals(&shown, &o.shown) && imageSuffix == o.imageSuffix;
+    }
+};
+
+// How the cache has been used, for tests and benchmarks.
+struct LayerCacheStats {
+    size_t cachedItems = 0;   // items of the last frame that came from the texture
+    size_t drawnItems = 0;    // items of the last frame drawn onto the screen
+    uint64_t rebuilds = 0;    // times the texture was started again from black
+    uint64_t extensions = 0;  // times items were added on top of what it held
+};
+
+// The drawing of the first items of a frame onto black, in a texture of the
+// screen's size and pixel format. Items join it once they have stayed the
+// same for a few frames; a change among them starts it again below the change.
+class LayerCache {
+public:
+    explicit LayerCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    ~LayerCache();
+    LayerCache(const LayerCache&) = delete;
+    LayerCache& operator=(const LayerCache&) = delete;
+
+    // Brings the texture up to date for `current` (the last frame drawn was
+    // `previous`) and returns how many of its items it holds. `drawItems`
+    // draws items [from, to) onto the renderer's target as the frame would;
+    // it is called with the texture as the target. 0 when nothing is cached
+    // (the screen must be cleared as usual).
+    size_t prepare(const CacheScreen& screen, const DrawList& current, const DrawList& previous,
+                   const std::function<void(size_t from, size_t to)>& drawItems);
+    // Copies the cached picture over the whole of the current target.
+    void copyToTarget();
+    // Forgets what the texture holds, and frees it.
+    void release();
+    // Textures used in drawing since this frame may be shown by the cache.
+    bool holdsDrawingSince(uint64_t& frame) const;
+    void setFrame(uint64_t frame) { frame_ = frame; }
+
+    LayerCacheStats& stats() { return stats_; }
+    const LayerCacheStats& stats() const { return stats_; }
+
+private:
+    bool makeTexture(const CacheScreen& screen);
+    void restartHistory();
+
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    CacheScreen screen_;
+    bool failed_ = false;  // the texture could not be made for this screen
+    size_t cachedItems_ = 0;
+    uint64_t frame_ = 0, startedFrame_ = 0;
+    // How many leading items stayed the same in each of the last frames.
+    static constexpr size_t kSettleFrames = 3;
+    std::array<size_t, kSettleFrames> sameRun_{};
+    size_t framesSeen_ = 0;
+    LayerCacheStats stats_;
+};
+
+}  // namespace tb

@@ -1,0 +1,194 @@
+// The renderer's cache of the unchanged bottom of the frame, on SDL's
+// software renderer: which objects it holds as the frames go by, what an
+// opaque picture over the whole screen hides, and drawing into a texture;
+// every frame is compared pixel by pixel with the same frame drawn whole.
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <SDL_image.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/font_library.h"
+#include "platform/render/scene_renderer.h"
+
+namespace tb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kWidth = 128, kHeight = 96;
+
+// A 32 x 24 green picture, opaque, or with one pixel half transparent.
+void writeGreenPng(const fs::path& file, bool onePixelSeeThrough) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 24, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = 40;
+            p[1] = 200;
+            p[2] = 60;
+            p[3] = onePixelSeeThrough && x == 10 && y == 10 ? 128 : 255;
+        }
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+struct SurfaceRenderer {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ~SurfaceRenderer() {
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+    }
+};
+
+class LayerCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tillowby-layer-cache-" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "pics");
+        writeGreenPng(dir_ / "pics" / "opaque.png", false);
+        writeGreenPng(dir_ / "pics" / "seeThrough.png", true);
+        storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
+        images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
+        fonts_ = std::make_unique<FontLibrary>(registry_, diagnostics_);
+        RenderSettings settings;
+        settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
+        cached_ = std::make_unique<SceneRenderer>(cachedScreen_.renderer, *images_, *fonts_, diagnostics_, settings);
+        whole_ = std::make_unique<SceneRenderer>(wholeScreen_.renderer, *images_, *fonts_, diagnostics_,
+                                                 RenderSettings{.cacheLowerLayers = false});
+        stage_ = newGroup();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Obj add(Obj o, double x, double y) {
+        o->x = x;
+        o->y = y;
+        stage_->insert(o);
+        return o;
+    }
+    // A picture over the visible area, `grow` content units wider than it.
+    Obj addBackdrop(const std::string& file, double grow = 0) {
+        return add(newImage("pics/" + file, layout_.visibleWidth + grow, layout_.visibleHeight),
+                   layout_.screenLeftX + layout_.visibleWidth / 2, layout_.screenTopY + layout_.visibleHeight / 2);
+    }
+
+    // Draws the stage both ways and counts the pixels that differ.
+    int drawFrame() {
+        cached_->draw(*stage_, layout_);
+        whole_->draw(*stage_, layout_);
+        return differentPixels(cachedScreen_.surface, wholeScreen_.surface);
+    }
+    static int differentPixels(SDL_Surface* a, SDL_Surface* b) {
+        int n = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                n += std::memcmp(static_cast<uint8_t*>(a->pixels) + y * a->pitch + x * 4,
+                                 static_cast<uint8_t*>(b->pixels) + y * b->pitch + x * 4, 4) != 0;
+        return n;
+    }
+    const LayerCacheStats& stats() const { return cached_->cacheStats(); }
+
+    ScreenLayout layout_ = layoutScreen(kWidth, kHeight);
+    fs::path dir_;
+    Diagnostics diagnostics_;
+    std::unique_ptr<Storage> storage_;
+    std::unique_ptr<ImageFiles> images_;
+    FontRegistry registry_;
+    std::unique_ptr<FontLibrary> fonts_;
+    SurfaceRenderer cachedScreen_, wholeScreen_;
+    std::unique_ptr<SceneRenderer> cached_, whole_;
+    Obj stage_;
+};
+
+TEST_F(LayerCacheTest, ObjectsJoinOnceSettledAndAChangeStartsItAgainBelowIt) {
+    std::vector<Obj> rects;
+    for (int i = 0; i < 6; ++i)
+        rects.push_back(add(newRect(120, 90, {0.2 * i, 1 - 0.15 * i, 0.5, 0.6}), 100 + 50 * i, 150 + 10 * i));
+    for (int f = 0; f < 6; ++f) ASSERT_EQ(drawFrame(), 0) << "frame " << f;
+    EXPECT_EQ(stats().cachedItems, 6u);
+    EXPECT_EQ(stats().drawnItems, 0u);
+
+    rects[2]->x += 7;
+    EXPECT_EQ(drawFrame(), 0);
+    EXPECT_EQ(stats().cachedItems, 2u) << "only those below the change";
+    for (int f = 0; f < 5; ++f) ASSERT_EQ(drawFrame(), 0);
+    EXPECT_EQ(stats().cachedItems, 6u) << "all back once it stays put";
+    EXPECT_EQ(stats().rebuilds, 2u);
+
+    // The top one moving every frame: everything below it stays cached, built once more.
+    for (int f = 0; f < 20; ++f) {
+        rects[5]->rotation += 3;
+        ASSERT_EQ(drawFrame(), 0) << "frame " << f;
+    }
+    EXPECT_EQ(stats().cachedItems, 5u);
+    EXPECT_EQ(stats().drawnItems, 1u);
+    EXPECT_EQ(stats().rebuilds, 3u);
+}
+
+TEST_F(LayerCacheTest, APictureOverTheWholeScreenHidesWhatChangesBeneathOnlyWhenNothingShowsThrough) {
+    struct Case {
+        const char* what;
+        const char* file;
+        double alpha, rotation, grow;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"opaque, over all of it", "opaque.png", 1, 0, 0, true},
+        {"one pixel see-through", "seeThrough.png", 1, 0, 0, false},
+        {"not quite at full opacity", "opaque.png", 0.99, 0, 0, false},
+        {"turned over", "opaque.png", 1, 180, 0, false},
+        {"a little narrower than the screen", "opaque.png", 1, 0, -12, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stage_ = newGroup();
+        Obj beneath = add(newRect(2000, 2000, {1, 0, 0, 1}), 256, 192);
+        Obj backdrop = addBackdrop(c.file, c.grow);
+        backdrop->alpha = c.alpha;
+        backdrop->rotation = c.rotation;
+        add(newCircle(40, {1, 1, 1, 0.5}), 256, 192);
+        add(newRect(60, 60, {0, 0, 1, 0.7}), 300, 200);
+        for (int f = 0; f < 8; ++f) {
+            beneath->fill.g = f % 2 ? 0.5 : 0;
+            ASSERT_EQ(drawFrame(), 0) << "frame " << f;
+        }
+        EXPECT_EQ(stats().cachedItems > 0, c.hides);
+    }
+}
+
+TEST_F(LayerCacheTest, DrawingIntoATextureLeavesTheCacheAloneAndANewLayoutStartsItAgain) {
+    for (int i = 0; i < 4; ++i) add(newRect(80, 80, {0.25 * i, 0.5, 1 - 0.25 * i, 0.5}), 150 + 60 * i, 190);
+    for (int f = 0; f < 6; ++f) ASSERT_EQ(drawFrame(), 0);
+    ASSERT_EQ(stats().cachedItems, 4u);
+    const uint64_t rebuilds = stats().rebuilds;
+
+    SDL_Texture* capture =
+        SDL_CreateTexture(cachedScreen_.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    ASSERT_TRUE(capture);
+    SDL_SetRenderTarget(cachedScreen_.renderer, capture);
+    stage_->children()[0]->x += 5;  // only the capture sees it
+    cached_->draw(*stage_, layout_);
+    whole_->draw(*stage_, layout_);
+    SDL_Surface* read = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_EQ(SDL_RenderReadPixels(cachedScreen_.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, read->pixels, read->pitch), 0);
+    EXPECT_EQ(differentPixels(read, wholeScreen_.surface), 0);
+    SDL_FreeSurface(read);
+    SDL_SetRenderTarget(cachedScreen_.renderer, nullptr);
+    SDL_DestroyTexture(capture);
+    stage_->children()[0]->x -= 5;
+    EXPECT_EQ(drawFrame(), 0);
+    EXPECT_EQ(stats().cachedItems, 4u);
+    EXPECT_EQ(stats().rebuilds, rebuilds);
+
+    layout_ = fitLaidOutArea(layout_, kWidth - 20, kHeight);
+    for (int f = 0; f < 6; ++f) ASSERT_EQ(drawFrame(), 0) << "frame " << f;
+    EXPECT_EQ(stats().cachedItems, 4u);
+    EXPECT_EQ(stats().rebuilds, rebuilds + 1);
+}
+
+}  // namespace
+}  // namespace tb
