@@ -1,0 +1,393 @@
+// Draws the heavy play scene at 1280 x 720 in real windows through the
+// game's renderer, plain SDL2 and SFML 2.5 sprites, in turns of a few frames
+// each within one run, and prints the median and 90th percentile frame
+// times and their ratios to SFML's; then the same scene through SDL's
+// software renderer, the game's against plain SDL's. Also the slowest frame
+// of the real game from launch into a scene, and its peak memory with a
+// scene open. Nothing is judged: the figures are printed.
+//
+//   tillowby_draw_bench [--seconds S] [--block N] [--no-launch] [--no-memory]
+//
+// S: seconds of frames per case (all its drawers together), N: frames per turn.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+#include <SFML/Graphics.hpp>
+
+#include "bench/heavy_scene.h"
+#include "bench/window/launch_frames.h"
+#include "bench/window/peak_memory.h"
+#include "bench/window/quad_list.h"
+#include "bench/window/sdl_quads.h"
+#include "bench/window/sfml_quads.h"
+#include "platform/render/font_library.h"
+#include "platform/render/scene_renderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1280, kHeight = 720;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Options {
+    double seconds = 6;
+    int block = 10;
+    bool launch = true, memory = true;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) o.seconds = std::atof(argv[++i]);
+        else if (a == "--block" && i + 1 < argc) o.block = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--no-launch") o.launch = false;
+        else if (a == "--no-memory") o.memory = false;
+        else return false;
+    }
+    return o.seconds > 0;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::floor(p * (v.size() - 1) + 0.5)));
+    return v[i];
+}
+
+// One way of drawing a frame, timed from its first call to its picture done.
+struct Drawer {
+    std::string name;
+    std::function<void()> activate;  // makes its drawing context current (not timed)
+    std::function<void()> frame;     // draws, presents and waits for the drawing to finish
+    std::vector<double> ms;
+};
+
+using GlFinish = void (*)();
+using GlGetString = const unsigned char* (*)(unsigned);
+
+struct Windows {
+    SDL_Window* gl = nullptr;
+    SDL_Renderer* glRenderer = nullptr;
+    SDL_GLContext glContext = nullptr;
+    SDL_Window* soft = nullptr;
+    SDL_Renderer* softRenderer = nullptr;
+    GlFinish glFinish = nullptr;
+    std::string glName, softName, glVendor;
+    int sdlSamples = -1;
+
+    bool open() {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
+        // No multisampling for any drawer, so all fill the same pixels.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        gl = SDL_CreateWindow("draw bench: game and SDL", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+        if (!gl) return fail("SDL_CreateWindow");
+        glRenderer = SDL_CreateRenderer(gl, -1, SDL_RENDERER_ACCELERATED);  // no vsync
+        if (!glRenderer) return fail("SDL_CreateRenderer");
+        glContext = SDL_GL_GetCurrentContext();
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(glRenderer, &info);
+        glName = info.name;
+        glFinish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+        if (auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString")))
+            if (const unsigned char* s = getString(0x1F01))  // GL_RENDERER
+                glVendor = reinterpret_cast<const char*>(s);
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &sdlSamples);
+        soft = SDL_CreateWindow("draw bench: software", 0, 0, kWidth, kHeight, 0);
+        if (!soft) return fail("SDL_CreateWindow (software)");
+        softRenderer = SDL_CreateRenderer(soft, -1, SDL_RENDERER_SOFTWARE);
+        if (!softRenderer) return fail("SDL_CreateRenderer (software)");
+        SDL_GetRendererInfo(softRenderer, &info);
+        softName = info.name;
+        return true;
+    }
+    void close() {
+        if (softRenderer) SDL_DestroyRenderer(softRenderer);
+        if (soft) SDL_DestroyWindow(soft);
+        if (glRenderer) SDL_DestroyRenderer(glRenderer);
+        if (gl) SDL_DestroyWindow(gl);
+        SDL_Quit();
+    }
+    static bool fail(const char* what) {
+        std::fprintf(stderr, "draw bench: %s: %s\n", what, SDL_GetError());
+        return false;
+    }
+    // SDL skips making current a context it believes current, and SFML's
+    // drawing changed it behind SDL's back: let go first.
+    void activateGl() const {
+        SDL_GL_MakeCurrent(gl, nullptr);
+        SDL_GL_MakeCurrent(gl, glContext);
+    }
+    void finishGl() const {
+        if (glFinish) glFinish();
+    }
+};
+
+// The heavy scene with its logic stepped once per drawn frame, so every
+// drawer sees the particles and animations moving alike; `dragging` keeps a
+// placed sticker under a finger, moving every frame.
+class Scene {
+public:
+    Scene() : heavy_("tillowby-draw-bench") {}
+
+    tb::bench::HeavyScene& heavy() { return heavy_; }
+    const tb::DisplayObject& stage() { return *heavy_.platform.stage; }
+
+    void startDrag() {
+        auto& placed = heavy_.game.play().uiStickersPlaced;
+        if (placed.size() <= 60) return;
+        dragged_ = placed[60]->image;
+        const tb::Bounds b = dragged_->contentBounds();
+        startX_ = (b.xMin + b.xMax) / 2;
+        startY_ = (b.yMin + b.yMax) / 2;
+        heavy_.platform.touch.deliver(tb::kMouseTouchId, tb::TouchPhase::began, startX_, startY_, heavy_.platform.now());
+        dragFrame_ = 0;
+        heavy_.step();
+    }
+    void endDrag() {
+        if (!dragged_) return;
+        heavy_.platform.touch.deliver(tb::kMouseTouchId, tb::TouchPhase::ended, lastX_, lastY_, heavy_.platform.now());
+        dragged_.reset();
+        heavy_.step();
+    }
+    // How far the dragged sticker moved from where the finger took it.
+    double dragTravel() const {
+        if (!dragged_) return 0;
+        const tb::Bounds b = dragged_->contentBounds();
+        return std::hypot((b.xMin + b.xMax) / 2 - startX_, (b.yMin + b.yMax) / 2 - startY_);
+    }
+    void step() {
+        if (dragged_) {
+            // A slow loop over the middle of the scene.
+            const double t = ++dragFrame_ / 60.0;
+            lastX_ = startX_ + 90 * std::sin(t * 2.1);
+            lastY_ = startY_ - 60 + 60 * std::cos(t * 1.3);
+            heavy_.platform.touch.deliver(tb::kMouseTouchId, tb::TouchPhase::moved, lastX_, lastY_,
+                                          heavy_.platform.now());
+        }
+        heavy_.step();
+        heavy_.trimParticles();
+    }
+
+private:
+    tb::bench::HeavyScene heavy_;
+    tb::Obj dragged_;
+    double startX_ = 0, startY_ = 0, lastX_ = 0, lastY_ = 0;
+    int dragFrame_ = 0;
+};
+
+// Runs the drawers in turns of `block` frames for `seconds` in all, the
+// scene's logic (and the flattening, for the drawers that need it) between
+// frames, not timed.
+void runCase(const std::string& title, std::vector<Drawer>& drawers, Scene& scene, tb::bench::QuadList& list,
+             const tb::ScreenLayout& layout, const Options& o, const std::string& against) {
+    std::vector<double> flattenMs;
+    auto prepare = [&] {
+        scene.step();
+        const Clock::time_point start = Clock::now();
+        list.flatten(scene.stage(), layout);
+        flattenMs.push_back(msSince(start));
+    };
+    for (Drawer& d : drawers) {  // every texture made before timing
+        d.activate();
+        for (int i = 0; i < 3; ++i) {
+            prepare();
+            d.frame();
+        }
+    }
+    const Clock::time_point start = Clock::now();
+    while (msSince(start) < o.seconds * 1000) {
+        for (Drawer& d : drawers) {
+            d.activate();
+            for (int i = 0; i < o.block; ++i) {
+                prepare();
+                const Clock::time_point t = Clock::now();
+                d.frame();
+                d.ms.push_back(msSince(t));
+            }
+        }
+    }
+    const tb::bench::FlattenCounts& c = list.counts;
+    std::printf("\n%s\n", title.c_str());
+    std::printf("  %d quads a frame (%d off screen or outside their clip, %d texts), %d particles, %d stickers animating\n",
+                c.quads, c.offScreen, c.texts, scene.heavy().particles().particleCount(), scene.heavy().animatingCount());
+    if (c.shapes || c.sheared || c.pictureMasks)
+        std::printf("  not given to the plain drawers: %d rounded shapes, %d picture masks; %d sheared quads drawn upright\n",
+                    c.shapes, c.pictureMasks, c.sheared);
+    std::printf("  %-22s %7s %10s %8s\n", "drawer", "frames", "median ms", "p90 ms");
+    double reference = 0;
+    for (const Drawer& d : drawers)
+        if (d.name == against) reference = percentile(d.ms, 0.5);
+    for (const Drawer& d : drawers)
+        std::printf("  %-22s %7zu %10.2f %8.2f\n", d.name.c_str(), d.ms.size(), percentile(d.ms, 0.5),
+                    percentile(d.ms, 0.9));
+    std::printf("  (flattening the tree for the plain drawers, not counted in their times: median %.3f ms)\n",
+                percentile(flattenMs, 0.5));
+    for (const Drawer& d : drawers)
+        if (d.name != against && reference > 0)
+            std::printf("  ratio %s / %s: %.2f\n", d.name.c_str(), against.c_str(), percentile(d.ms, 0.5) / reference);
+    std::fflush(stdout);
+}
+
+int drawComparison(const Options& o) {
+    Windows w;
+    if (!w.open()) return 1;
+    int status = 0;
+    {
+        Scene scene;
+        tb::Platform& platform = scene.heavy().platform;
+        const tb::ScreenLayout layout = tb::layoutScreen(kWidth, kHeight);
+        tb::FontLibrary fonts(platform.fonts, platform.diagnostics);
+        tb::bench::QuadList list(platform.images, fonts);
+
+        sf::ContextSettings settings;
+        settings.antialiasingLevel = 0;
+        sf::RenderWindow sfml(sf::VideoMode(kWidth, kHeight), "draw bench: SFML", sf::Style::Titlebar, settings);
+        sfml.setVerticalSyncEnabled(false);
+        sfml.setFramerateLimit(0);
+        const unsigned sfmlSamples = sfml.getSettings().antialiasingLevel;
+        tb::bench::SfmlQuads sfmlQuads(sfml);
+        w.activateGl();
+
+        // Declared after SFML's, so they go first, on SDL's context.
+        tb::SceneRenderer gameGl(w.glRenderer, platform.images, fonts, platform.diagnostics);
+        tb::SceneRenderer gameSoft(w.softRenderer, platform.images, fonts, platform.diagnostics);
+        tb::bench::SdlQuads sdlGl(w.glRenderer), sdlSoft(w.softRenderer);
+
+        std::printf("windows %dx%d, vsync off; SDL renderer \"%s\" on %s, multisampling: SDL window %d samples, "
+                    "SFML window %u\n",
+                    kWidth, kHeight, w.glName.c_str(), w.glVendor.empty() ? "?" : w.glVendor.c_str(), w.sdlSamples,
+                    sfmlSamples);
+        std::printf("each frame: clear, draw, present, then glFinish (the software renderer presents synchronously)\n");
+
+        auto pumpWindows = [&] {
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            sf::Event e;
+            while (sfml.pollEvent(e)) {
+            }
+        };
+        auto activateGl = [&] {
+            pumpWindows();
+            w.activateGl();
+        };
+        auto activateSfml = [&] {
+            pumpWindows();
+            sfml.setActive(false);
+            sfml.setActive(true);
+        };
+        auto glDrawers = [&] {
+            return std::vector<Drawer>{
+                {"game renderer", activateGl,
+                 [&] {
+                     gameGl.draw(scene.stage(), layout);
+                     SDL_RenderPresent(w.glRenderer);
+                     w.finishGl();
+                 },
+                 {}},
+                {"plain SDL2", activateGl,
+                 [&] {
+                     sdlGl.draw(list);
+                     SDL_RenderPresent(w.glRenderer);
+                     w.finishGl();
+                 },
+                 {}},
+                {"SFML 2.5", activateSfml,
+                 [&] {
+                     sfmlQuads.draw(list);
+                     sfml.display();
+                     w.finishGl();
+                 },
+                 {}},
+            };
+        };
+
+        std::vector<Drawer> rest = glDrawers();
+        runCase("heavy scene at rest (particles and animations moving)", rest, scene, list, layout, o, "SFML 2.5");
+
+        scene.startDrag();
+        std::vector<Drawer> drag = glDrawers();
+        runCase("heavy scene with a placed sticker dragged every frame", drag, scene, list, layout, o, "SFML 2.5");
+        std::printf("  (the dragged sticker is %.0f content units from where it was taken)\n", scene.dragTravel());
+        scene.endDrag();
+
+        std::vector<Drawer> software{
+            {"game renderer", pumpWindows,
+             [&] {
+                 gameSoft.draw(scene.stage(), layout);
+                 SDL_RenderPresent(w.softRenderer);
+             },
+             {}},
+            {"plain SDL2", pumpWindows,
+             [&] {
+                 sdlSoft.draw(list);
+                 SDL_RenderPresent(w.softRenderer);
+             },
+             {}},
+        };
+        runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", software, scene, list,
+                layout, o, "plain SDL2");
+        w.activateGl();  // the game's textures are freed on the context they were made on
+    }
+    w.close();
+    return status;
+}
+
+void reportLaunch() {
+    const tb::bench::LaunchRun run = tb::bench::runLaunchToScene(TILLOWBY_RESOURCES_DIR);
+    std::printf("\nthe game in a window from launch through the title into scene 1 (Enter, Enter)\n");
+    if (run.frames.empty()) {
+        std::printf("  no frame was drawn\n");
+        return;
+    }
+    std::printf("  %zu frames; the first presented %.0f ms after the game was built; %s\n", run.frames.size(),
+                run.firstFrameAfterMs, run.reachedScene ? "the scene opened" : "THE SCENE DID NOT OPEN");
+    std::vector<tb::bench::LaunchFrame> slowest = run.frames;
+    std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    const tb::bench::LaunchFrame& top = slowest.front();
+    std::printf("  slowest frame: %.1f ms, frame %d (%s)\n", top.ms, top.number, top.phase.c_str());
+    for (const char* phase : {"launch", "title", "carousel", "scene opening"}) {
+        const auto it = std::find_if(slowest.begin(), slowest.end(), [&](const auto& f) { return f.phase == phase; });
+        if (it != slowest.end()) std::printf("    slowest in %-14s %6.1f ms, frame %d\n", phase, it->ms, it->number);
+    }
+    std::printf("  next slowest:");
+    for (size_t i = 1; i < std::min<size_t>(slowest.size(), 6); ++i)
+        std::printf(" %.1f ms (frame %d, %s);", slowest[i].ms, slowest[i].number, slowest[i].phase.c_str());
+    std::printf("\n  frames over 20 ms: %ld; longest time between two frames %.1f ms, before frame %d\n",
+                std::count_if(run.frames.begin(), run.frames.end(), [](const auto& f) { return f.ms > 20; }),
+                run.longestGapMs, run.longestGapFrame);
+    std::fflush(stdout);
+}
+
+void reportMemory() {
+    const tb::bench::PeakMemory m = tb::bench::measurePeakMemory(TILLOWBY_PROGRAM, 10);
+    std::printf("\nthe game's memory: tillowby --scene 1 --screen 1280x720 in a window, after 10 s\n");
+    if (m.measured) std::printf("  peak (VmHWM) %.1f MB, resident now (VmRSS) %.1f MB\n", m.peakMb, m.residentMb);
+    else std::printf("  not measured: %s\n", m.problem.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--no-launch] [--no-memory]\n");
+        return 2;
+    }
+    const int status = drawComparison(o);
+    if (o.launch) reportLaunch();
+    if (o.memory) reportMemory();
+    return status;
+}
