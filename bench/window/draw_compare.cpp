@@ -6,9 +6,13 @@
 // of the real game from launch into a scene, and its peak memory with a
 // scene open. Nothing is judged: the figures are printed.
 //
-//   tillowby_draw_bench [--seconds S] [--block N] [--no-launch] [--no-memory]
+//   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--no-launch] [--no-memory]
+//                       [--pictures DIR]
 //
-// S: seconds of frames per case (all its drawers together), N: frames per turn.
+// S: seconds of frames per case (all its drawers together), N: frames per
+// turn, T: seconds the game runs with its scene open before its memory is read;
+// DIR receives one frame of each drawer in each case as a PNG file, to check
+// they draw the same picture.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -42,7 +46,9 @@ double msSince(Clock::time_point start) {
 struct Options {
     double seconds = 6;
     int block = 10;
+    double settleSeconds = 10;
     bool launch = true, memory = true;
+    std::string pictures;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -50,6 +56,8 @@ bool parse(int argc, char** argv, Options& o) {
         const std::string a = argv[i];
         if (a == "--seconds" && i + 1 < argc) o.seconds = std::atof(argv[++i]);
         else if (a == "--block" && i + 1 < argc) o.block = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--settle" && i + 1 < argc) o.settleSeconds = std::atof(argv[++i]);
+        else if (a == "--pictures" && i + 1 < argc) o.pictures = argv[++i];
         else if (a == "--no-launch") o.launch = false;
         else if (a == "--no-memory") o.memory = false;
         else return false;
@@ -69,6 +77,7 @@ struct Drawer {
     std::string name;
     std::function<void()> activate;  // makes its drawing context current (not timed)
     std::function<void()> frame;     // draws, presents and waits for the drawing to finish
+    std::function<void(const std::string&)> picture;  // draws a frame into a PNG file instead
     std::vector<double> ms;
 };
 
@@ -134,6 +143,13 @@ struct Windows {
     }
 };
 
+// What the renderer drew (before presenting), as a PNG file.
+void savePicture(SDL_Renderer* renderer, const std::string& file) {
+    auto picture = tb::Picture::make(kWidth, kHeight);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), kWidth * 4) == 0)
+        tb::savePng(*picture, file);
+}
+
 // The heavy scene with its logic stepped once per drawn frame, so every
 // drawer sees the particles and animations moving alike; `dragging` keeps a
 // placed sticker under a finger, moving every frame.
@@ -144,31 +160,38 @@ public:
     tb::bench::HeavyScene& heavy() { return heavy_; }
     const tb::DisplayObject& stage() { return *heavy_.platform.stage; }
 
+    // Takes the topmost placed sticker under a finger.
     void startDrag() {
         auto& placed = heavy_.game.play().uiStickersPlaced;
-        if (placed.size() <= 60) return;
-        dragged_ = placed[60]->image;
-        const tb::Bounds b = dragged_->contentBounds();
-        startX_ = (b.xMin + b.xMax) / 2;
-        startY_ = (b.yMin + b.yMax) / 2;
+        if (placed.empty()) return;
+        const tb::Bounds b = placed.back()->image->contentBounds();
+        startX_ = lastX_ = (b.xMin + b.xMax) / 2;
+        startY_ = lastY_ = (b.yMin + b.yMax) / 2;
+        startCentres_.clear();
+        for (auto& s : placed) startCentres_.push_back(centre(*s->image));
         heavy_.platform.touch.deliver(tb::kMouseTouchId, tb::TouchPhase::began, startX_, startY_, heavy_.platform.now());
+        dragging_ = true;
         dragFrame_ = 0;
         heavy_.step();
     }
     void endDrag() {
-        if (!dragged_) return;
+        if (!dragging_) return;
         heavy_.platform.touch.deliver(tb::kMouseTouchId, tb::TouchPhase::ended, lastX_, lastY_, heavy_.platform.now());
-        dragged_.reset();
+        dragging_ = false;
         heavy_.step();
     }
-    // How far the dragged sticker moved from where the finger took it.
-    double dragTravel() const {
-        if (!dragged_) return 0;
-        const tb::Bounds b = dragged_->contentBounds();
-        return std::hypot((b.xMin + b.xMax) / 2 - startX_, (b.yMin + b.yMax) / 2 - startY_);
+    // The farthest any placed sticker moved since the drag began.
+    double dragTravel() {
+        double most = 0;
+        auto& placed = heavy_.game.play().uiStickersPlaced;
+        for (size_t i = 0; i < placed.size() && i < startCentres_.size(); ++i) {
+            const tb::Vec2 now = centre(*placed[i]->image);
+            most = std::max(most, std::hypot(now.x - startCentres_[i].x, now.y - startCentres_[i].y));
+        }
+        return most;
     }
     void step() {
-        if (dragged_) {
+        if (dragging_) {
             // A slow loop over the middle of the scene.
             const double t = ++dragFrame_ / 60.0;
             lastX_ = startX_ + 90 * std::sin(t * 2.1);
@@ -181,8 +204,14 @@ public:
     }
 
 private:
+    static tb::Vec2 centre(const tb::DisplayObject& o) {
+        const tb::Bounds b = o.contentBounds();
+        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    }
+
     tb::bench::HeavyScene heavy_;
-    tb::Obj dragged_;
+    bool dragging_ = false;
+    std::vector<tb::Vec2> startCentres_;
     double startX_ = 0, startY_ = 0, lastX_ = 0, lastY_ = 0;
     int dragFrame_ = 0;
 };
@@ -190,8 +219,8 @@ private:
 // Runs the drawers in turns of `block` frames for `seconds` in all, the
 // scene's logic (and the flattening, for the drawers that need it) between
 // frames, not timed.
-void runCase(const std::string& title, std::vector<Drawer>& drawers, Scene& scene, tb::bench::QuadList& list,
-             const tb::ScreenLayout& layout, const Options& o, const std::string& against) {
+void runCase(const std::string& title, const std::string& tag, std::vector<Drawer>& drawers, Scene& scene,
+             tb::bench::QuadList& list, const tb::ScreenLayout& layout, const Options& o, const std::string& against) {
     std::vector<double> flattenMs;
     auto prepare = [&] {
         scene.step();
@@ -201,9 +230,14 @@ void runCase(const std::string& title, std::vector<Drawer>& drawers, Scene& scen
     };
     for (Drawer& d : drawers) {  // every texture made before timing
         d.activate();
-        for (int i = 0; i < 3; ++i) {
+        for (int i = 0; i < 2; ++i) {
             prepare();
             d.frame();
+        }
+        if (!o.pictures.empty() && d.picture) {
+            std::string file = o.pictures + "/" + tag + "-" + d.name + ".png";
+            std::replace(file.begin() + static_cast<long>(o.pictures.size()) + 1, file.end(), ' ', '-');
+            d.picture(file);
         }
     }
     const Clock::time_point start = Clock::now();
@@ -223,7 +257,8 @@ void runCase(const std::string& title, std::vector<Drawer>& drawers, Scene& scen
     std::printf("  %d quads a frame (%d off screen or outside their clip, %d texts), %d particles, %d stickers animating\n",
                 c.quads, c.offScreen, c.texts, scene.heavy().particles().particleCount(), scene.heavy().animatingCount());
     if (c.shapes || c.sheared || c.pictureMasks)
-        std::printf("  not given to the plain drawers: %d rounded shapes, %d picture masks; %d sheared quads drawn upright\n",
+        std::printf("  for the plain drawers: %d rounded shapes left out, %d picture masks clipped to their box, "
+                    "%d sheared quads drawn upright\n",
                     c.shapes, c.pictureMasks, c.sheared);
     std::printf("  %-22s %7s %10s %8s\n", "drawer", "frames", "median ms", "p90 ms");
     double reference = 0;
@@ -295,12 +330,20 @@ int drawComparison(const Options& o) {
                      SDL_RenderPresent(w.glRenderer);
                      w.finishGl();
                  },
+                 [&](const std::string& file) {
+                     gameGl.draw(scene.stage(), layout);
+                     savePicture(w.glRenderer, file);
+                 },
                  {}},
                 {"plain SDL2", activateGl,
                  [&] {
                      sdlGl.draw(list);
                      SDL_RenderPresent(w.glRenderer);
                      w.finishGl();
+                 },
+                 [&](const std::string& file) {
+                     sdlGl.draw(list);
+                     savePicture(w.glRenderer, file);
                  },
                  {}},
                 {"SFML 2.5", activateSfml,
@@ -309,17 +352,26 @@ int drawComparison(const Options& o) {
                      sfml.display();
                      w.finishGl();
                  },
+                 [&](const std::string& file) {
+                     sfmlQuads.draw(list);
+                     sf::Texture shown;
+                     if (shown.create(kWidth, kHeight)) {
+                         shown.update(sfml);
+                         shown.copyToImage().saveToFile(file);
+                     }
+                 },
                  {}},
             };
         };
 
         std::vector<Drawer> rest = glDrawers();
-        runCase("heavy scene at rest (particles and animations moving)", rest, scene, list, layout, o, "SFML 2.5");
+        runCase("heavy scene at rest (particles and animations moving)", "rest", rest, scene, list, layout, o, "SFML 2.5");
 
         scene.startDrag();
         std::vector<Drawer> drag = glDrawers();
-        runCase("heavy scene with a placed sticker dragged every frame", drag, scene, list, layout, o, "SFML 2.5");
-        std::printf("  (the dragged sticker is %.0f content units from where it was taken)\n", scene.dragTravel());
+        runCase("heavy scene with a placed sticker dragged every frame", "drag", drag, scene, list, layout, o, "SFML 2.5");
+        std::printf("  (the dragged sticker was moved; it is now %.0f content units from where it was taken)\n",
+                    scene.dragTravel());
         scene.endDrag();
 
         std::vector<Drawer> software{
@@ -328,15 +380,23 @@ int drawComparison(const Options& o) {
                  gameSoft.draw(scene.stage(), layout);
                  SDL_RenderPresent(w.softRenderer);
              },
+             [&](const std::string& file) {
+                 gameSoft.draw(scene.stage(), layout);
+                 savePicture(w.softRenderer, file);
+             },
              {}},
             {"plain SDL2", pumpWindows,
              [&] {
                  sdlSoft.draw(list);
                  SDL_RenderPresent(w.softRenderer);
              },
+             [&](const std::string& file) {
+                 sdlSoft.draw(list);
+                 savePicture(w.softRenderer, file);
+             },
              {}},
         };
-        runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", software, scene, list,
+        runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
                 layout, o, "plain SDL2");
         w.activateGl();  // the game's textures are freed on the context they were made on
     }
@@ -370,9 +430,9 @@ void reportLaunch() {
     std::fflush(stdout);
 }
 
-void reportMemory() {
-    const tb::bench::PeakMemory m = tb::bench::measurePeakMemory(TILLOWBY_PROGRAM, 10);
-    std::printf("\nthe game's memory: tillowby --scene 1 --screen 1280x720 in a window, after 10 s\n");
+void reportMemory(double settleSeconds) {
+    const tb::bench::PeakMemory m = tb::bench::measurePeakMemory(TILLOWBY_PROGRAM, settleSeconds);
+    std::printf("\nthe game's memory: tillowby --scene 1 --screen 1280x720 in a window, after %.0f s\n", settleSeconds);
     if (m.measured) std::printf("  peak (VmHWM) %.1f MB, resident now (VmRSS) %.1f MB\n", m.peakMb, m.residentMb);
     else std::printf("  not measured: %s\n", m.problem.c_str());
     std::fflush(stdout);
@@ -383,11 +443,11 @@ void reportMemory() {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--no-launch] [--no-memory]\n");
+        std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--no-launch] [--no-memory]\n");
         return 2;
     }
     const int status = drawComparison(o);
     if (o.launch) reportLaunch();
-    if (o.memory) reportMemory();
+    if (o.memory) reportMemory(o.settleSeconds);
     return status;
 }

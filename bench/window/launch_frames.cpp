@@ -89,13 +89,13 @@ private:
         if (phase_ == "launch" && state.currentState == "title" && state.buttonsActive) {
             phase_ = "title";
             phaseStart_ = now;
-        } else if (phase_ == "title" && inPhase > 1000) {
+        } else if (phase_ == "title" && inPhase > 500) {
             enter("carousel");
         } else if (phase_ == "carousel" && state.currentState == "select" && state.buttonsActive && inPhase > 1500) {
             enter("scene opening");
         } else if (phase_ == "scene opening" && state.currentState == "game") {
             run.reachedScene = true;
-            if (inPhase > 4000) quit();
+            if (inPhase > 3000) quit();
         }
         if (sinceBuilt > 40000) quit();  // something kept the game from its scene
     }
@@ -123,6 +123,7 @@ LaunchRun runLaunchToScene(const std::string& resources) {
         TimedBackend timed(window);
         PlatformConfig config{documents.string(), resources, {}, 1};
         Platform platform(timed, config);
+        platform.diagnostics.setEnabled(false);
         BuildRecord version = loadBuildRecord(platform.storage, platform.diagnostics);
         version.promoServer = "https://127.0.0.1:9";
         Game game(platform, version);

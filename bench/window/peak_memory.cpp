@@ -1,5 +1,6 @@
 #include "bench/window/peak_memory.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -44,8 +45,14 @@ PeakMemory measurePeakMemory(const std::string& program, double settleSeconds) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Its reports on standard output would only crowd the figures.
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) {
+    const int spawned = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&quiet);
+    if (spawned != 0) {
         result.problem = "cannot start " + program;
         return result;
     }

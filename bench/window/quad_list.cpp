@@ -67,10 +67,9 @@ void QuadList::add(const DisplayObject& o, const Affine& parentToPixels, double 
         const Mask& mask = *o.mask;
         const Affine maskMatrix =
             m * Affine::translate(mask.x, mask.y) * Affine::rotate(mask.rotation) * Affine::scale(mask.xScale, mask.yScale);
-        if (!mask.image.empty() || !keepsBoxesUpright(maskMatrix)) {
-            ++counts.pictureMasks;
-            return;
-        }
+        // A picture mask is drawn as a window of its box: the tray's is a
+        // plain bar, and a program on SDL or SFML alone would clip to it.
+        if (!mask.image.empty() || !keepsBoxesUpright(maskMatrix)) ++counts.pictureMasks;
         SDL_Rect box = pixelBox(maskMatrix, {-mask.width / 2, -mask.height / 2, mask.width / 2, mask.height / 2});
         if (!SDL_IntersectRect(&box, &clips[clip], &box)) return;
         clips.push_back(box);

@@ -33,9 +33,12 @@ struct Quad {
     int clip = -1;             // index into QuadList::clips; -1: the whole shown area
 };
 
-// What the flattening met and could not give as a quad.
+// What the flattening met: quads, and what it could not give exactly.
 struct FlattenCounts {
-    int quads = 0, texts = 0, shapes = 0, sheared = 0, pictureMasks = 0, offScreen = 0;
+    int quads = 0, texts = 0, offScreen = 0;
+    int shapes = 0;        // rounded rectangles and circles: left out
+    int sheared = 0;       // drawn upright
+    int pictureMasks = 0;  // and turned windows: clipped to their box
 };
 
 class QuadList {
