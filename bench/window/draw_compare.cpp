@@ -6,8 +6,8 @@
 // of the real game from launch into a scene, and its peak memory with a
 // scene open. Nothing is judged: the figures are printed.
 //
-//   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--no-launch] [--no-memory]
-//                       [--pictures DIR]
+//   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]
+//                       [--no-draw] [--no-launch] [--no-memory]
 //
 // S: seconds of frames per case (all its drawers together), N: frames per
 // turn, T: seconds the game runs with its scene open before its memory is read;
@@ -47,7 +47,7 @@ struct Options {
     double seconds = 6;
     int block = 10;
     double settleSeconds = 10;
-    bool launch = true, memory = true;
+    bool draw = true, launch = true, memory = true;
     std::string pictures;
 };
 
@@ -58,6 +58,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--block" && i + 1 < argc) o.block = std::max(1, std::atoi(argv[++i]));
         else if (a == "--settle" && i + 1 < argc) o.settleSeconds = std::atof(argv[++i]);
         else if (a == "--pictures" && i + 1 < argc) o.pictures = argv[++i];
+        else if (a == "--no-draw") o.draw = false;
         else if (a == "--no-launch") o.launch = false;
         else if (a == "--no-memory") o.memory = false;
         else return false;
@@ -433,7 +434,12 @@ void reportLaunch() {
 void reportMemory(double settleSeconds) {
     const tb::bench::PeakMemory m = tb::bench::measurePeakMemory(TILLOWBY_PROGRAM, settleSeconds);
     std::printf("\nthe game's memory: tillowby --scene 1 --screen 1280x720 in a window, after %.0f s\n", settleSeconds);
-    if (m.measured) std::printf("  peak (VmHWM) %.1f MB, resident now (VmRSS) %.1f MB\n", m.peakMb, m.residentMb);
+    if (m.measured) {
+        std::printf("  peak (VmHWM) %.1f MB, resident now (VmRSS) %.1f MB\n", m.peakMb, m.residentMb);
+        std::printf("  peak by second:");
+        for (size_t i = 0; i < m.peakBySecond.size(); ++i) std::printf(" %zu s %.0f;", i + 1, m.peakBySecond[i]);
+        std::printf("\n");
+    }
     else std::printf("  not measured: %s\n", m.problem.c_str());
     std::fflush(stdout);
 }
@@ -443,10 +449,11 @@ void reportMemory(double settleSeconds) {
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
-        std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--no-launch] [--no-memory]\n");
+        std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]\n"
+                             "                           [--no-draw] [--no-launch] [--no-memory]\n");
         return 2;
     }
-    const int status = drawComparison(o);
+    const int status = o.draw ? drawComparison(o) : 0;
     if (o.launch) reportLaunch();
     if (o.memory) reportMemory(o.settleSeconds);
     return status;

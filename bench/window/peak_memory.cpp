@@ -45,10 +45,11 @@ PeakMemory measurePeakMemory(const std::string& program, double settleSeconds) {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    // Its reports on standard output would only crowd the figures.
+    // Its reports would only crowd the figures.
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
     posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&quiet);
@@ -56,10 +57,15 @@ PeakMemory measurePeakMemory(const std::string& program, double settleSeconds) {
         result.problem = "cannot start " + program;
         return result;
     }
-    const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(settleSeconds);
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::duration<double>(settleSeconds);
     bool gone = false;
-    while (std::chrono::steady_clock::now() < until && !(gone = exited(pid)))
+    while (std::chrono::steady_clock::now() < until && !(gone = exited(pid))) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        const auto second = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+        if (static_cast<size_t>(second.count()) > result.peakBySecond.size())
+            result.peakBySecond.push_back(statusMb(pid, "VmHWM"));
+    }
     if (gone) {
         result.problem = program + " ended before its scene settled";
     } else {
