@@ -29,7 +29,11 @@ SDL_Texture* SdlQuads::texture(const QuadList& list, int source) {
                                   s.picture->height);
             if (t) SDL_UpdateTexture(t, nullptr, s.picture->rgba.data(), s.picture->width * 4);
         }
-        if (t) SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+        // Blended and linearly filtered, as the game's renderer makes its textures.
+        if (t) {
+            SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+        }
         textures_[source] = t;
     }
     return textures_[source];
