@@ -2,6 +2,7 @@
 // quads. Its figures are fair only if that list draws what the game's
 // renderer draws: the same pictures, turned, mirrored, faded, tinted and
 // clipped alike, and nothing hidden.
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
