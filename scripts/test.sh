@@ -44,6 +44,6 @@ fi
 # The drawing comparison in real windows under Xvfb (Mesa's software OpenGL),
 # briefly: a second of frames per case, the launch into a scene, the memory.
 if [ -x "$here/build/tillowby_draw_bench" ]; then
-  env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 1920x1080x24" \
+  env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 2600x1480x24" \
     "$here/scripts/run-bench.sh" "$here/build/tillowby_draw_bench" --seconds 1 --block 3
 fi

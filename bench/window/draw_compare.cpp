@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL.h>
@@ -38,6 +39,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr int kWidth = 1280, kHeight = 720;
+// The windows lie side by side, none over another: the X server copies only
+// the uncovered part of a window, which would make a covered one look fast.
+constexpr int kGap = 16;
+constexpr int kScreenWidth = 2 * kWidth + kGap, kScreenHeight = 2 * kHeight + kGap;
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -101,6 +106,11 @@ struct Windows {
         // No multisampling for any drawer, so all fill the same pixels.
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        SDL_Rect screen{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(0, &screen) == 0 && (screen.w < kScreenWidth || screen.h < kScreenHeight))
+            std::printf("note: the screen is %dx%d, smaller than the %dx%d the windows need side by side; "
+                        "covered windows draw faster than they should\n",
+                        screen.w, screen.h, kScreenWidth, kScreenHeight);
         gl = SDL_CreateWindow("draw bench: game and SDL", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
         if (!gl) return fail("SDL_CreateWindow");
         glRenderer = SDL_CreateRenderer(gl, -1, SDL_RENDERER_ACCELERATED);  // no vsync
@@ -114,7 +124,7 @@ struct Windows {
             if (const unsigned char* s = getString(0x1F01))  // GL_RENDERER
                 glVendor = reinterpret_cast<const char*>(s);
         SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &sdlSamples);
-        soft = SDL_CreateWindow("draw bench: software", 0, 0, kWidth, kHeight, 0);
+        soft = SDL_CreateWindow("draw bench: software", 0, kHeight + kGap, kWidth, kHeight, 0);
         if (!soft) return fail("SDL_CreateWindow (software)");
         softRenderer = SDL_CreateRenderer(soft, -1, SDL_RENDERER_SOFTWARE);
         if (!softRenderer) return fail("SDL_CreateRenderer (software)");
@@ -241,8 +251,9 @@ void runCase(const std::string& title, const std::string& tag, std::vector<Drawe
             d.picture(file);
         }
     }
+    // At least two rounds, so no drawer has the machine to itself.
     const Clock::time_point start = Clock::now();
-    while (msSince(start) < o.seconds * 1000) {
+    for (int round = 0; round < 2 || msSince(start) < o.seconds * 1000; ++round) {
         for (Drawer& d : drawers) {
             d.activate();
             for (int i = 0; i < o.block; ++i) {
@@ -290,6 +301,7 @@ int drawComparison(const Options& o) {
         sf::ContextSettings settings;
         settings.antialiasingLevel = 0;
         sf::RenderWindow sfml(sf::VideoMode(kWidth, kHeight), "draw bench: SFML", sf::Style::Titlebar, settings);
+        sfml.setPosition({kWidth + kGap, 0});
         sfml.setVerticalSyncEnabled(false);
         sfml.setFramerateLimit(0);
         const unsigned sfmlSamples = sfml.getSettings().antialiasingLevel;
@@ -306,6 +318,13 @@ int drawComparison(const Options& o) {
                     kWidth, kHeight, w.glName.c_str(), w.glVendor.empty() ? "?" : w.glVendor.c_str(), w.sdlSamples,
                     sfmlSamples);
         std::printf("each frame: clear, draw, present, then glFinish (the software renderer presents synchronously)\n");
+        // llvmpipe draws on every core: other work on the machine slows it.
+        if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+            double load = 0;
+            if (std::fscanf(f, "%lf", &load) == 1)
+                std::printf("load average %.1f on %u cores\n", load, std::thread::hardware_concurrency());
+            std::fclose(f);
+        }
 
         auto pumpWindows = [&] {
             SDL_PumpEvents();
