@@ -290,7 +290,6 @@ void runCase(const std::string& title, const std::string& tag, std::vector<Drawe
 int drawComparison(const Options& o) {
     Windows w;
     if (!w.open()) return 1;
-    int status = 0;
     {
         Scene scene;
         tb::Platform& platform = scene.heavy().platform;
@@ -421,7 +420,7 @@ int drawComparison(const Options& o) {
         w.activateGl();  // the game's textures are freed on the context they were made on
     }
     w.close();
-    return status;
+    return 0;
 }
 
 void reportLaunch() {
