@@ -78,6 +78,14 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// The figures the issue of speed is judged by, gathered for the last lines;
+// negative: not measured.
+struct Summary {
+    double rest = -1, drag = -1, software = -1;  // the game's renderer over the reference
+    double slowestFrameMs = -1, peakMb = -1;
+    int slowestFrame = 0;
+};
+
 // One way of drawing a frame, timed from its first call to its picture done.
 struct Drawer {
     std::string name;
@@ -229,8 +237,8 @@ private:
 
 // Runs the drawers in turns of `block` frames for `seconds` in all, the
 // scene's logic (and the flattening, for the drawers that need it) between
-// frames, not timed.
-void runCase(const std::string& title, const std::string& tag, std::vector<Drawer>& drawers, Scene& scene,
+// frames, not timed. Gives the first drawer's median over the reference's.
+double runCase(const std::string& title, const std::string& tag, std::vector<Drawer>& drawers, Scene& scene,
              tb::bench::QuadList& list, const tb::ScreenLayout& layout, const Options& o, const std::string& against) {
     std::vector<double> flattenMs;
     auto prepare = [&] {
@@ -285,9 +293,10 @@ void runCase(const std::string& title, const std::string& tag, std::vector<Drawe
         if (d.name != against && reference > 0)
             std::printf("  ratio %s / %s: %.2f\n", d.name.c_str(), against.c_str(), percentile(d.ms, 0.5) / reference);
     std::fflush(stdout);
+    return reference > 0 ? percentile(drawers.front().ms, 0.5) / reference : -1;
 }
 
-int drawComparison(const Options& o) {
+int drawComparison(const Options& o, Summary& summary) {
     Windows w;
     if (!w.open()) return 1;
     {
@@ -384,11 +393,11 @@ int drawComparison(const Options& o) {
         };
 
         std::vector<Drawer> rest = glDrawers();
-        runCase("heavy scene at rest (particles and animations moving)", "rest", rest, scene, list, layout, o, "SFML 2.5");
+        summary.rest = runCase("heavy scene at rest (particles and animations moving)", "rest", rest, scene, list, layout, o, "SFML 2.5");
 
         scene.startDrag();
         std::vector<Drawer> drag = glDrawers();
-        runCase("heavy scene with a placed sticker dragged every frame", "drag", drag, scene, list, layout, o, "SFML 2.5");
+        summary.drag = runCase("heavy scene with a placed sticker dragged every frame", "drag", drag, scene, list, layout, o, "SFML 2.5");
         std::printf("  (the dragged sticker was moved; it is now %.0f content units from where it was taken)\n",
                     scene.dragTravel());
         scene.endDrag();
@@ -415,7 +424,7 @@ int drawComparison(const Options& o) {
              },
              {}},
         };
-        runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
+        summary.software = runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
                 layout, o, "plain SDL2");
         w.activateGl();  // the game's textures are freed on the context they were made on
     }
@@ -423,7 +432,7 @@ int drawComparison(const Options& o) {
     return 0;
 }
 
-void reportLaunch() {
+void reportLaunch(Summary& summary) {
     const tb::bench::LaunchRun run = tb::bench::runLaunchToScene(TILLOWBY_RESOURCES_DIR);
     std::printf("\nthe game in a window from launch through the title into scene 1 (Enter, Enter)\n");
     if (run.frames.empty()) {
@@ -436,6 +445,8 @@ void reportLaunch() {
     std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
     const tb::bench::LaunchFrame& top = slowest.front();
     std::printf("  slowest frame: %.1f ms, frame %d (%s)\n", top.ms, top.number, top.phase.c_str());
+    summary.slowestFrameMs = top.ms;
+    summary.slowestFrame = top.number;
     for (const char* phase : {"launch", "title", "carousel", "scene opening"}) {
         const auto it = std::find_if(slowest.begin(), slowest.end(), [&](const auto& f) { return f.phase == phase; });
         if (it != slowest.end()) std::printf("    slowest in %-14s %6.1f ms, frame %d\n", phase, it->ms, it->number);
@@ -449,11 +460,12 @@ void reportLaunch() {
     std::fflush(stdout);
 }
 
-void reportMemory(double settleSeconds) {
+void reportMemory(double settleSeconds, Summary& summary) {
     const tb::bench::PeakMemory m = tb::bench::measurePeakMemory(TILLOWBY_PROGRAM, settleSeconds);
     std::printf("\nthe game's memory: tillowby --scene 1 --screen 1280x720 in a window, after %.0f s\n", settleSeconds);
     if (m.measured) {
         std::printf("  peak (VmHWM) %.1f MB, resident now (VmRSS) %.1f MB\n", m.peakMb, m.residentMb);
+        summary.peakMb = m.peakMb;
         std::printf("  peak by second:");
         for (size_t i = 0; i < m.peakBySecond.size(); ++i) std::printf(" %zu s %.0f;", i + 1, m.peakBySecond[i]);
         std::printf("\n");
@@ -464,6 +476,25 @@ void reportMemory(double settleSeconds) {
 
 }  // namespace
 
+// Each figure beside what it should be, so a run reads at a glance.
+void printSummary(const Summary& s) {
+    std::printf("\nsummary (what each should be in brackets)\n");
+    auto line = [](const char* what, double value, const char* format, const char* goal) {
+        if (value < 0) return;
+        std::printf("  %-40s ", what);
+        std::printf(format, value);
+        std::printf("  (%s)\n", goal);
+    };
+    line("game / SFML, heavy scene at rest", s.rest, "%.2f", "at most 0.5");
+    line("game / SFML, a sticker dragged", s.drag, "%.2f", "at most 1.0");
+    line("game / plain SDL, software renderer", s.software, "%.2f", "at most 0.5");
+    if (s.slowestFrameMs >= 0)
+        std::printf("  %-40s %.1f ms, frame %d  (at most 20 ms)\n", "slowest frame, launch into a scene",
+                    s.slowestFrameMs, s.slowestFrame);
+    line("peak memory with a scene open, MB", s.peakMb, "%.1f", "under 150");
+    std::fflush(stdout);
+}
+
 int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
@@ -471,8 +502,10 @@ int main(int argc, char** argv) {
                              "                           [--no-draw] [--no-launch] [--no-memory]\n");
         return 2;
     }
-    const int status = o.draw ? drawComparison(o) : 0;
-    if (o.launch) reportLaunch();
-    if (o.memory) reportMemory(o.settleSeconds);
+    Summary summary;
+    const int status = o.draw ? drawComparison(o, summary) : 0;
+    if (o.launch) reportLaunch(summary);
+    if (o.memory) reportMemory(o.settleSeconds, summary);
+    printSummary(summary);
     return status;
 }
