@@ -128,9 +128,7 @@ struct Windows {
         SDL_GetRendererInfo(glRenderer, &info);
         glName = info.name;
         glFinish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
-        if (auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString")))
-            if (const unsigned char* s = getString(0x1F01))  // GL_RENDERER
-                glVendor = reinterpret_cast<const char*>(s);
+        glVendor = glRendererName();
         SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &sdlSamples);
         soft = SDL_CreateWindow("draw bench: software", 0, kHeight + kGap, kWidth, kHeight, 0);
         if (!soft) return fail("SDL_CreateWindow (software)");
@@ -156,6 +154,12 @@ struct Windows {
     void activateGl() const {
         SDL_GL_MakeCurrent(gl, nullptr);
         SDL_GL_MakeCurrent(gl, glContext);
+    }
+    // The OpenGL driver of the current context.
+    static std::string glRendererName() {
+        auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+        return name ? reinterpret_cast<const char*>(name) : "?";
     }
     void finishGl() const {
         if (glFinish) glFinish();
@@ -313,6 +317,8 @@ int drawComparison(const Options& o, Summary& summary) {
         sfml.setVerticalSyncEnabled(false);
         sfml.setFramerateLimit(0);
         const unsigned sfmlSamples = sfml.getSettings().antialiasingLevel;
+        sfml.setActive(true);
+        const std::string sfmlGl = Windows::glRendererName();
         tb::bench::SfmlQuads sfmlQuads(sfml);
         w.activateGl();
 
@@ -321,10 +327,9 @@ int drawComparison(const Options& o, Summary& summary) {
         tb::SceneRenderer gameSoft(w.softRenderer, platform.images, fonts, platform.diagnostics);
         tb::bench::SdlQuads sdlGl(w.glRenderer), sdlSoft(w.softRenderer);
 
-        std::printf("windows %dx%d, vsync off; SDL renderer \"%s\" on %s, multisampling: SDL window %d samples, "
-                    "SFML window %u\n",
-                    kWidth, kHeight, w.glName.c_str(), w.glVendor.empty() ? "?" : w.glVendor.c_str(), w.sdlSamples,
-                    sfmlSamples);
+        std::printf("windows %dx%d, vsync off; SDL renderer \"%s\" on %s, SFML on %s; multisampling: SDL window %d "
+                    "samples, SFML window %u\n",
+                    kWidth, kHeight, w.glName.c_str(), w.glVendor.c_str(), sfmlGl.c_str(), w.sdlSamples, sfmlSamples);
         std::printf("each frame: clear, draw, present, then glFinish (the software renderer presents synchronously)\n");
         // llvmpipe draws on every core: other work on the machine slows it.
         if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
