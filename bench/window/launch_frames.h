@@ -9,7 +9,9 @@ namespace tb::bench {
 
 struct LaunchFrame {
     int number = 0;      // 1 is the first frame
-    double ms = 0;       // from the frame's input to its picture presented
+    // From the frame's input to its picture presented. Xvfb has no display
+    // refresh to wait for, so there this is the frame's work alone.
+    double ms = 0;
     std::string phase;   // "launch", "title", "carousel" or "scene opening"
 };
 
