@@ -6,7 +6,8 @@
 # (scripts/window_check.sh), then the suite again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a build with clang that
 # must give no warning and that runs every fuzz target for a few seconds, and the benchmarks once so their figures show (a
-# benchmark that crashes fails the run; slow figures never do).
+# benchmark that crashes fails the run; slow figures never do), the drawing one
+# in windows under Xvfb.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -39,4 +40,10 @@ CXX=clang++ "$here/scripts/setup.sh" "$here/build-clang" -DTILLOWBY_CONTENT=OFF 
 # Slow figures never fail the run; a benchmark that crashes or aborts does.
 if [ -x "$here/build/tillowby_bench" ]; then
   "$here/scripts/run-bench.sh" "$here/build/tillowby_bench" --benchmark_min_time=0.01
+fi
+# The drawing comparison in real windows under Xvfb (Mesa's software OpenGL),
+# briefly: a second of frames per case, the launch into a scene, the memory.
+if [ -x "$here/build/tillowby_draw_bench" ]; then
+  env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 2600x1480x24" \
+    "$here/scripts/run-bench.sh" "$here/build/tillowby_draw_bench" --seconds 1 --block 3
 fi

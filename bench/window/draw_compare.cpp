@@ -1,0 +1,516 @@
+// Draws the heavy play scene at 1280 x 720 in real windows through the
+// game's renderer, plain SDL2 and SFML 2.5 sprites, in turns of a few frames
+// each within one run, and prints the median and 90th percentile frame
+// times and their ratios to SFML's; then the same scene through SDL's
+// software renderer, the game's against plain SDL's. Also the slowest frame
+// of the real game from launch into a scene, and its peak memory with a
+// scene open. Nothing is judged: the figures are printed.
+//
+//   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]
+//                       [--no-draw] [--no-launch] [--no-memory]
+//
+// S: seconds of frames per case (all its drawers together), N: frames per
+// turn, T: seconds the game runs with its scene open before its memory is read;
+// DIR receives one frame of each drawer in each case as a PNG file, to check
+// they draw the same picture.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL.h>
+#include <SFML/Graphics.hpp>
+
+#include "bench/heavy_scene.h"
+#include "bench/window/launch_frames.h"
+#include "bench/window/peak_memory.h"
+#include "bench/window/quad_list.h"
+#include "bench/window/sdl_quads.h"
+#include "bench/window/sfml_quads.h"
+#include "platform/render/font_library.h"
+#include "platform/render/scene_renderer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int kWidth = 1280, kHeight = 720;
+// The windows lie side by side, none over another: the X server copies only
+// the uncovered part of a window, which would make a covered one look fast.
+constexpr int kGap = 16;
+constexpr int kScreenWidth = 2 * kWidth + kGap, kScreenHeight = 2 * kHeight + kGap;
+
+double msSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct Options {
+    double seconds = 6;
+    int block = 10;
+    double settleSeconds = 10;
+    bool draw = true, launch = true, memory = true;
+    std::string pictures;
+};
+
+bool parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "--seconds" && i + 1 < argc) o.seconds = std::atof(argv[++i]);
+        else if (a == "--block" && i + 1 < argc) o.block = std::max(1, std::atoi(argv[++i]));
+        else if (a == "--settle" && i + 1 < argc) o.settleSeconds = std::atof(argv[++i]);
+        else if (a == "--pictures" && i + 1 < argc) o.pictures = argv[++i];
+        else if (a == "--no-draw") o.draw = false;
+        else if (a == "--no-launch") o.launch = false;
+        else if (a == "--no-memory") o.memory = false;
+        else return false;
+    }
+    return o.seconds > 0;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, static_cast<size_t>(std::floor(p * (v.size() - 1) + 0.5)));
+    return v[i];
+}
+
+// The figures the issue of speed is judged by, gathered for the last lines;
+// negative: not measured.
+struct Summary {
+    double rest = -1, drag = -1, software = -1;  // the game's renderer over the reference
+    double slowestFrameMs = -1, peakMb = -1;
+    int slowestFrame = 0;
+};
+
+// One way of drawing a frame, timed from its first call to its picture done.
+struct Drawer {
+    std::string name;
+    std::function<void()> activate;  // makes its drawing context current (not timed)
+    std::function<void()> frame;     // draws, presents and waits for the drawing to finish
+    std::function<void(const std::string&)> picture;  // draws a frame into a PNG file instead
+    std::vector<double> ms;
+};
+
+using GlFinish = void (*)();
+using GlGetString = const unsigned char* (*)(unsigned);
+
+struct Windows {
+    SDL_Window* gl = nullptr;
+    SDL_Renderer* glRenderer = nullptr;
+    SDL_GLContext glContext = nullptr;
+    SDL_Window* soft = nullptr;
+    SDL_Renderer* softRenderer = nullptr;
+    GlFinish glFinish = nullptr;
+    std::string glName, softName, glVendor;
+    int sdlSamples = -1;
+
+    bool open() {
+        SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
+        // No multisampling for any drawer, so all fill the same pixels.
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        SDL_Rect screen{0, 0, 0, 0};
+        if (SDL_GetDisplayBounds(0, &screen) == 0 && (screen.w < kScreenWidth || screen.h < kScreenHeight))
+            std::printf("note: the screen is %dx%d, smaller than the %dx%d the windows need side by side; "
+                        "covered windows draw faster than they should\n",
+                        screen.w, screen.h, kScreenWidth, kScreenHeight);
+        gl = SDL_CreateWindow("draw bench: game and SDL", 0, 0, kWidth, kHeight, SDL_WINDOW_OPENGL);
+        if (!gl) return fail("SDL_CreateWindow");
+        glRenderer = SDL_CreateRenderer(gl, -1, SDL_RENDERER_ACCELERATED);  // no vsync
+        if (!glRenderer) return fail("SDL_CreateRenderer");
+        glContext = SDL_GL_GetCurrentContext();
+        SDL_RendererInfo info;
+        SDL_GetRendererInfo(glRenderer, &info);
+        glName = info.name;
+        glFinish = reinterpret_cast<GlFinish>(SDL_GL_GetProcAddress("glFinish"));
+        glVendor = glRendererName();
+        SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &sdlSamples);
+        soft = SDL_CreateWindow("draw bench: software", 0, kHeight + kGap, kWidth, kHeight, 0);
+        if (!soft) return fail("SDL_CreateWindow (software)");
+        softRenderer = SDL_CreateRenderer(soft, -1, SDL_RENDERER_SOFTWARE);
+        if (!softRenderer) return fail("SDL_CreateRenderer (software)");
+        SDL_GetRendererInfo(softRenderer, &info);
+        softName = info.name;
+        return true;
+    }
+    void close() {
+        if (softRenderer) SDL_DestroyRenderer(softRenderer);
+        if (soft) SDL_DestroyWindow(soft);
+        if (glRenderer) SDL_DestroyRenderer(glRenderer);
+        if (gl) SDL_DestroyWindow(gl);
+        SDL_Quit();
+    }
+    static bool fail(const char* what) {
+        std::fprintf(stderr, "draw bench: %s: %s\n", what, SDL_GetError());
+        return false;
+    }
+    // SDL skips making current a context it believes current, and SFML's
+    // drawing changed it behind SDL's back: let go first.
+    void activateGl() const {
+        SDL_GL_MakeCurrent(gl, nullptr);
+        SDL_GL_MakeCurrent(gl, glContext);
+    }
+    // The OpenGL driver of the current context.
+    static std::string glRendererName() {
+        auto getString = reinterpret_cast<GlGetString>(SDL_GL_GetProcAddress("glGetString"));
+        const unsigned char* name = getString ? getString(0x1F01) : nullptr;  // GL_RENDERER
+        return name ? reinterpret_cast<const char*>(name) : "?";
+    }
+    void finishGl() const {
+        if (glFinish) glFinish();
+    }
+};
+
+// What the renderer drew (before presenting), as a PNG file.
+void savePicture(SDL_Renderer* renderer, const std::string& file) {
+    auto picture = tb::Picture::make(kWidth, kHeight);
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), kWidth * 4) == 0)
+        tb::savePng(*picture, file);
+}
+
+// The heavy scene with its logic stepped once per drawn frame, so every
+// drawer sees the particles and animations moving alike; `dragging` keeps a
+// placed sticker under a finger, moving every frame.
+class Scene {
+public:
+    Scene() : heavy_("tillowby-draw-bench") {}
+
+    tb::bench::HeavyScene& heavy() { return heavy_; }
+    const tb::DisplayObject& stage() { return *heavy_.platform.stage; }
+
+    // Takes the topmost placed sticker under a finger.
+    void startDrag() {
+        auto& placed = heavy_.game.play().uiStickersPlaced;
+        if (placed.empty()) return;
+        const tb::Bounds b = placed.back()->image->contentBounds();
+        startX_ = lastX_ = (b.xMin + b.xMax) / 2;
+        startY_ = lastY_ = (b.yMin + b.yMax) / 2;
+        startCentres_.clear();
+        for (auto& s : placed) startCentres_.push_back(centre(*s->image));
+        heavy_.platform.touch.deliver(tb::kMouseTouchId, tb::TouchPhase::began, startX_, startY_, heavy_.platform.now());
+        dragging_ = true;
+        dragFrame_ = 0;
+        heavy_.step();
+    }
+    void endDrag() {
+        if (!dragging_) return;
+        heavy_.platform.touch.deliver(tb::kMouseTouchId, tb::TouchPhase::ended, lastX_, lastY_, heavy_.platform.now());
+        dragging_ = false;
+        heavy_.step();
+    }
+    // The farthest any placed sticker moved since the drag began.
+    double dragTravel() {
+        double most = 0;
+        auto& placed = heavy_.game.play().uiStickersPlaced;
+        for (size_t i = 0; i < placed.size() && i < startCentres_.size(); ++i) {
+            const tb::Vec2 now = centre(*placed[i]->image);
+            most = std::max(most, std::hypot(now.x - startCentres_[i].x, now.y - startCentres_[i].y));
+        }
+        return most;
+    }
+    void step() {
+        if (dragging_) {
+            // A slow loop over the middle of the scene.
+            const double t = ++dragFrame_ / 60.0;
+            lastX_ = startX_ + 90 * std::sin(t * 2.1);
+            lastY_ = startY_ - 60 + 60 * std::cos(t * 1.3);
+            heavy_.platform.touch.deliver(tb::kMouseTouchId, tb::TouchPhase::moved, lastX_, lastY_,
+                                          heavy_.platform.now());
+        }
+        heavy_.step();
+        heavy_.trimParticles();
+    }
+
+private:
+    static tb::Vec2 centre(const tb::DisplayObject& o) {
+        const tb::Bounds b = o.contentBounds();
+        return {(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    }
+
+    tb::bench::HeavyScene heavy_;
+    bool dragging_ = false;
+    std::vector<tb::Vec2> startCentres_;
+    double startX_ = 0, startY_ = 0, lastX_ = 0, lastY_ = 0;
+    int dragFrame_ = 0;
+};
+
+// Runs the drawers in turns of `block` frames for `seconds` in all, the
+// scene's logic (and the flattening, for the drawers that need it) between
+// frames, not timed. Gives the first drawer's median over the reference's.
+double runCase(const std::string& title, const std::string& tag, std::vector<Drawer>& drawers, Scene& scene,
+             tb::bench::QuadList& list, const tb::ScreenLayout& layout, const Options& o, const std::string& against) {
+    std::vector<double> flattenMs;
+    auto prepare = [&] {
+        scene.step();
+        const Clock::time_point start = Clock::now();
+        list.flatten(scene.stage(), layout);
+        flattenMs.push_back(msSince(start));
+    };
+    for (Drawer& d : drawers) {  // every texture made before timing
+        d.activate();
+        for (int i = 0; i < 2; ++i) {
+            prepare();
+            d.frame();
+        }
+        if (!o.pictures.empty() && d.picture) {
+            std::string file = o.pictures + "/" + tag + "-" + d.name + ".png";
+            std::replace(file.begin() + static_cast<long>(o.pictures.size()) + 1, file.end(), ' ', '-');
+            d.picture(file);
+        }
+    }
+    // At least two rounds, so no drawer has the machine to itself.
+    const Clock::time_point start = Clock::now();
+    for (int round = 0; round < 2 || msSince(start) < o.seconds * 1000; ++round) {
+        for (Drawer& d : drawers) {
+            d.activate();
+            for (int i = 0; i < o.block; ++i) {
+                prepare();
+                const Clock::time_point t = Clock::now();
+                d.frame();
+                d.ms.push_back(msSince(t));
+            }
+        }
+    }
+    const tb::bench::FlattenCounts& c = list.counts;
+    std::printf("\n%s\n", title.c_str());
+    std::printf("  %d quads a frame (%d off screen or outside their clip, %d texts), %d particles, %d stickers animating\n",
+                c.quads, c.offScreen, c.texts, scene.heavy().particles().particleCount(), scene.heavy().animatingCount());
+    if (c.shapes || c.sheared || c.pictureMasks)
+        std::printf("  for the plain drawers: %d rounded shapes left out, %d picture masks clipped to their box, "
+                    "%d sheared quads drawn upright\n",
+                    c.shapes, c.pictureMasks, c.sheared);
+    std::printf("  %-22s %7s %10s %8s\n", "drawer", "frames", "median ms", "p90 ms");
+    double reference = 0;
+    for (const Drawer& d : drawers)
+        if (d.name == against) reference = percentile(d.ms, 0.5);
+    for (const Drawer& d : drawers)
+        std::printf("  %-22s %7zu %10.2f %8.2f\n", d.name.c_str(), d.ms.size(), percentile(d.ms, 0.5),
+                    percentile(d.ms, 0.9));
+    std::printf("  (flattening the tree for the plain drawers, not counted in their times: median %.3f ms)\n",
+                percentile(flattenMs, 0.5));
+    for (const Drawer& d : drawers)
+        if (d.name != against && reference > 0)
+            std::printf("  ratio %s / %s: %.2f\n", d.name.c_str(), against.c_str(), percentile(d.ms, 0.5) / reference);
+    std::fflush(stdout);
+    return reference > 0 ? percentile(drawers.front().ms, 0.5) / reference : -1;
+}
+
+int drawComparison(const Options& o, Summary& summary) {
+    Windows w;
+    if (!w.open()) return 1;
+    {
+        Scene scene;
+        tb::Platform& platform = scene.heavy().platform;
+        const tb::ScreenLayout layout = tb::layoutScreen(kWidth, kHeight);
+        tb::FontLibrary fonts(platform.fonts, platform.diagnostics);
+        tb::bench::QuadList list(platform.images, fonts);
+
+        sf::ContextSettings settings;
+        settings.antialiasingLevel = 0;
+        sf::RenderWindow sfml(sf::VideoMode(kWidth, kHeight), "draw bench: SFML", sf::Style::Titlebar, settings);
+        sfml.setPosition({kWidth + kGap, 0});
+        sfml.setVerticalSyncEnabled(false);
+        sfml.setFramerateLimit(0);
+        const unsigned sfmlSamples = sfml.getSettings().antialiasingLevel;
+        sfml.setActive(true);
+        const std::string sfmlGl = Windows::glRendererName();
+        tb::bench::SfmlQuads sfmlQuads(sfml);
+        w.activateGl();
+
+        // Declared after SFML's, so they go first, on SDL's context.
+        tb::SceneRenderer gameGl(w.glRenderer, platform.images, fonts, platform.diagnostics);
+        tb::SceneRenderer gameSoft(w.softRenderer, platform.images, fonts, platform.diagnostics);
+        tb::bench::SdlQuads sdlGl(w.glRenderer), sdlSoft(w.softRenderer);
+
+        std::printf("windows %dx%d, vsync off; SDL renderer \"%s\" on %s, SFML on %s; multisampling: SDL window %d "
+                    "samples, SFML window %u\n",
+                    kWidth, kHeight, w.glName.c_str(), w.glVendor.c_str(), sfmlGl.c_str(), w.sdlSamples, sfmlSamples);
+        std::printf("each frame: clear, draw, present, then glFinish (the software renderer presents synchronously)\n");
+        // llvmpipe draws on every core: other work on the machine slows it.
+        if (std::FILE* f = std::fopen("/proc/loadavg", "r")) {
+            double load = 0;
+            if (std::fscanf(f, "%lf", &load) == 1)
+                std::printf("load average %.1f on %u cores\n", load, std::thread::hardware_concurrency());
+            std::fclose(f);
+        }
+
+        auto pumpWindows = [&] {
+            SDL_PumpEvents();
+            SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+            sf::Event e;
+            while (sfml.pollEvent(e)) {
+            }
+        };
+        auto activateGl = [&] {
+            pumpWindows();
+            w.activateGl();
+        };
+        auto activateSfml = [&] {
+            pumpWindows();
+            sfml.setActive(false);
+            sfml.setActive(true);
+        };
+        auto glDrawers = [&] {
+            return std::vector<Drawer>{
+                {"game renderer", activateGl,
+                 [&] {
+                     gameGl.draw(scene.stage(), layout);
+                     SDL_RenderPresent(w.glRenderer);
+                     w.finishGl();
+                 },
+                 [&](const std::string& file) {
+                     gameGl.draw(scene.stage(), layout);
+                     savePicture(w.glRenderer, file);
+                 },
+                 {}},
+                {"plain SDL2", activateGl,
+                 [&] {
+                     sdlGl.draw(list);
+                     SDL_RenderPresent(w.glRenderer);
+                     w.finishGl();
+                 },
+                 [&](const std::string& file) {
+                     sdlGl.draw(list);
+                     savePicture(w.glRenderer, file);
+                 },
+                 {}},
+                {"SFML 2.5", activateSfml,
+                 [&] {
+                     sfmlQuads.draw(list);
+                     sfml.display();
+                     w.finishGl();
+                 },
+                 [&](const std::string& file) {
+                     sfmlQuads.draw(list);
+                     sf::Texture shown;
+                     if (shown.create(kWidth, kHeight)) {
+                         shown.update(sfml);
+                         shown.copyToImage().saveToFile(file);
+                     }
+                 },
+                 {}},
+            };
+        };
+
+        std::vector<Drawer> rest = glDrawers();
+        summary.rest = runCase("heavy scene at rest (particles and animations moving)", "rest", rest, scene, list, layout, o, "SFML 2.5");
+
+        scene.startDrag();
+        std::vector<Drawer> drag = glDrawers();
+        summary.drag = runCase("heavy scene with a placed sticker dragged every frame", "drag", drag, scene, list, layout, o, "SFML 2.5");
+        std::printf("  (the dragged sticker was moved; it is now %.0f content units from where it was taken)\n",
+                    scene.dragTravel());
+        scene.endDrag();
+
+        std::vector<Drawer> software{
+            {"game renderer", pumpWindows,
+             [&] {
+                 gameSoft.draw(scene.stage(), layout);
+                 SDL_RenderPresent(w.softRenderer);
+             },
+             [&](const std::string& file) {
+                 gameSoft.draw(scene.stage(), layout);
+                 savePicture(w.softRenderer, file);
+             },
+             {}},
+            {"plain SDL2", pumpWindows,
+             [&] {
+                 sdlSoft.draw(list);
+                 SDL_RenderPresent(w.softRenderer);
+             },
+             [&](const std::string& file) {
+                 sdlSoft.draw(list);
+                 savePicture(w.softRenderer, file);
+             },
+             {}},
+        };
+        summary.software = runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
+                layout, o, "plain SDL2");
+        w.activateGl();  // the game's textures are freed on the context they were made on
+    }
+    w.close();
+    return 0;
+}
+
+void reportLaunch(Summary& summary) {
+    const tb::bench::LaunchRun run = tb::bench::runLaunchToScene(TILLOWBY_RESOURCES_DIR);
+    std::printf("\nthe game in a window from launch through the title into scene 1 (Enter, Enter)\n");
+    if (run.frames.empty()) {
+        std::printf("  no frame was drawn\n");
+        return;
+    }
+    std::printf("  %zu frames; the first presented %.0f ms after the game was built; %s\n", run.frames.size(),
+                run.firstFrameAfterMs, run.reachedScene ? "the scene opened" : "THE SCENE DID NOT OPEN");
+    std::vector<tb::bench::LaunchFrame> slowest = run.frames;
+    std::sort(slowest.begin(), slowest.end(), [](const auto& a, const auto& b) { return a.ms > b.ms; });
+    const tb::bench::LaunchFrame& top = slowest.front();
+    std::printf("  slowest frame: %.1f ms, frame %d (%s)\n", top.ms, top.number, top.phase.c_str());
+    summary.slowestFrameMs = top.ms;
+    summary.slowestFrame = top.number;
+    for (const char* phase : {"launch", "title", "carousel", "scene opening"}) {
+        const auto it = std::find_if(slowest.begin(), slowest.end(), [&](const auto& f) { return f.phase == phase; });
+        if (it != slowest.end()) std::printf("    slowest in %-14s %6.1f ms, frame %d\n", phase, it->ms, it->number);
+    }
+    std::printf("  next slowest:");
+    for (size_t i = 1; i < std::min<size_t>(slowest.size(), 6); ++i)
+        std::printf(" %.1f ms (frame %d, %s);", slowest[i].ms, slowest[i].number, slowest[i].phase.c_str());
+    std::printf("\n  frames over 20 ms: %ld; longest time between two frames %.1f ms, before frame %d\n",
+                std::count_if(run.frames.begin(), run.frames.end(), [](const auto& f) { return f.ms > 20; }),
+                run.longestGapMs, run.longestGapFrame);
+    std::fflush(stdout);
+}
+
+void reportMemory(double settleSeconds, Summary& summary) {
+    const tb::bench::PeakMemory m = tb::bench::measurePeakMemory(TILLOWBY_PROGRAM, settleSeconds);
+    std::printf("\nthe game's memory: tillowby --scene 1 --screen 1280x720 in a window, after %.0f s\n", settleSeconds);
+    if (m.measured) {
+        std::printf("  peak (VmHWM) %.1f MB, resident now (VmRSS) %.1f MB\n", m.peakMb, m.residentMb);
+        summary.peakMb = m.peakMb;
+        std::printf("  peak by second:");
+        for (size_t i = 0; i < m.peakBySecond.size(); ++i) std::printf(" %zu s %.0f;", i + 1, m.peakBySecond[i]);
+        std::printf("\n");
+    }
+    else std::printf("  not measured: %s\n", m.problem.c_str());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+// Each figure beside what it should be, so a run reads at a glance.
+void printSummary(const Summary& s) {
+    std::printf("\nsummary (what each should be in brackets)\n");
+    auto line = [](const char* what, double value, const char* format, const char* goal) {
+        if (value < 0) return;
+        std::printf("  %-40s ", what);
+        std::printf(format, value);
+        std::printf("  (%s)\n", goal);
+    };
+    line("game / SFML, heavy scene at rest", s.rest, "%.2f", "at most 0.5");
+    line("game / SFML, a sticker dragged", s.drag, "%.2f", "at most 1.0");
+    line("game / plain SDL, software renderer", s.software, "%.2f", "at most 0.5");
+    if (s.slowestFrameMs >= 0)
+        std::printf("  %-40s %.1f ms, frame %d  (at most 20 ms)\n", "slowest frame, launch into a scene",
+                    s.slowestFrameMs, s.slowestFrame);
+    line("peak memory with a scene open, MB", s.peakMb, "%.1f", "under 150");
+    std::fflush(stdout);
+}
+
+int main(int argc, char** argv) {
+    Options o;
+    if (!parse(argc, argv, o)) {
+        std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]\n"
+                             "                           [--no-draw] [--no-launch] [--no-memory]\n");
+        return 2;
+    }
+    Summary summary;
+    const int status = o.draw ? drawComparison(o, summary) : 0;
+    if (o.launch) reportLaunch(summary);
+    if (o.memory) reportMemory(o.settleSeconds, summary);
+    printSummary(summary);
+    return status;
+}

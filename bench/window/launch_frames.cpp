@@ -1,0 +1,139 @@
+#include "bench/window/launch_frames.h"
+
+#include <chrono>
+#include <filesystem>
+
+#include <SDL.h>
+
+#include "platform/platform.h"
+#include "platform/sdl/sdl_backend.h"
+#include "shell/game.h"
+
+namespace tb::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msBetween(Clock::time_point a, Clock::time_point b) {
+    return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void pushKey(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = SDLK_RETURN;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&e);
+}
+
+// The window backend with a stopwatch around each frame, and the player's
+// script run between frames: Enter once the title is ready, Enter again
+// once the carousel is, then a few seconds of the scene opening.
+class TimedBackend : public Backend {
+public:
+    explicit TimedBackend(SdlBackend& inner) : inner_(inner), built_(Clock::now()) {}
+
+    ScreenLayout screen() const override { return inner_.screen(); }
+    std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& d) override { return inner_.makeAudioDevice(d); }
+    bool recordsAudioCalls() const override { return inner_.recordsAudioCalls(); }
+    std::unique_ptr<NetTransport> makeNetTransport() override { return inner_.makeNetTransport(); }
+    SystemUi& systemUi() override { return inner_.systemUi(); }
+    void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override {
+        inner_.attach(images, fonts, diagnostics);
+    }
+    std::shared_ptr<Picture> capture(const DisplayObject& stage) override { return inner_.capture(stage); }
+
+    void pumpInput(Platform& platform) override {
+        if (!inFrame_) {
+            frameStart_ = Clock::now();
+            inFrame_ = true;
+        }
+        inner_.pumpInput(platform);
+    }
+
+    void present(const DisplayObject& stage) override {
+        inner_.present(stage);
+        const Clock::time_point end = Clock::now();
+        inFrame_ = false;
+        const int number = static_cast<int>(run.frames.size()) + 1;
+        run.frames.push_back({number, msBetween(frameStart_, end), phase_});
+        if (number == 1) run.firstFrameAfterMs = msBetween(built_, end);
+        else if (const double gap = msBetween(lastEnd_, end); gap > run.longestGapMs) {
+            run.longestGapMs = gap;
+            run.longestGapFrame = number;
+        }
+        lastEnd_ = end;
+        if (game) advanceScript(end);
+    }
+
+    Game* game = nullptr;
+    LaunchRun run;
+
+private:
+    void advanceScript(Clock::time_point now) {
+        const SharedState& state = game->app().state;
+        const double sinceBuilt = msBetween(built_, now);
+        const double inPhase = msBetween(phaseStart_, now);
+        if (keyHeld_) {
+            pushKey(SDL_KEYUP);
+            keyHeld_ = false;
+        }
+        auto enter = [&](const char* next) {
+            pushKey(SDL_KEYDOWN);
+            keyHeld_ = true;
+            phase_ = next;
+            phaseStart_ = now;
+        };
+        if (phase_ == "launch" && state.currentState == "title" && state.buttonsActive) {
+            phase_ = "title";
+            phaseStart_ = now;
+        } else if (phase_ == "title" && inPhase > 500) {
+            enter("carousel");
+        } else if (phase_ == "carousel" && state.currentState == "select" && state.buttonsActive && inPhase > 1500) {
+            enter("scene opening");
+        } else if (phase_ == "scene opening" && state.currentState == "game") {
+            run.reachedScene = true;
+            if (inPhase > 3000) quit();
+        }
+        if (sinceBuilt > 40000) quit();  // something kept the game from its scene
+    }
+    void quit() {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        SDL_PushEvent(&e);
+    }
+
+    SdlBackend& inner_;
+    Clock::time_point built_, frameStart_, lastEnd_, phaseStart_{Clock::now()};
+    bool inFrame_ = false, keyHeld_ = false;
+    std::string phase_ = "launch";
+};
+
+}  // namespace
+
+LaunchRun runLaunchToScene(const std::string& resources) {
+    const auto documents = std::filesystem::temp_directory_path() / "tillowby-launch-bench";
+    std::filesystem::remove_all(documents);
+    std::filesystem::create_directories(documents);
+    LaunchRun result;
+    {
+        SdlBackend window(SdlBackend::Options{});
+        TimedBackend timed(window);
+        PlatformConfig config{documents.string(), resources, {}, 1};
+        Platform platform(timed, config);
+        platform.diagnostics.setEnabled(false);
+        BuildRecord version = loadBuildRecord(platform.storage, platform.diagnostics);
+        version.promoServer = "https://127.0.0.1:9";
+        Game game(platform, version);
+        timed.game = &game;
+        game.start(0);
+        window.run(platform);
+        result = timed.run;
+    }
+    std::filesystem::remove_all(documents);
+    return result;
+}
+
+}  // namespace tb::bench

@@ -1,0 +1,30 @@
+#pragma once
+// The real game in a window from launch: through the title appearing, into
+// the carousel with the Enter key and into its first scene, with how long
+// each frame took.
+#include <string>
+#include <vector>
+
+namespace tb::bench {
+
+struct LaunchFrame {
+    int number = 0;      // 1 is the first frame
+    // From the frame's input to its picture presented. Xvfb has no display
+    // refresh to wait for, so there this is the frame's work alone.
+    double ms = 0;
+    std::string phase;   // "launch", "title", "carousel" or "scene opening"
+};
+
+struct LaunchRun {
+    std::vector<LaunchFrame> frames;
+    double firstFrameAfterMs = 0;  // from building the game to the first frame presented
+    bool reachedScene = false;
+    double longestGapMs = 0;       // the longest time between two presented frames
+    int longestGapFrame = 0;
+};
+
+// `resources` is the content pack; no network is reached (the promotion
+// server is a closed local port).
+LaunchRun runLaunchToScene(const std::string& resources);
+
+}  // namespace tb::bench
