@@ -43,6 +43,7 @@ struct HeavyScene : HeadlessGame {
         for (int i = 0; i < kAnimating && i < static_cast<int>(play.uiStickersPlaced.size()); ++i) {
             PlacedSticker& s = *play.uiStickersPlaced[i];
             play.animations.animateStartSticker(s, s.x(), s.y());
+            s.image->toFront();  // a tapped sticker ends on top of the others
         }
         while (particles().particleCount() < kParticles) step();
     }

@@ -65,13 +65,10 @@ BENCHMARK(DrawHeavySceneSoftware)->Unit(benchmark::kMillisecond);
 
 // The heavy scene running, a frame of the game's logic before each drawing
 // (not timed), drawn with and without the cache of its unchanged bottom.
-// The animating stickers are on top of the others, where tapping puts them,
-// so the resting ones stay cached; with `drag`, a resting sticker is carried
+// The resting stickers stay cached under the animating ones; with `drag`, a resting sticker is carried
 // across the others, the cache's worst case.
 void DrawHeavySceneCache(benchmark::State& state, bool cached, bool drag) {
     tb::bench::HeavyScene run("tillowby-render-cache-bench");
-    for (auto& sticker : run.game.play().uiStickersPlaced)
-        if (sticker->animating()) sticker->image->toFront();
     const tb::ScreenLayout layout = tb::layoutScreen(1280, 720);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 1280, 720, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);

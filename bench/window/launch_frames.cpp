@@ -28,12 +28,15 @@ void pushKey(Uint32 type) {
     SDL_PushEvent(&e);
 }
 
-// The window backend with a stopwatch around each frame, and the player's
-// script run between frames: Enter once the title is ready, Enter again
-// once the carousel is, then a few seconds of the scene opening.
+// The window backend passed through, with the player's script run after
+// each drawn frame: Enter once the title is ready, Enter again once the
+// carousel is, then a few seconds of the scene opening. The window loop
+// reports each drawn frame's duration (its logic steps and drawing).
 class TimedBackend : public Backend {
 public:
-    explicit TimedBackend(SdlBackend& inner) : inner_(inner), built_(Clock::now()) {}
+    explicit TimedBackend(SdlBackend& inner) : inner_(inner), built_(Clock::now()) {
+        inner_.setFrameObserver([this](const SdlBackend::FrameTiming& t) { record(t); });
+    }
 
     ScreenLayout screen() const override { return inner_.screen(); }
     std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& d) override { return inner_.makeAudioDevice(d); }
@@ -43,22 +46,19 @@ public:
     void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override {
         inner_.attach(images, fonts, diagnostics);
     }
+    void prepareImage(const std::string& packPath) override { inner_.prepareImage(packPath); }
     std::shared_ptr<Picture> capture(const DisplayObject& stage) override { return inner_.capture(stage); }
+    void pumpInput(Platform& platform) override { inner_.pumpInput(platform); }
+    void present(const DisplayObject& stage) override { inner_.present(stage); }
 
-    void pumpInput(Platform& platform) override {
-        if (!inFrame_) {
-            frameStart_ = Clock::now();
-            inFrame_ = true;
-        }
-        inner_.pumpInput(platform);
-    }
+    Game* game = nullptr;
+    LaunchRun run;
 
-    void present(const DisplayObject& stage) override {
-        inner_.present(stage);
+private:
+    void record(const SdlBackend::FrameTiming& timing) {
         const Clock::time_point end = Clock::now();
-        inFrame_ = false;
         const int number = static_cast<int>(run.frames.size()) + 1;
-        run.frames.push_back({number, msBetween(frameStart_, end), phase_});
+        run.frames.push_back({number, timing.durationMs, phase_});
         if (number == 1) run.firstFrameAfterMs = msBetween(built_, end);
         else if (const double gap = msBetween(lastEnd_, end); gap > run.longestGapMs) {
             run.longestGapMs = gap;
@@ -67,11 +67,6 @@ public:
         lastEnd_ = end;
         if (game) advanceScript(end);
     }
-
-    Game* game = nullptr;
-    LaunchRun run;
-
-private:
     void advanceScript(Clock::time_point now) {
         const SharedState& state = game->app().state;
         const double sinceBuilt = msBetween(built_, now);
@@ -106,8 +101,8 @@ private:
     }
 
     SdlBackend& inner_;
-    Clock::time_point built_, frameStart_, lastEnd_, phaseStart_{Clock::now()};
-    bool inFrame_ = false, keyHeld_ = false;
+    Clock::time_point built_, lastEnd_, phaseStart_{Clock::now()};
+    bool keyHeld_ = false;
     std::string phase_ = "launch";
 };
 
