@@ -8,14 +8,15 @@
 namespace tb {
 
 std::shared_ptr<Picture> renderToPicture(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
-                                         FontLibrary& fonts, const Diagnostics& diagnostics) {
+                                         FontLibrary& fonts, const Diagnostics& diagnostics,
+                                         const RenderSettings& settings) {
     auto picture = Picture::make(layout.pixelWidth, layout.pixelHeight);
     SDL_Surface* surface =
         SDL_CreateRGBSurfaceWithFormat(0, layout.pixelWidth, layout.pixelHeight, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) return picture;
     if (SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface)) {
         {
-            SceneRenderer scene(renderer, images, fonts, diagnostics);
+            SceneRenderer scene(renderer, images, fonts, diagnostics, settings);
             scene.draw(stage, layout);
             SDL_RenderFlush(renderer);
         }

@@ -16,9 +16,25 @@
 
 namespace tb {
 
+// The work the renderer leaves out. None of it changes the picture, so
+// switching it off serves comparisons and measurements.
+struct RenderSettings {
+    // Objects wholly outside the screen or their clip are not drawn.
+    bool skipUnseen = true;
+    // Pictures are uploaded and drawn over their visible (not fully
+    // transparent) box only.
+    bool visibleBoxesOnly = true;
+    // Opaque pictures and fills at full opacity are copied without blending.
+    bool opaqueWithoutBlending = true;
+
+    // Every saving off: the plain drawing.
+    static RenderSettings plain() { return {false, false, false}; }
+};
+
 class SceneRenderer {
 public:
-    SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts, const Diagnostics& diagnostics);
+    SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts, const Diagnostics& diagnostics,
+                  const RenderSettings& settings = {});
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
@@ -34,7 +50,8 @@ private:
 // Draws the stage with SDL's software renderer into a new picture at the
 // layout's pixel size.
 std::shared_ptr<Picture> renderToPicture(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
-                                         FontLibrary& fonts, const Diagnostics& diagnostics);
+                                         FontLibrary& fonts, const Diagnostics& diagnostics,
+                                         const RenderSettings& settings = {});
 
 // Writes a picture as a PNG file; false on failure.
 bool savePng(const Picture& picture, const std::string& file);
