@@ -110,10 +110,10 @@ struct SceneRenderer::Impl {
     FontLibrary& fonts;
     const Diagnostics& diagnostics;
     const RenderSettings settings;
-    // SDL's software renderer turns and mirrors pictures through a scratch
-    // copy whose rounding follows the picture's size, and blends the edges it
-    // cuts: there only plain copies use the visible box and skip blending, so
-    // its pictures stay as they were.
+    // SDL's software renderer rounds the rectangles of its copies to whole
+    // pixels, and turns pictures through a scratch copy that blends the edges
+    // it cuts: there pictures are drawn whole, and only plain copies skip
+    // blending, so its pictures stay as they were.
     const bool software;
     double scale = 1;
     uint64_t frame = 1;
@@ -171,14 +171,11 @@ struct SceneRenderer::Impl {
     void drawQuad(const Affine& toPixels, const Bounds& r, SDL_Color color, const CachedTexture* texture);
     void drawRoundedRect(const Affine& toPixels, const Bounds& r, double radius, SDL_Color color);
     void drawCircle(const Affine& toPixels, const Bounds& r, SDL_Color color);
-    // `source`: the part of the texture to copy, only for transforms that only move and scale.
-    void drawQuadGeometry(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture,
-                          const SDL_Rect* source = nullptr);
+    void drawQuadGeometry(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture);
     void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
     const CachedTexture* imageTexture(const std::string& packPath);
     PictureUpload imageUpload() const {
-        if (!settings.visibleBoxesOnly) return PictureUpload::whole;
-        return software ? PictureUpload::wholeNotingBox : PictureUpload::visibleBox;
+        return settings.visibleBoxesOnly && !software ? PictureUpload::visibleBox : PictureUpload::whole;
     }
     const CachedTexture* pictureTexture(const Picture& picture);
 };
@@ -423,18 +420,14 @@ void SceneRenderer::Impl::drawQuad(const Affine& m, const Bounds& whole, SDL_Col
     }
     SDL_Texture* texture = cached->texture;
     if (!texture || cached->visible.w <= 0 || cached->visible.h <= 0) return;
-    const bool plainCopy = !software || onlyMovesAndScales(m);
-    const bool covers = opaque && cached->opaque && plainCopy;
+    const bool covers = opaque && cached->opaque && (!software || onlyMovesAndScales(m));
     SDL_SetTextureBlendMode(texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    const SDL_Rect& box = cached->visible;
-    if (cached->holdsVisibleOnly) drawQuadGeometry(m, partOf(whole, box, cached->width, cached->height), color, texture);
-    else if (plainCopy && onlyMovesAndScales(m) && (box.w < cached->width || box.h < cached->height))
-        drawQuadGeometry(m, partOf(whole, box, cached->width, cached->height), color, texture, &box);
-    else drawQuadGeometry(m, whole, color, texture);
+    const Bounds r =
+        cached->holdsVisibleOnly ? partOf(whole, cached->visible, cached->width, cached->height) : whole;
+    drawQuadGeometry(m, r, color, texture);
 }
 
-void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture,
-                                           const SDL_Rect* source) {
+void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture) {
     if (keepsRightAngles(m)) {
         const double w = std::hypot(m.a, m.b) * r.width(), h = std::hypot(m.c, m.d) * r.height();
         const Vec2 centre = m.apply({(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2});
@@ -446,7 +439,7 @@ void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL
             SDL_SetTextureAlphaMod(texture, color.a);
             // A mirrored transform turns the picture over: upside down, then turned by the angle.
             const SDL_RendererFlip flip = m.determinant() < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-            if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, texture, source, &box);
+            if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, texture, nullptr, &box);
             else SDL_RenderCopyExF(renderer, texture, nullptr, &box, angle, nullptr, flip);
             return;
         }

@@ -22,7 +22,8 @@ struct RenderSettings {
     // Objects wholly outside the screen or their clip are not drawn.
     bool skipUnseen = true;
     // Pictures are uploaded and drawn over their visible (not fully
-    // transparent) box only.
+    // transparent) box only; not on SDL's software renderer, which rounds
+    // its copies to whole pixels, so a smaller box would shift the picture.
     bool visibleBoxesOnly = true;
     // Opaque pictures and fills at full opacity are copied without blending.
     bool opaqueWithoutBlending = true;

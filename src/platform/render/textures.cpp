@@ -68,9 +68,8 @@ CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, 
     if (hasAlpha) bleedIntoTransparent(rgba);
     if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
     const AlphaCoverage coverage = scanAlpha(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
-    const SDL_Rect whole{0, 0, rgba->w, rgba->h};
-    const SDL_Rect visible = upload == PictureUpload::whole ? whole : withMargin(coverage.visible, rgba->w, rgba->h);
-    const SDL_Rect held = upload == PictureUpload::visibleBox ? visible : whole;
+    const SDL_Rect held = upload == PictureUpload::whole ? SDL_Rect{0, 0, rgba->w, rgba->h}
+                                                         : withMargin(coverage.visible, rgba->w, rgba->h);
     CachedTexture out;
     if (held.w > 0 && held.h > 0) {
         // A view of the held part, uploaded the way a whole picture is.
@@ -84,7 +83,7 @@ CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, 
     if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     out.width = rgba->w;
     out.height = rgba->h;
-    out.visible = visible;
+    out.visible = held;
     out.holdsVisibleOnly = upload == PictureUpload::visibleBox;
     out.opaque = coverage.opaque;
     SDL_FreeSurface(rgba);

@@ -16,11 +16,11 @@ namespace tb {
 struct CachedTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;  // pixels of the whole source
-    // The source's visible box with a transparent margin of one texel, so
-    // that linear filtering at the box's edges reads what it read before; in
-    // the source's pixels, and all of it when its box was not looked for.
+    // What the texture holds, in the source's pixels: all of it, or its
+    // visible box with a transparent margin of one texel, so that linear
+    // filtering at the box's edges reads what it read before.
     SDL_Rect visible{0, 0, 0, 0};
-    bool holdsVisibleOnly = false;  // the texture holds that box, not the whole source
+    bool holdsVisibleOnly = false;
     bool opaque = false;            // every pixel of the source is fully opaque
     uint64_t lastUsedFrame = 0;
 };
@@ -36,9 +36,8 @@ AlphaCoverage scanAlpha(const uint8_t* rgba, int width, int height, int pitch);
 
 // How much of a picture file its texture holds.
 enum class PictureUpload {
-    whole,          // all of it
-    wholeNotingBox, // all of it, with its visible box noted
-    visibleBox,     // its visible box only
+    whole,       // all of it
+    visibleBox,  // its visible box only
 };
 
 // Loads a picture file (SDL_image) into a blended, linearly filtered texture;
