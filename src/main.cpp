@@ -107,6 +107,7 @@ int main(int argc, char** argv) {
         window.width = options->screenWidth;
         window.height = options->screenHeight;
         window.fullscreen = options->fullscreen;
+        window.multisampling = options->multisample;
         backend = std::make_unique<tb::SdlBackend>(window);
     }
 

@@ -49,6 +49,9 @@ const char* usageText() {
            "  --screen WxH          pixel size of the screen or window, each side 16 to 8192\n"
            "                        (default 1280x720)\n"
            "  --fullscreen          open the window full screen (F11 toggles)\n"
+           "  --multisample auto|on|off\n"
+           "                        smooth the window's edges by multisampling; auto: on a\n"
+           "                        graphics card, not on a software OpenGL driver (default auto)\n"
            "  --documents DIR       where saved files go (default: $XDG_DATA_HOME/tillowby in the\n"
            "                        window, a fresh temporary folder removed at exit headless)\n"
            "  --resources DIR       where the build record and the content pack are (default:\n"
@@ -110,6 +113,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 if (*v != "simulator" && *v != "device") return refuse("--environment takes simulator or device");
                 o.environment = *v;
             }
+        } else if (a == "--multisample") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            const auto choice = multisamplingNamed(*v);
+            if (!choice) return refuse("--multisample takes auto, on or off");
+            o.multisample = *choice;
         } else if (a == "--promo-server") {
             auto v = value();
             if (!v) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/multisampling.h"
 #include "platform/system.h"
 
 namespace tb {
@@ -23,6 +24,7 @@ struct Options {
     std::string script;  // headless: command file, "" for standard input
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;
+    Multisampling multisample = Multisampling::automatic;
     std::string documents, resources;
     int scene = 0;  // 0: start on the title
     std::optional<std::string> store, bundle, platform, environment, model, country;

@@ -19,6 +19,7 @@ TEST(Options, ValuesOutOfRangeAreRefused) {
         {"--safe-insets", "nan,0,0,0"},  {"--safe-insets", "0,inf,0,0"}, {"--safe-insets", "-1,0,0,0"},
         {"--safe-insets", "0,0,101,0"},  {"--safe-insets", "1,2,3"},     {"--safe-insets", "1,2,3,4,5"},
         {"--safe-insets", "1,2,3,4x"},   {"--environment", "phone"},     {"--scene"},
+        {"--multisample", "4"},          {"--multisample", "ON"},        {"--multisample"},
     };
     for (const auto& args : refused) {
         std::string error;
@@ -42,6 +43,13 @@ TEST(Options, TheEdgesOfEachRangeAreTaken) {
     o = parse({"--scene", "1", "--seed", "0"}, error);
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->scene, 1);
+    EXPECT_EQ(o->multisample, Multisampling::automatic);
+    for (const auto& [word, choice] : {std::pair{"auto", Multisampling::automatic}, {"on", Multisampling::on},
+                                       {"off", Multisampling::off}}) {
+        o = parse({"--multisample", word}, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->multisample, choice) << word;
+    }
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include "platform/curl_transport.h"
 #include "platform/platform.h"
@@ -43,9 +45,32 @@ void setWindowIcon(SDL_Window* window) {
     std::exit(1);
 }
 
-void disableMultisampling() {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+void askForMultisampling(bool multisample) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? kMultisamples : 0);
+}
+void disableMultisampling() { askForMultisampling(false); }
+
+bool isOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name).rfind("opengl", 0) == 0;
+}
+
+// The GL_RENDERER name of an OpenGL renderer's driver ("" for other renderers),
+// read on the context the renderer made current.
+std::string glRendererName(SDL_Renderer* renderer) {
+    if (!isOpenGl(renderer) || !SDL_GL_GetCurrentContext()) return "";
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// Whether an OpenGL renderer draws with more than one sample a pixel.
+bool drawsMultisampled(SDL_Renderer* renderer) {
+    int buffers = 0, samples = 0;
+    return isOpenGl(renderer) && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) == 0 && buffers > 0 &&
+           SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0 && samples > 1;
 }
 
 // An accelerated renderer with vsync, first multisampled, then without; the
@@ -63,6 +88,8 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    bool multisampled = false;
+    std::string drawnBy;  // the renderer and its OpenGL driver, for the diagnostics
     ScreenLayout laidOut;  // the size the game laid itself out for, at start
     ScreenLayout layout;   // that area letter-boxed into the window's size now
     ImageFiles* images = nullptr;
@@ -81,6 +108,8 @@ struct SdlBackend::Impl {
     };
     std::map<SDL_FingerID, Finger> fingers;
 
+    void open(const Options& options, bool multisample);
+    void close();
     void relayoutIfResized();
     void updateFrameInterval();
     void toggleFullscreen();
@@ -101,12 +130,34 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     // Without controller support the game still runs on keyboard and mouse.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl_->gamepads = std::make_unique<SdlGamepads>();
     else std::fprintf(stderr, "tillowby: no game controllers: %s\n", SDL_GetError());
-    // Multisampling smooths the edges of shapes and turned pictures on OpenGL renderers.
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, kMultisamples);
+    Impl& s = *impl_;
+    // Which driver draws is known only once a renderer is open: a window
+    // opened multisampled on a driver that should not be is opened again
+    // without (multisampling is fixed with the window's pixel format).
+    const bool tryMultisampling = options.multisampling != Multisampling::off;
+    s.open(options, tryMultisampling);
+    if (tryMultisampling && !keepsMultisampling(options.multisampling, glRendererName(s.renderer))) {
+        s.close();
+        s.open(options, false);
+    }
+    s.multisampled = drawsMultisampled(s.renderer);
+    SDL_RendererInfo info;
+    s.drawnBy = SDL_GetRendererInfo(s.renderer, &info) == 0 && info.name ? info.name : "an unknown renderer";
+    if (const std::string gl = glRendererName(s.renderer); !gl.empty()) s.drawnBy += " on " + gl;
+    SDL_StopTextInput();
+    s.ui.setWindow(s.window);
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(s.renderer, &w, &h);
+    s.laidOut = s.layout = layoutScreen(w, h);
+    s.updateFrameInterval();
+}
+
+// A window and its renderer, multisampled if asked and possible.
+void SdlBackend::Impl::open(const Options& options, bool multisample) {
+    askForMultisampling(multisample);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    Impl& s = *impl_;
+    Impl& s = *this;
     WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                   options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720};
     // Drivers without a desktop (dummy, offscreen) have no usable area to fit.
@@ -127,12 +178,13 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     setWindowIcon(s.window);
     s.renderer = createRenderer(s.window);
     if (!s.renderer) failToStart("cannot draw into the window");
-    SDL_StopTextInput();
-    s.ui.setWindow(s.window);
-    int w = 0, h = 0;
-    SDL_GetRendererOutputSize(s.renderer, &w, &h);
-    s.laidOut = s.layout = layoutScreen(w, h);
-    s.updateFrameInterval();
+}
+
+void SdlBackend::Impl::close() {
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    renderer = nullptr;
+    window = nullptr;
 }
 
 SdlBackend::~SdlBackend() {
@@ -142,8 +194,7 @@ SdlBackend::~SdlBackend() {
     if (s.captureTarget) SDL_DestroyTexture(s.captureTarget);
     s.fonts.reset();
     s.gamepads.reset();
-    SDL_DestroyRenderer(s.renderer);
-    SDL_DestroyWindow(s.window);
+    s.close();
     SDL_Quit();
 }
 
@@ -167,6 +218,8 @@ void SdlBackend::attach(ImageFiles& images, const FontRegistry& fonts, const Dia
     s.fonts = std::make_unique<FontLibrary>(fonts, diagnostics);
     installTextMeasurer(*s.fonts);
     s.scene = std::make_unique<SceneRenderer>(s.renderer, images, *s.fonts, diagnostics);
+    ModuleDiagnostics(diagnostics, "window: ")
+        .print("drawing with " + s.drawnBy + (s.multisampled ? ", multisampled" : ", not multisampled"));
 }
 
 void SdlBackend::present(const DisplayObject& stage) {
@@ -208,6 +261,8 @@ void SdlBackend::pumpInput(Platform& platform) {
 }
 
 bool SdlBackend::quitRequested() const { return impl_->quit; }
+
+bool SdlBackend::multisampled() const { return impl_->multisampled; }
 
 size_t SdlBackend::gamepadCount() const { return impl_->gamepads ? impl_->gamepads->openCount() : 0; }
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/sdl/multisampling.h"
 
 namespace tb {
 
@@ -16,6 +17,7 @@ public:
         int width = 1280, height = 720;
         bool fullscreen = false;
         std::string title = "Tillowby";
+        Multisampling multisampling = Multisampling::automatic;
     };
     explicit SdlBackend(const Options& options);
     ~SdlBackend() override;
@@ -33,6 +35,8 @@ public:
     void run(Platform& platform);
     // The window was closed, or a key asked the app to leave.
     bool quitRequested() const;
+    // Whether the window's drawing is multisampled.
+    bool multisampled() const;
     // Game controllers open now.
     size_t gamepadCount() const;
 
