@@ -27,7 +27,7 @@ public:
         if (xvfb_->firstLine().empty()) return;
         if (const char* display = std::getenv("DISPLAY")) oldDisplay_ = display;
         ::setenv("DISPLAY", (":" + xvfb_->firstLine()).c_str(), 1);
-        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);  // over SDL_VIDEODRIVER too
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
         window_ = SDL_CreateWindow("drawing", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
         if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);

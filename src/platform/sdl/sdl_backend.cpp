@@ -56,15 +56,18 @@ bool isOpenGl(SDL_Renderer* renderer) {
     return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name).rfind("opengl", 0) == 0;
 }
 
-// The GL_RENDERER name of an OpenGL renderer's driver ("" for other renderers),
-// read on the context the renderer made current.
-std::string glRendererName(SDL_Renderer* renderer) {
-    if (!isOpenGl(renderer) || !SDL_GL_GetCurrentContext()) return "";
+// The GL_RENDERER name of the current OpenGL context's driver.
+std::string currentGlRendererName() {
+    if (!SDL_GL_GetCurrentContext()) return "";
     using GetString = const GLubyte*(APIENTRY*)(GLenum);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
     return name ? reinterpret_cast<const char*>(name) : "";
 }
+
+// The same of an OpenGL renderer ("" for other renderers), on the context it made current.
+std::string glRendererName(SDL_Renderer* renderer) { return isOpenGl(renderer) ? currentGlRendererName() : ""; }
+
 
 // Whether an OpenGL renderer draws with more than one sample a pixel.
 bool drawsMultisampled(SDL_Renderer* renderer) {
@@ -108,7 +111,7 @@ struct SdlBackend::Impl {
     };
     std::map<SDL_FingerID, Finger> fingers;
 
-    void open(const Options& options, bool multisample);
+    void open(const Options& options, bool multisample, bool hidden);
     void close();
     void relayoutIfResized();
     void updateFrameInterval();
@@ -131,14 +134,24 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl_->gamepads = std::make_unique<SdlGamepads>();
     else std::fprintf(stderr, "tillowby: no game controllers: %s\n", SDL_GetError());
     Impl& s = *impl_;
-    // Which driver draws is known only once a renderer is open: a window
-    // opened multisampled on a driver that should not be is opened again
-    // without (multisampling is fixed with the window's pixel format).
-    const bool tryMultisampling = options.multisampling != Multisampling::off;
-    s.open(options, tryMultisampling);
-    if (tryMultisampling && !keepsMultisampling(options.multisampling, glRendererName(s.renderer))) {
-        s.close();
-        s.open(options, false);
+    // Automatic: which driver draws is known once a renderer is open, and
+    // multisampling is fixed with the window's pixel format. The window opens
+    // hidden and untitled, without it, which costs least where it stays off,
+    // and is shown if its driver does without; else it is opened again
+    // multisampled, unseen by the user and by tools that look for the
+    // game's window.
+    const Multisampling choice = options.multisampling;
+    if (choice == Multisampling::automatic) {
+        s.open(options, false, true);
+        if (keepsMultisampling(choice, glRendererName(s.renderer))) {
+            s.close();
+            s.open(options, true, false);
+        } else {
+            SDL_SetWindowTitle(s.window, options.title.c_str());
+            SDL_ShowWindow(s.window);
+        }
+    } else {
+        s.open(options, choice == Multisampling::on, false);
     }
     s.multisampled = drawsMultisampled(s.renderer);
     SDL_RendererInfo info;
@@ -152,10 +165,11 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     s.updateFrameInterval();
 }
 
-// A window and its renderer, multisampled if asked and possible.
-void SdlBackend::Impl::open(const Options& options, bool multisample) {
+// A window and its renderer, multisampled if asked and possible; a hidden one
+// without its title.
+void SdlBackend::Impl::open(const Options& options, bool multisample, bool hidden) {
     askForMultisampling(multisample);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0);
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Impl& s = *this;
     WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
@@ -167,7 +181,7 @@ void SdlBackend::Impl::open(const Options& options, bool multisample) {
                               SDL_GetDisplayUsableBounds(0, &usable) == 0;
     if (fitToDesktop) box = placeWindow(box.width, box.height, {usable.x, usable.y, usable.w, usable.h});
     auto openWindow = [&] {
-        return SDL_CreateWindow(options.title.c_str(), box.x, box.y, box.width, box.height, flags);
+        return SDL_CreateWindow(hidden ? "" : options.title.c_str(), box.x, box.y, box.width, box.height, flags);
     };
     s.window = openWindow();
     if (!s.window) {
