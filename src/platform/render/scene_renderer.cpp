@@ -392,6 +392,7 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
             invertGrey(coverage);
             made.inverse = textureFromSurface(renderer, coverage);
             SDL_FreeSurface(coverage);
+            made.coverage.opaque = made.inverse.opaque = true;  // grey, opaque everywhere
         }
         it = maskTextures.emplace(file, made).first;
     }
