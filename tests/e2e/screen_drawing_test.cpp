@@ -1,79 +1,16 @@
 // The game's screens drawn by the renderer as it saves work (pictures over
 // their visible box, opaque ones without blending, nothing outside the screen
 // or a clip) and drawn plainly: the same pictures.
-#include <cstdlib>
-#include <optional>
-
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
+#include "support/gl_drawing.h"
 #include "support/picture_difference.h"
-#include "support/promo_servers.h"
 #include "support/scene_fixture.h"
 
 namespace tb::testing {
 namespace {
-
-// An OpenGL renderer (Mesa's, on the processor) on a hidden window of an X
-// server of the test's own, drawing into a texture that is then read back.
-class GlDrawing {
-public:
-    GlDrawing() {
-        xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten",
-                                               "tcp"},
-                      true, "/dev/null");
-        if (xvfb_->firstLine().empty()) return;
-        if (const char* display = std::getenv("DISPLAY")) oldDisplay_ = display;
-        ::setenv("DISPLAY", (":" + xvfb_->firstLine()).c_str(), 1);
-        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);  // over SDL_VIDEODRIVER too
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
-        window_ = SDL_CreateWindow("drawing", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
-        if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-        SDL_RendererInfo info;
-        if (renderer_ && (SDL_GetRendererInfo(renderer_, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0)) {
-            SDL_DestroyRenderer(renderer_);
-            renderer_ = nullptr;
-        }
-    }
-    ~GlDrawing() {
-        if (renderer_) SDL_DestroyRenderer(renderer_);
-        if (window_) SDL_DestroyWindow(window_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
-        if (oldDisplay_) ::setenv("DISPLAY", oldDisplay_->c_str(), 1);
-        else ::unsetenv("DISPLAY");
-    }
-    GlDrawing(const GlDrawing&) = delete;
-    GlDrawing& operator=(const GlDrawing&) = delete;
-
-    bool ready() const { return renderer_ != nullptr; }
-
-    std::shared_ptr<Picture> draw(Platform& p, FontLibrary& fonts, const RenderSettings& settings) {
-        const ScreenLayout& layout = p.screen();
-        auto picture = Picture::make(layout.pixelWidth, layout.pixelHeight);
-        SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                                layout.pixelWidth, layout.pixelHeight);
-        if (!target) return nullptr;
-        SDL_SetRenderTarget(renderer_, target);
-        {
-            SceneRenderer scene(renderer_, p.images, fonts, p.diagnostics, settings);
-            scene.draw(*p.stage, layout);
-            SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(),
-                                 layout.pixelWidth * 4);
-        }
-        SDL_SetRenderTarget(renderer_, nullptr);
-        SDL_DestroyTexture(target);
-        return picture;
-    }
-
-private:
-    std::optional<ChildProcess> xvfb_;
-    std::optional<std::string> oldDisplay_;
-    SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-};
 
 struct ScreenDrawingTest : SceneFixture {
     // Pixels may differ by 2 in a channel on a thousandth of the screen, where
@@ -99,7 +36,8 @@ struct ScreenDrawingTest : SceneFixture {
             std::cerr << "No OpenGL drawing tried: Xvfb with OpenGL is needed\n";
             return;
         }
-        const auto plain = gl.draw(p, fonts, RenderSettings::plain()), saving = gl.draw(p, fonts, {});
+        const auto plain = gl.draw(*p.stage, p.screen(), p.images, fonts, p.diagnostics, RenderSettings::plain());
+        const auto saving = gl.draw(*p.stage, p.screen(), p.images, fonts, p.diagnostics, {});
         ASSERT_TRUE(plain && saving) << screen;
         expectClose(*plain, *saving, screen + ", OpenGL");
     }

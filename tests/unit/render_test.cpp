@@ -13,6 +13,7 @@
 
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
+#include "support/gl_drawing.h"
 #include "support/picture_difference.h"
 
 namespace tb {
@@ -351,6 +352,17 @@ TEST_F(RenderTest, DrawingLessLeavesEveryPixelAsThePlainDrawing) {
     EXPECT_EQ(testing::compare(*plain, *picture_).differing, 0) << testing::compare(*plain, *picture_);
     for (const auto& [x, y] : {std::pair{70.0, 60.0}, {150.0, 200.0}, {150.0, 260.0}, {400.0, 200.0}})
         EXPECT_NE(at(x, y).r + at(x, y).g + at(x, y).b, 0) << "something drawn at " << x << ", " << y;
+
+    // On OpenGL texture coordinates of a smaller box may land a hair apart: a
+    // step of 1 in a channel, on a few pixels.
+    testing::GlDrawing gl;
+    if (!gl.ready()) GTEST_SKIP() << "no OpenGL drawing tried: Xvfb with OpenGL is needed";
+    const auto glPlain = gl.draw(*stage_, layout_, *images_, *fonts_, diagnostics_, RenderSettings::plain());
+    const auto glSaving = gl.draw(*stage_, layout_, *images_, *fonts_, diagnostics_, {});
+    ASSERT_TRUE(glPlain && glSaving);
+    const testing::PictureDifference d = testing::compare(*glPlain, *glSaving);
+    EXPECT_LE(d.largest, 1) << d;
+    EXPECT_LT(d.differingShare(), 0.001) << d;
 }
 
 TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
