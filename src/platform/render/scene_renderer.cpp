@@ -412,16 +412,16 @@ void SceneRenderer::Impl::drawQuad(const Affine& m, const Bounds& whole, SDL_Col
                                    const CachedTexture* cached) {
     if (color.a == 0) return;
     // What is opaque and drawn at full opacity covers what lies under it.
-    const bool opaque = settings.opaqueWithoutBlending && color.a == 255;
+    const bool atFullOpacity = settings.opaqueWithoutBlending && color.a == 255;
     if (!cached) {
-        if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        if (atFullOpacity) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
         drawQuadGeometry(m, whole, color, nullptr);
-        if (opaque) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        if (atFullOpacity) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
         return;
     }
     SDL_Texture* texture = cached->texture;
     if (!texture || cached->visible.w <= 0 || cached->visible.h <= 0) return;
-    const bool covers = opaque && cached->opaque && (!software || onlyMovesAndScales(m));
+    const bool covers = atFullOpacity && cached->opaque && (!software || onlyMovesAndScales(m));
     SDL_SetTextureBlendMode(texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const Bounds r =
         cached->holdsVisibleOnly ? partOf(whole, cached->visible, cached->width, cached->height) : whole;

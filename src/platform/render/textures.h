@@ -21,7 +21,7 @@ struct CachedTexture {
     // filtering at the box's edges reads what it read before.
     SDL_Rect visible{0, 0, 0, 0};
     bool holdsVisibleOnly = false;
-    bool opaque = false;            // every pixel of the source is fully opaque
+    bool opaque = false;  // every pixel of the source is fully opaque
     uint64_t lastUsedFrame = 0;
 };
 
