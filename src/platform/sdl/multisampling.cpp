@@ -24,11 +24,13 @@ bool isSoftwareGlRenderer(std::string_view glRenderer) {
                        [&](const char* name) { return lower.find(name) != std::string::npos; });
 }
 
-// Automatic: on a graphics card 4x multisampling costs next to nothing and
-// smooths the stair-stepped edges of what is drawn as bare geometry (rounded
-// rects and circles, turned rects and turned opaque pictures such as a
-// tilted screen still); the game's pictures have soft transparent edges of
-// their own, so on a processor, where it doubles the fill, it is left off.
+// Automatic: the game's pictures have soft transparent edges of their own,
+// so multisampling changes only the edges of what is drawn as bare geometry
+// (rounded rects such as the simulator's key overlay, circles, turned rects
+// and turned opaque pictures): a few dozen pixels of an open scene. On a
+// graphics card 4x multisampling costs next to nothing and keeps those edges
+// smooth; on a processor, where it doubles the cost of every pixel, it is
+// left off.
 bool keepsMultisampling(Multisampling choice, std::string_view glRenderer) {
     switch (choice) {
         case Multisampling::on:
