@@ -1,6 +1,8 @@
 // The game's screens drawn by the renderer as it saves work (pictures over
 // their visible box, opaque ones without blending, nothing outside the screen
 // or a clip) and drawn plainly: the same pictures.
+#include <iostream>
+
 #include <gtest/gtest.h>
 
 #include "platform/render/font_library.h"
@@ -33,7 +35,7 @@ struct ScreenDrawingTest : SceneFixture {
         expectClose(*renderToPicture(*p.stage, p.screen(), p.images, fonts, p.diagnostics, RenderSettings::plain()),
                     *renderToPicture(*p.stage, p.screen(), p.images, fonts, p.diagnostics), screen + ", software");
         if (!gl.ready()) {
-            std::cerr << "No OpenGL drawing tried: Xvfb with OpenGL is needed\n";
+            std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
             return;
         }
         const auto plain = gl.draw(*p.stage, p.screen(), p.images, fonts, p.diagnostics, RenderSettings::plain());

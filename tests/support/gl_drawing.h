@@ -1,7 +1,8 @@
 #pragma once
 // An OpenGL renderer (Mesa's, on the processor) on a hidden window of an X
 // server of the test's own, drawing the tree into a texture that is then
-// read back. Without Xvfb or OpenGL it is not ready and draws nothing.
+// read back. Without Xvfb or OpenGL, and in builds with the leak checker, it
+// is not ready and draws nothing.
 #include <memory>
 #include <optional>
 #include <string>
