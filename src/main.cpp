@@ -108,6 +108,7 @@ int main(int argc, char** argv) {
         window.height = options->screenHeight;
         window.fullscreen = options->fullscreen;
         window.refreshRate = options->refreshRate;
+        window.multisampling = options->multisample;
         backend = std::make_unique<tb::SdlBackend>(window);
     }
 

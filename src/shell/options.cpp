@@ -51,6 +51,9 @@ const char* usageText() {
            "  --fullscreen          open the window full screen (F11 toggles)\n"
            "  --refresh-rate HZ     window: draw at HZ frames a second (1 to 1000) whatever the\n"
            "                        display reports; the game's logic stays at 60 a second\n"
+           "  --multisample auto|on|off\n"
+           "                        smooth the window's edges by multisampling; auto: on a\n"
+           "                        graphics card, not on a software OpenGL driver (default auto)\n"
            "  --documents DIR       where saved files go (default: $XDG_DATA_HOME/tillowby in the\n"
            "                        window, a fresh temporary folder removed at exit headless)\n"
            "  --resources DIR       where the build record and the content pack are (default:\n"
@@ -112,6 +115,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
                 if (*v != "simulator" && *v != "device") return refuse("--environment takes simulator or device");
                 o.environment = *v;
             }
+        } else if (a == "--multisample") {
+            auto v = value();
+            if (!v) return std::nullopt;
+            const auto choice = multisamplingNamed(*v);
+            if (!choice) return refuse("--multisample takes auto, on or off");
+            o.multisample = *choice;
         } else if (a == "--promo-server") {
             auto v = value();
             if (!v) return std::nullopt;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/sdl/multisampling.h"
 #include "platform/system.h"
 
 namespace tb {
@@ -25,6 +26,7 @@ struct Options {
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;
     int refreshRate = 0;  // window: the display refresh to assume, Hz; 0: as reported
+    Multisampling multisample = Multisampling::automatic;
     std::string documents, resources;
     int scene = 0;  // 0: start on the title
     std::optional<std::string> store, bundle, platform, environment, model, country;

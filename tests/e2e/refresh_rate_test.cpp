@@ -34,7 +34,7 @@ struct Fling {
 Fling flingAt(int refreshRate) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     TempDir documents;
-    SdlBackend backend{SdlBackend::Options{256, 192, false, "test", refreshRate}};
+    SdlBackend backend{SdlBackend::Options{256, 192, false, "test", Multisampling::automatic, refreshRate}};
     double wallMs = 0;
     backend.setLoopClock({[&] { return wallMs; }, [&](double ms) { wallMs = std::max(wallMs, ms); }});
 

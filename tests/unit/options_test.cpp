@@ -20,6 +20,7 @@ TEST(Options, ValuesOutOfRangeAreRefused) {
         {"--safe-insets", "0,0,101,0"},  {"--safe-insets", "1,2,3"},     {"--safe-insets", "1,2,3,4,5"},
         {"--safe-insets", "1,2,3,4x"},   {"--environment", "phone"},     {"--scene"},
         {"--refresh-rate", "0"},         {"--refresh-rate", "1001"},     {"--refresh-rate", "59.94"},
+        {"--multisample", "4"},          {"--multisample", "ON"},        {"--multisample"},
     };
     for (const auto& args : refused) {
         std::string error;
@@ -46,6 +47,13 @@ TEST(Options, TheEdgesOfEachRangeAreTaken) {
     ASSERT_TRUE(o) << error;
     EXPECT_EQ(o->scene, 1);
     EXPECT_EQ(o->refreshRate, 1);
+    EXPECT_EQ(o->multisample, Multisampling::automatic);
+    for (const auto& [word, choice] : {std::pair{"auto", Multisampling::automatic}, {"on", Multisampling::on},
+                                       {"off", Multisampling::off}}) {
+        o = parse({"--multisample", word}, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->multisample, choice) << word;
+    }
 }
 
 }  // namespace

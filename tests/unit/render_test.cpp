@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <fstream>
 #include <string>
 
@@ -13,6 +14,8 @@
 
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
+#include "support/gl_drawing.h"
+#include "support/picture_difference.h"
 
 namespace tb {
 namespace {
@@ -66,6 +69,28 @@ void writeHalfMaskPng(const fs::path& file, bool byOpacity) {
     SDL_FreeSurface(s);
 }
 
+// A 40 x 30 picture whose visible part is a 20 x 14 box at (12, 7): a
+// colour ramp, opaque inside, half transparent on its outer ring; or, with
+// `opaque`, a 16 x 16 checker with no transparency at all; or, with
+// `empty`, nothing visible.
+void writePatternPng(const fs::path& file, bool opaque, bool empty = false) {
+    const int w = opaque ? 16 : 40, h = opaque ? 16 : 30;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            const bool inside = x >= 12 && x < 32 && y >= 7 && y < 21;
+            const bool ring = inside && (x == 12 || x == 31 || y == 7 || y == 20);
+            p[0] = static_cast<uint8_t>(x * 6);
+            p[1] = static_cast<uint8_t>(y * 8);
+            p[2] = opaque && (x / 4 + y / 4) % 2 ? 255 : 40;
+            p[3] = opaque ? 255 : empty || !inside ? 0 : ring ? 128 : 255;
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -74,6 +99,9 @@ protected:
         writeTwoColourPng(dir_ / "pics" / "twoColour.png");
         writeHalfMaskPng(dir_ / "pics" / "halfByBrightness.png", false);
         writeHalfMaskPng(dir_ / "pics" / "halfByOpacity.png", true);
+        writePatternPng(dir_ / "pics" / "framed.png", false);
+        writePatternPng(dir_ / "pics" / "opaque.png", true);
+        writePatternPng(dir_ / "pics" / "empty.png", false, true);
         storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
         images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
         registry_.add("Test", shippedFont());
@@ -86,7 +114,9 @@ protected:
         fs::remove_all(dir_);
     }
 
-    void render() { picture_ = renderToPicture(*stage_, layout_, *images_, *fonts_, diagnostics_); }
+    void render(const RenderSettings& settings = {}) {
+        picture_ = renderToPicture(*stage_, layout_, *images_, *fonts_, diagnostics_, settings);
+    }
 
     // The pixel under a content point.
     Rgba at(double x, double y) const {
@@ -271,6 +301,72 @@ TEST_F(RenderTest, AMaskedGroupHidesItsChildrenOutsideThePicture) {
     expectColour(at(95, 105), kRed, "inner square, bottom half, hidden by its own mask");
     expectColour(at(105, 95), kBlue, "inner square, right of the group's mask");
     expectColour(at(160, 100), kBlue, "outside every mask");
+}
+
+// Pictures drawn over their visible box only, opaque ones without blending and
+// objects outside the screen or their clip left out: the picture is the
+// plain drawing's, pixel for pixel.
+TEST_F(RenderTest, DrawingLessLeavesEveryPixelAsThePlainDrawing) {
+    add(newRect(300, 200, {0.2, 0.6, 0.3, 1}), 256, 192);
+    auto shape = [](Obj o, double rotation, double xScale, double yScale, double alpha = 1) {
+        o->rotation = rotation;
+        o->xScale = xScale;
+        o->yScale = yScale;
+        o->alpha = alpha;
+        return o;
+    };
+    // A picture with a transparent frame: upright and enlarged, turned, mirrored, squeezed, and
+    // sheared by a turned parent, across the screen's edges, faded and tinted.
+    add(shape(newImage("pics/framed.png", 40, 30), 0, 3, 3), 70, 60);
+    add(shape(newImage("pics/framed.png", 40, 30), 30, -2, 2), 200, 60);
+    add(shape(newImage("pics/framed.png", 40, 30), 0, 2.5, -1.5), 330, 60);
+    Obj turned = add(shape(newGroup(), 25, 1, 1), 440, 60);
+    add(shape(newImage("pics/framed.png", 40, 30), 0, 3, 1), 0, 0, turned);
+    add(shape(newImage("pics/framed.png", 40, 30), 0, 3, 3), -25, 200);
+    add(shape(newImage("pics/framed.png", 40, 30), 10, 3, 3), 520, 380);
+    add(shape(newImage("pics/framed.png", 40, 30), 0, 2, 2, 0.5), 70, 330)->tint = {1, 0.5, 0.5, 1};
+    add(newImage("pics/empty.png", 40, 30), 250, 200);
+    // Opaque pictures, snapshots and fills: at full opacity, faded, with a see-through tint, turned.
+    add(shape(newImage("pics/opaque.png", 40, 40), 0, 1, 1), 150, 200);
+    add(shape(newImage("pics/opaque.png", 40, 40), 0, 1, 1, 0.5), 200, 200);
+    add(shape(newImage("pics/opaque.png", 40, 40), 0, 1, 1), 250, 250)->tint = {1, 1, 1, 0.5};
+    add(shape(newImage("pics/opaque.png", 40, 40), 45, -1, 1), 320, 200);
+    add(shape(newRect(30, 30, {1, 1, 0, 1}), 0, 1, 1), 150, 260);
+    add(shape(newRect(30, 30, {1, 1, 0, 1}), 30, 1, 1), 200, 260);
+    add(shape(newRect(30, 30, {1, 1, 0, 0.5}), 0, 1, 1), 330, 260);
+    auto still = Picture::make(4, 4);
+    for (size_t i = 0; i < still->rgba.size(); i += 4) still->rgba[i + 1] = still->rgba[i + 3] = 255;
+    add(newSnapshot(still, 30, 30), 400, 200);
+    // Inside a clip window and a mask picture, straddling their edges and beyond them.
+    Obj window = add(newGroup(), 420, 300);
+    window->mask = Mask{"", 60, 40, 0, 0, 1, 1, 20};
+    add(shape(newImage("pics/framed.png", 40, 30), 0, 2, 2), 30, 0, window);
+    add(shape(newImage("pics/opaque.png", 20, 20), 0, 1, 1), 200, 0, window);
+    Obj masked = add(newGroup(), 470, 200);
+    masked->mask = Mask{"pics/halfByBrightness.png", 40, 40, 0, 0, 1, 1, 30};
+    add(shape(newImage("pics/framed.png", 40, 30), 0, 2, 2), 0, 0, masked);
+    add(shape(newImage("pics/opaque.png", 40, 40), 0, 1, 1), 10, 10, masked);
+
+    render(RenderSettings::plain());
+    const auto plain = picture_;
+    render();
+    EXPECT_EQ(testing::compare(*plain, *picture_).differing, 0) << testing::compare(*plain, *picture_);
+    for (const auto& [x, y] : {std::pair{70.0, 60.0}, {150.0, 200.0}, {150.0, 260.0}, {400.0, 200.0}})
+        EXPECT_NE(at(x, y).r + at(x, y).g + at(x, y).b, 0) << "something drawn at " << x << ", " << y;
+
+    // On OpenGL texture coordinates of a smaller box may land a hair apart: a
+    // step of 1 in a channel, on a few pixels.
+    testing::GlDrawing gl;
+    if (!gl.ready()) {
+        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
+        return;
+    }
+    const auto glPlain = gl.draw(*stage_, layout_, *images_, *fonts_, diagnostics_, RenderSettings::plain());
+    const auto glSaving = gl.draw(*stage_, layout_, *images_, *fonts_, diagnostics_, {});
+    ASSERT_TRUE(glPlain && glSaving);
+    const testing::PictureDifference d = testing::compare(*glPlain, *glSaving);
+    EXPECT_LE(d.largest, 1) << d;
+    EXPECT_LT(d.differingShare(), 0.001) << d;
 }
 
 TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {

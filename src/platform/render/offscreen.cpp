@@ -9,12 +9,12 @@
 namespace tb {
 
 SoftwareCanvas::SoftwareCanvas(int pixelWidth, int pixelHeight, ImageFiles& images, FontLibrary& fonts,
-                               const Diagnostics& diagnostics)
+                               const Diagnostics& diagnostics, const RenderSettings& settings)
     : width_(pixelWidth), height_(pixelHeight) {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) return;
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (renderer_) scene_ = std::make_unique<SceneRenderer>(renderer_, images, fonts, diagnostics);
+    if (renderer_) scene_ = std::make_unique<SceneRenderer>(renderer_, images, fonts, diagnostics, settings);
 }
 
 SoftwareCanvas::~SoftwareCanvas() {
@@ -41,8 +41,10 @@ std::shared_ptr<Picture> SoftwareCanvas::draw(const DisplayObject& stage, const 
 }
 
 std::shared_ptr<Picture> renderToPicture(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
-                                         FontLibrary& fonts, const Diagnostics& diagnostics) {
-    return SoftwareCanvas(layout.pixelWidth, layout.pixelHeight, images, fonts, diagnostics).draw(stage, layout);
+                                         FontLibrary& fonts, const Diagnostics& diagnostics,
+                                         const RenderSettings& settings) {
+    return SoftwareCanvas(layout.pixelWidth, layout.pixelHeight, images, fonts, diagnostics, settings)
+        .draw(stage, layout);
 }
 
 bool savePng(const Picture& picture, const std::string& file) {

@@ -88,6 +88,25 @@ void keepInUse(Map& cache, uint64_t since, uint64_t frame) {
         if (entry.lastUsedFrame >= since) entry.lastUsedFrame = frame;
 }
 
+// Whether a local box drawn with `m` may touch a pixel of `clip`. A pixel of
+// slack on each side covers the renderers' rounding of edges.
+bool mayTouch(const Affine& m, const Bounds& r, const SDL_Rect& clip) {
+    constexpr double kSlackPixels = 1;
+    const Bounds b = transformedBounds(m, r.xMin, r.yMin, r.xMax, r.yMax);
+    return b.xMax > clip.x - kSlackPixels && b.xMin < clip.x + clip.w + kSlackPixels &&
+           b.yMax > clip.y - kSlackPixels && b.yMin < clip.y + clip.h + kSlackPixels;
+}
+
+// The part of a picture's local rectangle that a box of its pixels covers.
+Bounds partOf(const Bounds& r, const SDL_Rect& box, int width, int height) {
+    const double sx = r.width() / width, sy = r.height() / height;
+    return {r.xMin + box.x * sx, r.yMin + box.y * sy, r.xMin + (box.x + box.w) * sx, r.yMin + (box.y + box.h) * sy};
+}
+
+// Whether a transform only moves and scales, by positive factors: the
+// renderer's plain rectangle copy.
+bool onlyMovesAndScales(const Affine& m) { return m.b == 0 && m.c == 0 && m.a > 0 && m.d > 0; }
+
 int segmentsFor(double pixelLength, int least, int most) {
     if (!(pixelLength > 0)) return least;
     return std::clamp(static_cast<int>(std::ceil(pixelLength / kSegmentPixels)), least, most);
@@ -101,6 +120,11 @@ struct SceneRenderer::Impl {
     FontLibrary& fonts;
     const Diagnostics& diagnostics;
     RenderSettings settings;
+    // SDL's software renderer rounds the rectangles of its copies to whole
+    // pixels, and turns pictures through a scratch copy that blends the edges
+    // it cuts: there pictures are drawn whole, and only plain copies skip
+    // blending, so its pictures stay as they were.
+    const bool software;
     double scale = 1;
     uint64_t frame = 1;
     std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
@@ -130,7 +154,11 @@ struct SceneRenderer::Impl {
     LayerCache layers;
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
-        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), layers(r) {}
+        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)), layers(r) {}
+    static bool isSoftware(SDL_Renderer* r) {
+        SDL_RendererInfo info;
+        return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
     ~Impl() {
         layers.release();
         destroyAll(imageTextures);
@@ -161,12 +189,17 @@ struct SceneRenderer::Impl {
     MaskTargets* targetsFor(int width, int height);
     void drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawText(const DisplayObject& o, const Affine& toPixels, double alpha);
-    void drawQuad(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture);
+    // `r` is the local rectangle of the texture's whole source.
+    void drawQuad(const Affine& toPixels, const Bounds& r, SDL_Color color, const CachedTexture* texture);
     void drawRoundedRect(const Affine& toPixels, const Bounds& r, double radius, SDL_Color color);
     void drawCircle(const Affine& toPixels, const Bounds& r, SDL_Color color);
+    void drawQuadGeometry(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture);
     void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
-    SDL_Texture* imageTexture(const std::string& packPath);
-    SDL_Texture* pictureTexture(const Picture& picture);
+    const CachedTexture* imageTexture(const std::string& packPath);
+    PictureUpload imageUpload() const {
+        return settings.visibleBoxesOnly && !software ? PictureUpload::visibleBox : PictureUpload::whole;
+    }
+    const CachedTexture* pictureTexture(const Picture& picture);
 };
 
 namespace {
@@ -316,12 +349,15 @@ void SceneRenderer::Impl::drawObject(const DisplayObject& o, const Affine& paren
 }
 
 void SceneRenderer::Impl::drawBody(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect* clip) {
+    // Every drawing of a leaf stays inside its local rectangle.
+    if (o.type() != ObjectType::group && settings.skipUnseen && clip && !mayTouch(m, o.localRect(), *clip)) return;
     switch (o.type()) {
         case ObjectType::group:
             drawGroup(o, m, alpha, clip);
             break;
         case ObjectType::image:
-            if (SDL_Texture* t = imageTexture(o.imagePath)) drawQuad(m, o.localRect(), tone(shade({}, o.tint, alpha)), t);
+            if (const CachedTexture* t = imageTexture(o.imagePath))
+                drawQuad(m, o.localRect(), tone(shade({}, o.tint, alpha)), t);
             break;
         case ObjectType::rect:
             drawQuad(m, o.localRect(), tone(shade(o.fill, o.tint, alpha)), nullptr);
@@ -337,7 +373,7 @@ void SceneRenderer::Impl::drawBody(const DisplayObject& o, const Affine& m, doub
             break;
         case ObjectType::snapshot:
             if (o.picture)
-                if (SDL_Texture* t = pictureTexture(*o.picture))
+                if (const CachedTexture* t = pictureTexture(*o.picture))
                     drawQuad(m, o.localRect(), tone(shade({}, o.tint, alpha)), t);
             break;
     }
@@ -400,7 +436,7 @@ void SceneRenderer::Impl::drawMasked(const DisplayObject& o, const Affine& m, do
         SDL_SetTextureAlphaMod(from, 255);
         SDL_RenderCopy(renderer, from, &local, &to);
     };
-    auto drawMaskPicture = [&](SDL_Texture* picture, bool inverse) {
+    auto drawMaskPicture = [&](const CachedTexture* picture, bool inverse) {
         silhouette = false;
         const Uint8 grey = inverse ? 0 : 255;
         drawQuad(maskToTarget, maskRect, {grey, grey, grey, 255}, picture);
@@ -408,9 +444,9 @@ void SceneRenderer::Impl::drawMasked(const DisplayObject& o, const Affine& m, do
 
     ++maskDepth;
     begin(targets->coverage, 0);
-    drawMaskPicture(pictures ? pictures->coverage.texture : nullptr, false);
+    drawMaskPicture(pictures ? &pictures->coverage : nullptr, false);
     begin(targets->inverse, 255);
-    drawMaskPicture(pictures ? pictures->inverse.texture : nullptr, !pictures);
+    drawMaskPicture(pictures ? &pictures->inverse : nullptr, !pictures);
     begin(targets->colour, 0);
     silhouette = wasSilhouette;
     drawBody(o, toTarget, alpha, &local);
@@ -475,6 +511,7 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
             invertGrey(coverage);
             made.inverse = textureFromSurface(renderer, coverage);
             SDL_FreeSurface(coverage);
+            made.coverage.opaque = made.inverse.opaque = true;  // grey, opaque everywhere
         }
         it = maskTextures.emplace(file, made).first;
     }
@@ -490,8 +527,27 @@ bool keepsRightAngles(const Affine& m) {
     return lengths > 0 && std::abs(dot) <= 1e-9 * lengths;
 }
 
-void SceneRenderer::Impl::drawQuad(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture) {
+void SceneRenderer::Impl::drawQuad(const Affine& m, const Bounds& whole, SDL_Color color,
+                                   const CachedTexture* cached) {
     if (color.a == 0) return;
+    // What is opaque and drawn at full opacity covers what lies under it.
+    const bool atFullOpacity = settings.opaqueWithoutBlending && color.a == 255;
+    if (!cached) {
+        if (atFullOpacity) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        drawQuadGeometry(m, whole, color, nullptr);
+        if (atFullOpacity) SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        return;
+    }
+    SDL_Texture* texture = cached->texture;
+    if (!texture || cached->visible.w <= 0 || cached->visible.h <= 0) return;
+    const bool covers = atFullOpacity && cached->opaque && (!software || onlyMovesAndScales(m));
+    SDL_SetTextureBlendMode(texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    const Bounds r =
+        cached->holdsVisibleOnly ? partOf(whole, cached->visible, cached->width, cached->height) : whole;
+    drawQuadGeometry(m, r, color, texture);
+}
+
+void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture) {
     if (keepsRightAngles(m)) {
         const double w = std::hypot(m.a, m.b) * r.width(), h = std::hypot(m.c, m.d) * r.height();
         const Vec2 centre = m.apply({(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2});
@@ -618,24 +674,25 @@ void SceneRenderer::Impl::drawText(const DisplayObject& o, const Affine& m, doub
         else if (style.align == TextAlign::right) box.xMin += spare;
         box.xMax = box.xMin + drawnWidth;
     }
-    drawQuad(m, box, color, t.texture);
+    drawQuad(m, box, color, &t);
 }
 
-SDL_Texture* SceneRenderer::Impl::imageTexture(const std::string& packPath) {
+const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPath) {
     const std::string& file = images.fileFor(packPath);
     if (file.empty()) return nullptr;
     auto it = imageTextures.find(file);
-    if (it == imageTextures.end()) it = imageTextures.emplace(file, loadImageTexture(renderer, file, diagnostics)).first;
+    if (it == imageTextures.end())
+        it = imageTextures.emplace(file, loadImageTexture(renderer, file, diagnostics, imageUpload())).first;
     it->second.lastUsedFrame = frame;
-    return it->second.texture;
+    return it->second.texture ? &it->second : nullptr;
 }
 
-SDL_Texture* SceneRenderer::Impl::pictureTexture(const Picture& picture) {
+const CachedTexture* SceneRenderer::Impl::pictureTexture(const Picture& picture) {
     const uint64_t key = pictureKey(picture);
     auto it = pictureTextures.find(key);
     if (it == pictureTextures.end()) it = pictureTextures.emplace(key, textureFromPicture(renderer, picture)).first;
     it->second.lastUsedFrame = frame;
-    return it->second.texture;
+    return it->second.texture ? &it->second : nullptr;
 }
 
 }  // namespace tb

@@ -17,14 +17,31 @@
 
 namespace tb {
 
+// The work the renderer leaves out. None of it changes the picture, so
+// switching it off serves comparisons and measurements.
 struct RenderSettings {
+    // Objects wholly outside the screen or their clip are not drawn.
+    bool skipUnseen = true;
+    // Pictures are uploaded and drawn over their visible (not fully
+    // transparent) box only; not on SDL's software renderer, which rounds
+    // its copies to whole pixels, so a smaller box would shift the picture.
+    bool visibleBoxesOnly = true;
+    // Opaque pictures and fills at full opacity are copied without blending.
+    bool opaqueWithoutBlending = true;
     // Keeps the drawing of the unchanged bottom of the frame in a texture
-    // and draws only what lies above it; the picture is the same either way.
+    // and draws only what lies above it.
     bool cacheLowerLayers = true;
     // The pixel format of the surface a software renderer made with
     // SDL_CreateSoftwareRenderer draws on; SDL cannot tell it, and without it
     // nothing is cached there. A window's format is asked of SDL.
     Uint32 surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+
+    // Every saving off: the plain drawing.
+    static RenderSettings plain() {
+        RenderSettings s;
+        s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = false;
+        return s;
+    }
 };
 
 class SceneRenderer {
@@ -54,7 +71,8 @@ private:
 // Draws the stage with SDL's software renderer into a new picture at the
 // layout's pixel size.
 std::shared_ptr<Picture> renderToPicture(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
-                                         FontLibrary& fonts, const Diagnostics& diagnostics);
+                                         FontLibrary& fonts, const Diagnostics& diagnostics,
+                                         const RenderSettings& settings = {});
 
 // Writes a picture as a PNG file; false on failure.
 bool savePng(const Picture& picture, const std::string& file);

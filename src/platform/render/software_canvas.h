@@ -13,7 +13,7 @@ namespace tb {
 class SoftwareCanvas {
 public:
     SoftwareCanvas(int pixelWidth, int pixelHeight, ImageFiles& images, FontLibrary& fonts,
-                   const Diagnostics& diagnostics);
+                   const Diagnostics& diagnostics, const RenderSettings& settings = {});
     ~SoftwareCanvas();
     SoftwareCanvas(const SoftwareCanvas&) = delete;
     SoftwareCanvas& operator=(const SoftwareCanvas&) = delete;

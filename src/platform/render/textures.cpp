@@ -1,5 +1,7 @@
 #include "platform/render/textures.h"
 
+#include <algorithm>
+
 #include <SDL_image.h>
 
 namespace tb {
@@ -12,10 +14,48 @@ CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
     SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
     out.width = surface->w;
     out.height = surface->h;
+    out.visible = {0, 0, surface->w, surface->h};
     return out;
 }
 
-CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics) {
+AlphaCoverage scanAlpha(const uint8_t* rgba, int width, int height, int pitch) {
+    int x0 = width, y0 = height, x1 = -1, y1 = -1;
+    bool opaque = width > 0 && height > 0;
+    for (int y = 0; y < height; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * pitch;
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t a = row[static_cast<size_t>(x) * 4 + 3];
+            if (a != 255) opaque = false;
+            if (a == 0) continue;
+            if (first < 0) first = x;
+            last = x;
+        }
+        if (first < 0) continue;
+        x0 = std::min(x0, first);
+        x1 = std::max(x1, last);
+        y0 = std::min(y0, y);
+        y1 = y;
+    }
+    AlphaCoverage out;
+    out.opaque = opaque;
+    if (x1 >= 0) out.visible = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return out;
+}
+
+namespace {
+
+// The visible box grown by one texel on each side, within the picture.
+SDL_Rect withMargin(const SDL_Rect& box, int width, int height) {
+    const int x0 = std::max(0, box.x - 1), y0 = std::max(0, box.y - 1);
+    const int x1 = std::min(width, box.x + box.w + 1), y1 = std::min(height, box.y + box.h + 1);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+}  // namespace
+
+CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
+                               PictureUpload upload) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
         ModuleDiagnostics(diagnostics, "textures: ").print("Cannot read picture " + file + ": " + IMG_GetError());
@@ -25,20 +65,27 @@ CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, 
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return {};
-    bool opaque = true;
-    if (hasAlpha) {
-        for (int y = 0; y < rgba->h && opaque; ++y) {
-            const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + y * rgba->pitch;
-            for (int x = 0; x < rgba->w; ++x)
-                if (row[x * 4 + 3] != 255) {
-                    opaque = false;
-                    break;
-                }
+    if (hasAlpha) bleedIntoTransparent(rgba);
+    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+    const AlphaCoverage coverage = scanAlpha(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
+    const SDL_Rect held = upload == PictureUpload::whole ? SDL_Rect{0, 0, rgba->w, rgba->h}
+                                                         : withMargin(coverage.visible, rgba->w, rgba->h);
+    CachedTexture out;
+    if (held.w > 0 && held.h > 0) {
+        // A view of the held part, uploaded the way a whole picture is.
+        auto* first = static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(held.y) * rgba->pitch + held.x * 4;
+        if (SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(first, held.w, held.h, 32, rgba->pitch,
+                                                                   SDL_PIXELFORMAT_RGBA32)) {
+            out = textureFromSurface(renderer, part);
+            SDL_FreeSurface(part);
         }
-        bleedIntoTransparent(rgba);
     }
-    CachedTexture out = textureFromSurface(renderer, rgba);
-    out.opaque = opaque && out.texture;
+    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
+    out.width = rgba->w;
+    out.height = rgba->h;
+    out.visible = held;
+    out.holdsVisibleOnly = upload == PictureUpload::visibleBox;
+    out.opaque = coverage.opaque;
     SDL_FreeSurface(rgba);
     return out;
 }
@@ -56,6 +103,8 @@ CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture)
     SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
     out.width = picture.width;
     out.height = picture.height;
+    out.visible = {0, 0, picture.width, picture.height};
+    out.opaque = scanAlpha(picture.rgba.data(), picture.width, picture.height, picture.width * 4).opaque;
     return out;
 }
 

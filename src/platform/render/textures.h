@@ -11,20 +11,42 @@
 
 namespace tb {
 
-// A texture and when it was last drawn; null when its source could not be made.
+// A texture and when it was last drawn; null when its source could not be made
+// or shows nothing.
 struct CachedTexture {
     SDL_Texture* texture = nullptr;
-    int width = 0, height = 0;  // pixels
-    bool opaque = false;        // every pixel of the source is fully opaque
+    int width = 0, height = 0;  // pixels of the whole source
+    // What the texture holds, in the source's pixels: all of it, or its
+    // visible box with a transparent margin of one texel, so that linear
+    // filtering at the box's edges reads what it read before.
+    SDL_Rect visible{0, 0, 0, 0};
+    bool holdsVisibleOnly = false;
+    bool opaque = false;  // every pixel of the source is fully opaque
     uint64_t lastUsedFrame = 0;
+};
+
+// What the opacity of an RGBA32 image shows: the box around its pixels that
+// are not fully transparent (empty when there are none), and whether all of
+// them are fully opaque.
+struct AlphaCoverage {
+    SDL_Rect visible{0, 0, 0, 0};
+    bool opaque = false;
+};
+AlphaCoverage scanAlpha(const uint8_t* rgba, int width, int height, int pitch);
+
+// How much of a picture file its texture holds.
+enum class PictureUpload {
+    whole,       // all of it
+    visibleBox,  // its visible box only
 };
 
 // Loads a picture file (SDL_image) into a blended, linearly filtered texture;
 // a file that does not decode is reported.
-CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics);
+CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
+                               PictureUpload upload);
 // Uploads a surface as a blended, linearly filtered texture.
 CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
-// Uploads an RGBA picture.
+// Uploads an RGBA picture, noting whether it is opaque.
 CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture);
 
 // Loads a mask picture as an opaque grey surface (RGBA32) whose grey is the

@@ -5,10 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <string_view>
+#include <string>
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include "platform/curl_transport.h"
 #include "platform/logic_clock.h"
@@ -45,9 +46,35 @@ void setWindowIcon(SDL_Window* window) {
     std::exit(1);
 }
 
-void disableMultisampling() {
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+void askForMultisampling(bool multisample) {
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? kMultisamples : 0);
+}
+void disableMultisampling() { askForMultisampling(false); }
+
+bool isOpenGl(SDL_Renderer* renderer) {
+    SDL_RendererInfo info;
+    return SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::string(info.name).rfind("opengl", 0) == 0;
+}
+
+// The GL_RENDERER name of the current OpenGL context's driver.
+std::string currentGlRendererName() {
+    if (!SDL_GL_GetCurrentContext()) return "";
+    using GetString = const GLubyte*(APIENTRY*)(GLenum);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
+    return name ? reinterpret_cast<const char*>(name) : "";
+}
+
+// The same of an OpenGL renderer ("" for other renderers), on the context it made current.
+std::string glRendererName(SDL_Renderer* renderer) { return isOpenGl(renderer) ? currentGlRendererName() : ""; }
+
+
+// Whether an OpenGL renderer draws with more than one sample a pixel.
+bool drawsMultisampled(SDL_Renderer* renderer) {
+    int buffers = 0, samples = 0;
+    return isOpenGl(renderer) && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) == 0 && buffers > 0 &&
+           SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &samples) == 0 && samples > 1;
 }
 
 // An accelerated renderer with vsync, first multisampled, then without; the
@@ -61,18 +88,14 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 }
 
 // Whether the window's OpenGL framebuffer has multisample buffers.
-bool drawsMultisampled(SDL_Renderer* renderer) {
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string_view(info.name).substr(0, 6) != "opengl") return false;
-    int buffers = 0;
-    return SDL_GL_GetAttribute(SDL_GL_MULTISAMPLEBUFFERS, &buffers) == 0 && buffers > 0;
-}
 
 }  // namespace
 
 struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
+    bool multisampled = false;
+    std::string drawnBy;  // the renderer and its OpenGL driver, for the diagnostics
     ScreenLayout laidOut;  // the size the game laid itself out for, at start
     ScreenLayout layout;   // that area letter-boxed into the window's size now
     ImageFiles* images = nullptr;
@@ -93,6 +116,8 @@ struct SdlBackend::Impl {
     };
     std::map<SDL_FingerID, Finger> fingers;
 
+    void open(const Options& options, bool multisample, bool hidden);
+    void close();
     void relayoutIfResized();
     void updateRefreshRate();
     void toggleFullscreen();
@@ -113,32 +138,30 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     // Without controller support the game still runs on keyboard and mouse.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) impl_->gamepads = std::make_unique<SdlGamepads>();
     else std::fprintf(stderr, "tillowby: no game controllers: %s\n", SDL_GetError());
-    // Multisampling smooths the edges of shapes and turned pictures on OpenGL renderers.
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, kMultisamples);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     Impl& s = *impl_;
-    WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
-                  options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720};
-    // Drivers without a desktop (dummy, offscreen) have no usable area to fit.
-    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
-    SDL_Rect usable;
-    const bool fitToDesktop = !options.fullscreen && driver != "dummy" && driver != "offscreen" &&
-                              SDL_GetDisplayUsableBounds(0, &usable) == 0;
-    if (fitToDesktop) box = placeWindow(box.width, box.height, {usable.x, usable.y, usable.w, usable.h});
-    auto openWindow = [&] {
-        return SDL_CreateWindow(options.title.c_str(), box.x, box.y, box.width, box.height, flags);
-    };
-    s.window = openWindow();
-    if (!s.window) {
-        disableMultisampling();
-        s.window = openWindow();
+    // Automatic: which driver draws is known once a renderer is open, and
+    // multisampling is fixed with the window's pixel format. The window opens
+    // hidden and untitled, without it, which costs least where it stays off,
+    // and is shown if its driver does without; else it is opened again
+    // multisampled, unseen by the user and by tools that look for the
+    // game's window.
+    const Multisampling choice = options.multisampling;
+    if (choice == Multisampling::automatic) {
+        s.open(options, false, true);
+        if (keepsMultisampling(choice, glRendererName(s.renderer))) {
+            s.close();
+            s.open(options, true, false);
+        } else {
+            SDL_SetWindowTitle(s.window, options.title.c_str());
+            SDL_ShowWindow(s.window);
+        }
+    } else {
+        s.open(options, choice == Multisampling::on, false);
     }
-    if (!s.window) failToStart("cannot open a window");
-    setWindowIcon(s.window);
-    s.renderer = createRenderer(s.window);
-    if (!s.renderer) failToStart("cannot draw into the window");
+    s.multisampled = drawsMultisampled(s.renderer);
+    SDL_RendererInfo info;
+    s.drawnBy = SDL_GetRendererInfo(s.renderer, &info) == 0 && info.name ? info.name : "an unknown renderer";
+    if (const std::string gl = glRendererName(s.renderer); !gl.empty()) s.drawnBy += " on " + gl;
     SDL_StopTextInput();
     s.ui.setWindow(s.window);
     int w = 0, h = 0;
@@ -157,14 +180,49 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     };
 }
 
+// A window and its renderer, multisampled if asked and possible; a hidden one
+// without its title.
+void SdlBackend::Impl::open(const Options& options, bool multisample, bool hidden) {
+    askForMultisampling(multisample);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0);
+    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    Impl& s = *this;
+    WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
+                  options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720};
+    // Drivers without a desktop (dummy, offscreen) have no usable area to fit.
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    SDL_Rect usable;
+    const bool fitToDesktop = !options.fullscreen && driver != "dummy" && driver != "offscreen" &&
+                              SDL_GetDisplayUsableBounds(0, &usable) == 0;
+    if (fitToDesktop) box = placeWindow(box.width, box.height, {usable.x, usable.y, usable.w, usable.h});
+    auto openWindow = [&] {
+        return SDL_CreateWindow(hidden ? "" : options.title.c_str(), box.x, box.y, box.width, box.height, flags);
+    };
+    s.window = openWindow();
+    if (!s.window) {
+        disableMultisampling();
+        s.window = openWindow();
+    }
+    if (!s.window) failToStart("cannot open a window");
+    setWindowIcon(s.window);
+    s.renderer = createRenderer(s.window);
+    if (!s.renderer) failToStart("cannot draw into the window");
+}
+
+void SdlBackend::Impl::close() {
+    SDL_DestroyRenderer(renderer);
+    SDL_DestroyWindow(window);
+    renderer = nullptr;
+    window = nullptr;
+}
+
 SdlBackend::~SdlBackend() {
     Impl& s = *impl_;
     setTextMeasurer(nullptr);
     s.scene.reset();
     s.fonts.reset();
     s.gamepads.reset();
-    SDL_DestroyRenderer(s.renderer);
-    SDL_DestroyWindow(s.window);
+    s.close();
     SDL_Quit();
 }
 
@@ -190,8 +248,10 @@ void SdlBackend::attach(ImageFiles& images, const FontRegistry& fonts, const Dia
     // Drawing into a texture is not multisampled: on a multisampled window
     // the cached layers would lose their smoothed edges.
     RenderSettings settings;
-    settings.cacheLowerLayers = !drawsMultisampled(s.renderer);
+    settings.cacheLowerLayers = !s.multisampled;
     s.scene = std::make_unique<SceneRenderer>(s.renderer, images, *s.fonts, diagnostics, settings);
+    ModuleDiagnostics(diagnostics, "window: ")
+        .print("drawing with " + s.drawnBy + (s.multisampled ? ", multisampled" : ", not multisampled"));
 }
 
 void SdlBackend::present(const DisplayObject& stage) {
@@ -231,6 +291,8 @@ void SdlBackend::pumpInput(Platform& platform) {
 }
 
 bool SdlBackend::quitRequested() const { return impl_->quit; }
+
+bool SdlBackend::multisampled() const { return impl_->multisampled; }
 
 size_t SdlBackend::gamepadCount() const { return impl_->gamepads ? impl_->gamepads->openCount() : 0; }
 

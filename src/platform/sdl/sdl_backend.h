@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/sdl/multisampling.h"
 
 namespace tb {
 
@@ -17,6 +18,7 @@ public:
         int width = 1280, height = 720;
         bool fullscreen = false;
         std::string title = "Tillowby";
+        Multisampling multisampling = Multisampling::automatic;
         // The display refresh the frame loop assumes, in Hz; 0: what the
         // display reports (60 when it reports none).
         int refreshRate = 0;
@@ -56,6 +58,8 @@ public:
     double refreshRate() const;
     // The window was closed, or a key asked the app to leave.
     bool quitRequested() const;
+    // Whether the window's drawing is multisampled.
+    bool multisampled() const;
     // Game controllers open now.
     size_t gamepadCount() const;
 

@@ -1,0 +1,66 @@
+#include "support/gl_drawing.h"
+
+#include <cstdlib>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TILLOWBY_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TILLOWBY_LEAK_CHECKED 1
+#endif
+#endif
+
+namespace tb::testing {
+
+GlDrawing::GlDrawing() {
+#ifdef TILLOWBY_LEAK_CHECKED
+    // The system's D-Bus and OpenGL libraries keep allocations to the end of
+    // the process, which the leak checker would report as the test's.
+    return;
+#endif
+    xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
+                  true, "/dev/null");
+    if (xvfb_->firstLine().empty()) return;
+    if (const char* display = std::getenv("DISPLAY")) oldDisplay_ = display;
+    ::setenv("DISPLAY", (":" + xvfb_->firstLine()).c_str(), 1);
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);  // over SDL_VIDEODRIVER too
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    window_ = SDL_CreateWindow("drawing", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
+    if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+    SDL_RendererInfo info;
+    if (renderer_ && (SDL_GetRendererInfo(renderer_, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0)) {
+        SDL_DestroyRenderer(renderer_);
+        renderer_ = nullptr;
+    }
+}
+
+GlDrawing::~GlDrawing() {
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (oldDisplay_) ::setenv("DISPLAY", oldDisplay_->c_str(), 1);
+    else ::unsetenv("DISPLAY");
+}
+
+std::shared_ptr<Picture> GlDrawing::draw(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
+                                         FontLibrary& fonts, const Diagnostics& diagnostics,
+                                         const RenderSettings& settings) {
+    if (!renderer_) return nullptr;
+    SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                            layout.pixelWidth, layout.pixelHeight);
+    if (!target) return nullptr;
+    auto picture = Picture::make(layout.pixelWidth, layout.pixelHeight);
+    SDL_SetRenderTarget(renderer_, target);
+    {
+        SceneRenderer scene(renderer_, images, fonts, diagnostics, settings);
+        scene.draw(stage, layout);
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), layout.pixelWidth * 4);
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_DestroyTexture(target);
+    return picture;
+}
+
+}  // namespace tb::testing

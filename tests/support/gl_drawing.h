@@ -1,0 +1,37 @@
+#pragma once
+// An OpenGL renderer (Mesa's, on the processor) on a hidden window of an X
+// server of the test's own, drawing the tree into a texture that is then
+// read back. Without Xvfb or OpenGL, and in builds with the leak checker, it
+// is not ready and draws nothing.
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <SDL.h>
+
+#include "platform/render/scene_renderer.h"
+#include "support/promo_servers.h"
+
+namespace tb::testing {
+
+class GlDrawing {
+public:
+    GlDrawing();
+    ~GlDrawing();
+    GlDrawing(const GlDrawing&) = delete;
+    GlDrawing& operator=(const GlDrawing&) = delete;
+
+    bool ready() const { return renderer_ != nullptr; }
+
+    // The stage drawn at the layout's pixel size by a new scene renderer; null when not ready.
+    std::shared_ptr<Picture> draw(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
+                                  FontLibrary& fonts, const Diagnostics& diagnostics, const RenderSettings& settings);
+
+private:
+    std::optional<ChildProcess> xvfb_;
+    std::optional<std::string> oldDisplay_;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+};
+
+}  // namespace tb::testing
