@@ -1,52 +1,128 @@
 #!/usr/bin/env bash
-# Long runs of the project's fuzzing, monkey and kill loop, all at once on
-# the machine's cores, then one line of figures: executions, events, kills,
-# crashes, reports. Findings are kept in fuzz/findings/.
+# Long runs of the project's fuzzing, monkey and kill loop on an optimised
+# build of their own, shared out over a few cores, then the figures:
+# executions per target, monkey events, kills, crashes, sanitizer reports,
+# torn files and the wall time. Findings are kept in fuzz/findings/.
+#
 # Usage: scripts/soak.sh [FUZZ_RUNS_PER_TARGET [MONKEY_EVENTS [KILLS]]]
-#   defaults 1000000 1000000 1000; needs build-clang configured with
-#   TILLOWBY_FUZZ=ON, whose tests (the monkey, the kill loop) are built
-#   with the sanitizers too.
+#   defaults 1000000 1000000 1000.
+# Environment:
+#   TILLOWBY_SOAK_JOBS    processes at a time (default: the number of cores)
+#   TILLOWBY_SOAK_BUILD   the build it uses (default build-soak: clang, the
+#                         fuzz instrumentation and the sanitizers at -O2,
+#                         no debug information; configured and brought up
+#                         to date here)
+#   TILLOWBY_PACK_DIR     content pack for that build (default build/resources)
+#   TILLOWBY_SOAK_SHARDS  processes each fuzz target's runs are split over
+#                         (default 1; fuzz_driver_commands, much the slowest,
+#                         is split over TILLOWBY_SOAK_DRIVER_SHARDS, default 6)
 set -uo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-1000000} events=${2:-1000000} kills=${3:-1000}
-fuzz_build=${TILLOWBY_FUZZ_BUILD:-$here/build-clang}
-tests=${TILLOWBY_SOAK_TESTS:-$fuzz_build/tillowby_tests}
+jobs=${TILLOWBY_SOAK_JOBS:-$(nproc 2>/dev/null || echo 2)}
+build=${TILLOWBY_SOAK_BUILD:-$here/build-soak}
+pack=${TILLOWBY_PACK_DIR:-$here/build/resources}
+shards=${TILLOWBY_SOAK_SHARDS:-1} driver_shards=${TILLOWBY_SOAK_DRIVER_SHARDS:-6}
+monkey_shards=10  # each with its own seed
 logs=$(mktemp -d "${TMPDIR:-/tmp}/tillowby-soak.XXXXXX")
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-shards=10  # monkey runs side by side, each with its own seed
-echo "soak: logs in $logs"
+echo "soak: logs in $logs, $jobs at a time"
 
-targets=$(cd "$fuzz_build/fuzz" && ls fuzz_* 2>/dev/null | grep -v '\.' || true)
+# The build: the whole tree instrumented like the test command's fuzz build,
+# but optimised, so a long run takes an hour rather than a day.
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  [ -d "$pack" ] || { echo "soak: no content pack in $pack (build the normal build first, or set TILLOWBY_PACK_DIR)" >&2; exit 2; }
+  CXX=clang++ CC=clang cmake -S "$here" -B "$build" -DTILLOWBY_FUZZ=ON -DTILLOWBY_CONTENT=OFF \
+    -DTILLOWBY_PACK_DIR="$pack" -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS=-O2 >"$logs/configure.log" ||
+    { cat "$logs/configure.log" >&2; exit 2; }
+fi
+cmake --build "$build" -j"$jobs" --target fuzz_targets tillowby_tests >"$logs/build.log" 2>&1 ||
+  { tail -40 "$logs/build.log" >&2; exit 2; }
+# The programs are copied, so the build can change while a run goes on.
+mkdir -p "$logs/bin"
+cp "$build/tillowby_tests" "$build"/fuzz/fuzz_* "$logs/bin/" && rm -f "$logs/bin"/*.a
+tests=$logs/bin/tillowby_tests
+targets=$(cd "$logs/bin" && ls fuzz_*)
+
+# Every piece of work is one line: NAME COMMAND... The driver's shards, much
+# the longest, are spread between the other targets so every core stays
+# busy to the end, which the short monkey shards and the kill loop fill.
+fuzz_job() {  # target, shard, processes
+  local share=$((runs / $3 + ($2 <= runs % $3 ? 1 : 0)))
+  mkdir -p "$logs/corpus-$1"  # shared by the target's processes, which pick up each other's finds
+  echo "fuzz-$1-$2 env TILLOWBY_FUZZ_WORK=$logs/corpus-$1 $here/fuzz/run_target.sh $logs/bin/$1 $1 0 $share"
+}
+others=()
 for t in $targets; do
-  "$here/fuzz/run_target.sh" "$fuzz_build/fuzz/$t" "$t" 0 "$runs" >"$logs/fuzz-$t.log" 2>&1 &
+  [ "$t" = fuzz_driver_commands ] && continue
+  for s in $(seq 1 "$shards"); do others+=("$(fuzz_job "$t" "$s" "$shards")"); done
 done
-for s in $(seq 1 $shards); do
-  TILLOWBY_MONKEY_EVENTS=$((events / shards)) TILLOWBY_MONKEY_SEED=$s \
-    "$tests" --gtest_filter='ScreenMonkey.*' >"$logs/monkey-$s.log" 2>&1 &
+work=()
+for i in $(seq 1 $((driver_shards > ${#others[@]} ? driver_shards : ${#others[@]}))); do
+  [ "$i" -le "$driver_shards" ] && echo "$targets" | grep -qx fuzz_driver_commands &&
+    work+=("$(fuzz_job fuzz_driver_commands "$i" "$driver_shards")")
+  [ "$i" -le ${#others[@]} ] && work+=("${others[$((i - 1))]}")
 done
-TILLOWBY_KILLS=$kills "$tests" --gtest_filter='SaveCrashSafety.AGameKilled*' >"$logs/kills.log" 2>&1 &
+for s in $(seq 1 $monkey_shards); do
+  work+=("monkey-$s env TILLOWBY_MONKEY_EVENTS=$((events / monkey_shards)) TILLOWBY_MONKEY_SEED=$s $tests --gtest_filter=ScreenMonkey.*")
+done
+work+=("kills env TILLOWBY_KILLS=$kills $tests --gtest_filter=SaveCrashSafety.AGameKilled*")
+
+start=$(date +%s)
+running=0
+for item in "${work[@]}"; do
+  name=${item%% *} command=${item#* }
+  if [ "$running" -ge "$jobs" ]; then wait -n; running=$((running - 1)); fi
+  ( set -f; $command >"$logs/$name.log" 2>&1; echo $? >"$logs/$name.status" ) &
+  running=$((running + 1))
+done
 wait
+wall=$(($(date +%s) - start))
 
-executions=0 crashes=0 reports=0 monkey=0 killed=0 torn=0 broken=0
+# A fuzz process counts the inputs it ran (the seed corpus included); one
+# that stopped early on a finding says so in its log.
+executed() {
+  local n
+  n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$1" | grep -o '[0-9]*$' | tail -1)
+  [ -n "$n" ] || n=$(grep -o '^#[0-9]*' "$1" | tr -d '#' | sort -n | tail -1)
+  echo "${n:-0}"
+}
+status() { cat "$logs/$1.status" 2>/dev/null || echo 1; }
+
+executions=0 crashes=0 reports=0 broken=0 monkey=0
 for t in $targets; do
-  log=$logs/fuzz-$t.log
-  n=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' | tail -1)
-  executions=$((executions + ${n:-0}))
-  echo "  $t: ${n:-0} executions"
-  grep -q 'ERROR: libFuzzer\|deadly signal\|INVARIANT BROKEN' "$log" && crashes=$((crashes + 1))
+  total=0
+  for log in "$logs"/fuzz-"$t"-*.log; do
+    total=$((total + $(executed "$log")))
+    name=$(basename "$log" .log)
+    if grep -q 'ERROR: libFuzzer\|deadly signal\|INVARIANT BROKEN' "$log" || [ "$(status "$name")" -ne 0 ]; then
+      crashes=$((crashes + 1))
+      grep -o 'Test unit written to .*' "$log" | sed "s/^/  $name: /"
+    fi
+  done
+  executions=$((executions + total))
+  printf '  %-24s %10d executions\n' "$t" "$total"
+done
+for s in $(seq 1 $monkey_shards); do
+  log=$logs/monkey-$s.log
+  n=$(grep -o 'monkey: [0-9]* events' "$log" | grep -o '[0-9]*')
+  monkey=$((monkey + ${n:-0}))
+done
+# A test run that died on a signal crashed; one that failed a check broke an invariant.
+for name in $(seq -f 'monkey-%g' 1 $monkey_shards) kills; do
+  rc=$(status "$name")
+  if [ "$rc" -gt 128 ] || grep -q 'ERROR: AddressSanitizer\|runtime error:' "$logs/$name.log"; then
+    crashes=$((crashes + 1))
+  elif [ "$rc" -ne 0 ] || ! grep -q '\[  PASSED  \] 1 test' "$logs/$name.log"; then
+    broken=$((broken + 1))
+  fi
+  [ "$rc" -eq 0 ] || echo "  $name failed (exit $rc): $logs/$name.log"
 done
 for log in "$logs"/*.log; do
-  r=$(grep -c 'ERROR: AddressSanitizer\|runtime error:\|ERROR: LeakSanitizer' "$log")
-  reports=$((reports + r))
-done
-for s in $(seq 1 $shards); do
-  n=$(grep -o 'monkey: [0-9]* events' "$logs/monkey-$s.log" | grep -o '[0-9]*')
-  monkey=$((monkey + ${n:-0}))
-  grep -q '\[  PASSED  \] 1 test' "$logs/monkey-$s.log" || broken=$((broken + 1))
+  reports=$((reports + $(grep -c 'ERROR: AddressSanitizer\|runtime error:\|ERROR: LeakSanitizer' "$log")))
 done
 killed=$(grep -o 'kill loop: [0-9]* kills' "$logs/kills.log" | grep -o '[0-9]*' | head -1)
 torn=$(grep -o ', [0-9]* torn' "$logs/kills.log" | grep -o '[0-9]*')
-grep -q '\[  PASSED  \] 1 test' "$logs/kills.log" || broken=$((broken + 1))
-echo "executions: $executions  events: $monkey  kills: ${killed:-0}  crashes: $crashes  reports: $reports  torn: ${torn:-?}  broken runs: $broken"
-[ "$crashes" -eq 0 ] && [ "$reports" -eq 0 ] && [ "$broken" -eq 0 ]
+echo "executions: $executions  events: $monkey  kills: ${killed:-0}  crashes: $crashes  reports: $reports  torn: ${torn:-?}  broken runs: $broken  wall: ${wall}s"
+[ "$crashes" -eq 0 ] && [ "$reports" -eq 0 ] && [ "$broken" -eq 0 ] && [ "${torn:-1}" -eq 0 ]
