@@ -90,7 +90,7 @@ executed() {
 }
 status() { cat "$logs/$1.status" 2>/dev/null || echo 1; }
 
-executions=0 crashes=0 reports=0 broken=0 monkey=0
+executions=0 crashes=0 reports=0 broken=0 monkey=0 left=0
 for t in $targets; do
   total=0
   for log in "$logs"/fuzz-"$t"-*.log; do
@@ -108,6 +108,8 @@ for s in $(seq 1 $monkey_shards); do
   log=$logs/monkey-$s.log
   n=$(grep -o 'monkey: [0-9]* events' "$log" | grep -o '[0-9]*')
   monkey=$((monkey + ${n:-0}))
+  n=$(grep -o ', [0-9]* scenes left' "$log" | grep -o '[0-9]*')
+  left=$((left + ${n:-0}))
 done
 # A test run that died on a signal crashed; one that failed a check broke an invariant.
 for name in $(seq -f 'monkey-%g' 1 $monkey_shards) kills; do
@@ -124,5 +126,6 @@ for log in "$logs"/*.log; do
 done
 killed=$(grep -o 'kill loop: [0-9]* kills' "$logs/kills.log" | grep -o '[0-9]*' | head -1)
 torn=$(grep -o ', [0-9]* torn' "$logs/kills.log" | grep -o '[0-9]*')
+echo "monkey: $monkey events, $left scenes left and checked"
 echo "executions: $executions  events: $monkey  kills: ${killed:-0}  crashes: $crashes  reports: $reports  torn: ${torn:-?}  broken runs: $broken  wall: ${wall}s"
 [ "$crashes" -eq 0 ] && [ "$reports" -eq 0 ] && [ "$broken" -eq 0 ] && [ "${torn:-1}" -eq 0 ]
