@@ -5,7 +5,7 @@
 # torn files and the wall time. Findings are kept in fuzz/findings/.
 #
 # Usage: scripts/soak.sh [FUZZ_RUNS_PER_TARGET [MONKEY_EVENTS [KILLS]]]
-#   defaults 1000000 1000000 1000.
+#   defaults 1000000 1000000 1000; a 0 leaves that part out.
 # Environment:
 #   TILLOWBY_SOAK_JOBS    processes at a time (default: the number of cores)
 #   TILLOWBY_SOAK_BUILD   the build it uses (default build-soak: clang, the
@@ -44,6 +44,8 @@ mkdir -p "$logs/bin"
 cp "$build/tillowby_tests" "$build"/fuzz/fuzz_* "$logs/bin/" && rm -f "$logs/bin"/*.a
 tests=$logs/bin/tillowby_tests
 targets=$(cd "$logs/bin" && ls fuzz_*)
+[ "$runs" -gt 0 ] || targets=""
+[ "$events" -gt 0 ] || monkey_shards=0
 
 # Every piece of work is one line: NAME COMMAND... The driver's shards, much
 # the longest, are spread between the other targets so every core stays
@@ -67,7 +69,11 @@ done
 for s in $(seq 1 $monkey_shards); do
   work+=("monkey-$s env TILLOWBY_MONKEY_EVENTS=$((events / monkey_shards)) TILLOWBY_MONKEY_SEED=$s $tests --gtest_filter=ScreenMonkey.*")
 done
-work+=("kills env TILLOWBY_KILLS=$kills $tests --gtest_filter=SaveCrashSafety.AGameKilled*")
+tested=$(seq -f 'monkey-%g' 1 $monkey_shards)
+if [ "$kills" -gt 0 ]; then
+  work+=("kills env TILLOWBY_KILLS=$kills $tests --gtest_filter=SaveCrashSafety.AGameKilled*")
+  tested="$tested kills"
+fi
 
 start=$(date +%s)
 running=0
@@ -112,7 +118,7 @@ for s in $(seq 1 $monkey_shards); do
   left=$((left + ${n:-0}))
 done
 # A test run that died on a signal crashed; one that failed a check broke an invariant.
-for name in $(seq -f 'monkey-%g' 1 $monkey_shards) kills; do
+for name in $tested; do
   rc=$(status "$name")
   if [ "$rc" -gt 128 ] || grep -q 'ERROR: AddressSanitizer\|runtime error:' "$logs/$name.log"; then
     crashes=$((crashes + 1))
@@ -124,8 +130,11 @@ done
 for log in "$logs"/*.log; do
   reports=$((reports + $(grep -c 'ERROR: AddressSanitizer\|runtime error:\|ERROR: LeakSanitizer' "$log")))
 done
-killed=$(grep -o 'kill loop: [0-9]* kills' "$logs/kills.log" | grep -o '[0-9]*' | head -1)
-torn=$(grep -o ', [0-9]* torn' "$logs/kills.log" | grep -o '[0-9]*')
+killed=0 torn=0
+if [ "$kills" -gt 0 ]; then
+  killed=$(grep -o 'kill loop: [0-9]* kills' "$logs/kills.log" | grep -o '[0-9]*' | head -1)
+  torn=$(grep -o ', [0-9]* torn' "$logs/kills.log" | grep -o '[0-9]*')
+fi
 echo "monkey: $monkey events, $left scenes left and checked"
 echo "executions: $executions  events: $monkey  kills: ${killed:-0}  crashes: $crashes  reports: $reports  torn: ${torn:-?}  broken runs: $broken  wall: ${wall}s"
 [ "$crashes" -eq 0 ] && [ "$reports" -eq 0 ] && [ "$broken" -eq 0 ] && [ "${torn:-1}" -eq 0 ]
