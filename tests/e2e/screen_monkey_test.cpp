@@ -1,9 +1,10 @@
 // The monkey: random touches (fingers 1 to 5, every phase, out of order, off
-// the screen), keys, controller buttons, alert answers and waits, over every
-// screen from the title and from each scene, on the in-process game. As it
-// goes it checks that the display tree stays bounded, that every saved file
-// parses, that no outside address opens unless the parental gate was passed
-// in that action, and that once a scene has been left nothing of it runs.
+// the screen), taps on a scene's back control, keys, controller buttons,
+// alert answers and waits, over every screen from the title and from each
+// scene, on the in-process game. As it goes it checks that the display tree
+// stays bounded, that every saved file parses, that no outside address opens
+// unless the parental gate was passed in that action, and that once a scene
+// has been left nothing of it runs.
 // TILLOWBY_MONKEY_EVENTS and TILLOWBY_MONKEY_SEED set the length and the
 // seed of a long run (scripts/soak.sh); the suite runs a short one.
 #include <gtest/gtest.h>
@@ -70,6 +71,8 @@ public:
         if (h_->game.gate().isOpen() && kind < 15) {
             typeChallenge();
             passedGate = true;
+        } else if (before == "game" && kind == 15) {
+            tapTheBackControl();
         } else if (kind < 70) {
             touch();
         } else if (kind < 78) {
@@ -130,6 +133,18 @@ private:
         static const char* buttons[] = {"up", "down", "left", "right", "a", "b", "x", "y", "start", "back"};
         const std::string b = buttons[pick(std::size(buttons))];
         run("pad down " + b + "\nadvance " + std::to_string(1 + pick(60)) + "\npad up " + b + "\nadvance 17");
+    }
+
+    // What a child soon does in a scene: the back control, wherever the
+    // screen's left edge puts it.
+    void tapTheBackControl() {
+        const auto backs = nodesNamed(h_->query("dump"), "back");
+        if (backs.empty()) return;
+        const nlohmann::json b = backs.front()["bounds"];
+        const double x = (b[0].get<double>() + b[2].get<double>()) / 2, y = (b[1].get<double>() + b[3].get<double>()) / 2;
+        run("touch began " + num(x) + " " + num(y) + " 1\nadvance 17\ntouch ended " + num(x) + " " + num(y) +
+            " 1\nadvance 17");
+        down_.erase(1);
     }
 
     // What a parent does: the three digits shown, on the gate's keys.
