@@ -259,7 +259,9 @@ TEST(ScreenMonkey, EveryScreenSurvivesRandomHandsKeysAndButtons) {
                              {Opening::optionsPanel, 0, "parentsMenu"},
                              {Opening::ratePrompt, 0, "RateMenu"}};
     for (int scene = 1; scene <= 9; ++scene) runs.push_back({Opening::scene, scene, "game"});
-    const long long perRun = std::max(1LL, total / static_cast<long long>(runs.size()));
+    // Rounded up, so a run has at least the events asked for.
+    const long long runCount = static_cast<long long>(runs.size());
+    const long long perRun = std::max(1LL, (total + runCount - 1) / runCount);
     std::set<std::string> screens;
     long long events = 0;
     int scenesLeft = 0;
