@@ -64,6 +64,15 @@ TweenTo Tweens::heading(const Obj& target) const {
     return out;
 }
 
+std::vector<Obj> Tweens::targets() const {
+    std::vector<Obj> out;
+    for (const auto& t : tweens_) {
+        if (t.cancelled) continue;
+        if (Obj obj = t.target.lock(); obj && !obj->isDestroyed()) out.push_back(std::move(obj));
+    }
+    return out;
+}
+
 void Tweens::step(double nowMs) {
     now_ = nowMs;
     // Completions may start new tweens; those wait for the next step.

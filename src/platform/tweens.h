@@ -31,6 +31,9 @@ public:
     // one of them moves, the target of the last one started.
     TweenTo heading(const Obj& target) const;
     size_t count() const { return tweens_.size(); }
+    // The objects running tweens still move (a tween on a destroyed object
+    // is over, though it leaves the list only at the next step).
+    std::vector<Obj> targets() const;
 
     // Advances every tween to time now; runs completions of those that end.
     void step(double nowMs);

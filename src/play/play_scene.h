@@ -54,6 +54,9 @@ public:
     void removeGame();
     // Where the child goes once the scene is torn down; the shell sets it.
     std::function<void()> returnTo;
+    // Whether the scene still runs something every frame (its loading or
+    // its sticker watcher).
+    bool watchingFrames() const { return loadingWatcher_ != 0 || positionWatcher_ != 0; }
 
     // Scene-wide values (read by the tray, touch and transform rules).
     std::vector<double> tabPositions;

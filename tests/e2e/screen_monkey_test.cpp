@@ -1,9 +1,10 @@
 // The monkey: random touches (fingers 1 to 5, every phase, out of order, off
-// the screen), keys, controller buttons, alert answers and waits, over every
-// screen from the title and from each scene, on the in-process game. As it
-// goes it checks that the display tree stays bounded, that every saved file
-// parses, that no outside address opens unless the parental gate was passed
-// in that action, and that no particle is left once a scene has been left.
+// the screen), taps on a scene's back control, keys, controller buttons,
+// alert answers and waits, over every screen from the title and from each
+// scene, on the in-process game. As it goes it checks that the display tree
+// stays bounded, that every saved file parses, that no outside address opens
+// unless the parental gate was passed in that action, and that once a scene
+// has been left nothing of it runs.
 // TILLOWBY_MONKEY_EVENTS and TILLOWBY_MONKEY_SEED set the length and the
 // seed of a long run (scripts/soak.sh); the suite runs a short one.
 #include <gtest/gtest.h>
@@ -70,6 +71,8 @@ public:
         if (h_->game.gate().isOpen() && kind < 15) {
             typeChallenge();
             passedGate = true;
+        } else if (before == "game" && kind == 15) {
+            tapTheBackControl();
         } else if (kind < 70) {
             touch();
         } else if (kind < 78) {
@@ -87,6 +90,7 @@ public:
 
     std::set<std::string> screensSeen;
     long long events = 0;
+    int scenesLeft = 0;  // scenes left and checked once their cover was gone
 
 private:
     int pick(int n) { return static_cast<int>(rng_() % static_cast<uint64_t>(n)); }
@@ -100,10 +104,13 @@ private:
     void touch() {
         static const char* phases[] = {"began", "moved", "ended", "cancelled"};
         const int id = 1 + pick(5);
-        // Mostly on the content area, sometimes well off it.
+        // Mostly on the screen (which is wider than the content area, with
+        // the scene's back control near its left edge), sometimes well off it.
+        const ScreenMetrics& s = h_->game.app().screen;
         const bool off = pick(10) == 0;
-        const double x = off ? -300 + pick(1100) : -40 + pick(600);
-        const double y = off ? -300 + pick(1000) : -20 + pick(430);
+        const int margin = off ? 300 : 20;
+        const double x = s.screenLeftX - margin + pick(static_cast<int>(s.visibleWidth) + 2 * margin);
+        const double y = s.screenTopY - margin + pick(static_cast<int>(s.visibleHeight) + 2 * margin);
         // Fingers usually go down, move and lift in order; sometimes not.
         std::string phase;
         if (pick(5) == 0) phase = phases[pick(4)];
@@ -126,6 +133,18 @@ private:
         static const char* buttons[] = {"up", "down", "left", "right", "a", "b", "x", "y", "start", "back"};
         const std::string b = buttons[pick(std::size(buttons))];
         run("pad down " + b + "\nadvance " + std::to_string(1 + pick(60)) + "\npad up " + b + "\nadvance 17");
+    }
+
+    // What a child soon does in a scene: the back control, wherever the
+    // screen's left edge puts it.
+    void tapTheBackControl() {
+        const auto backs = nodesNamed(h_->query("dump"), "back");
+        if (backs.empty()) return;
+        const nlohmann::json b = backs.front()["bounds"];
+        const double x = (b[0].get<double>() + b[2].get<double>()) / 2, y = (b[1].get<double>() + b[3].get<double>()) / 2;
+        run("touch began " + num(x) + " " + num(y) + " 1\nadvance 17\ntouch ended " + num(x) + " " + num(y) +
+            " 1\nadvance 17");
+        down_.erase(1);
     }
 
     // What a parent does: the three digits shown, on the gate's keys.
@@ -156,12 +175,23 @@ private:
         if (now != "parentsMenu") panelPass_ = false;
         else if (passedGate) panelPass_ = true;
 
-        if (before == "game" && now != "game") leftSceneAt_ = h_->platform.now();
-        if (leftSceneAt_ && now != "game" && h_->platform.now() - *leftSceneAt_ > 3000) {
-            ASSERT_EQ(app.particles->particleCount(), 0) << "particles left running after the scene was left";
+        // A scene is left once it has been torn down (the carousel or the
+        // title is back) and its white cover has faded away.
+        if (now == "game") {
+            sceneOpen_ = true;
             leftSceneAt_.reset();
+        } else if (sceneOpen_ && (now == "select" || now == "title")) {
+            sceneOpen_ = false;
+            leftSceneAt_ = h_->platform.now();
         }
-        if (now == "game") leftSceneAt_.reset();
+        if (leftSceneAt_ && !app.state.bgWhite) {
+            expectNothingOfTheSceneRuns();
+            if (::testing::Test::HasFatalFailure()) return;
+            leftSceneAt_.reset();
+            ++scenesLeft;
+        } else if (leftSceneAt_) {
+            ASSERT_LT(h_->platform.now() - *leftSceneAt_, 5000) << "the white cover stays after the scene was left";
+        }
 
         const size_t placed = h_->game.play().uiStickersPlaced.size();
         const size_t nodes = nodeCount(*h_->platform.stage);
@@ -175,12 +205,42 @@ private:
         }
     }
 
+    bool onStage(const DisplayObject& o) const {
+        const DisplayObject* top = &o;
+        while (top->parent()) top = top->parent();
+        return top == h_->platform.stage.get();
+    }
+
+    bool inSceneLayers(const DisplayObject& o) const {
+        const Layers& l = h_->game.app().layers;
+        for (const DisplayObject* at = &o; at; at = at->parent())
+            for (const Obj& layer : {l.bgStickersGroup, l.placedStickersGroup, l.gameTrayGroup, l.stickersGroup,
+                                     l.dragGroup, l.explosions})
+                if (at == layer.get()) return true;
+        return false;
+    }
+
+    // Nothing the scene started is left: no particle, no frame listener of
+    // the scene or of the particles, no tween on anything of the scene (its
+    // layers and what is in them) or on anything taken off the screen.
+    void expectNothingOfTheSceneRuns() {
+        const App& app = h_->game.app();
+        ASSERT_EQ(app.particles->particleCount(), 0) << "particles left running after the scene was left";
+        ASSERT_FALSE(app.particles->tickAttached()) << "the particles' frame listener stays after the scene was left";
+        ASSERT_FALSE(h_->game.play().watchingFrames()) << "a frame listener of the scene stays after it was left";
+        for (const Obj& target : h_->platform.tweens.targets()) {
+            ASSERT_TRUE(onStage(*target)) << "a tween runs on \"" << target->name << "\", which is off the screen";
+            ASSERT_FALSE(inSceneLayers(*target)) << "a tween of the scene runs on \"" << target->name << "\"";
+        }
+    }
+
     std::mt19937_64 rng_;
     TempDir documents_;
     std::unique_ptr<GameHarness> h_;
     std::set<int> down_;
     size_t baseNodes_ = 0;
-    std::optional<double> leftSceneAt_;
+    bool sceneOpen_ = false;                // a scene was open and has not been left yet
+    std::optional<double> leftSceneAt_;     // when it was left, until its cover is gone
     bool panelPass_ = false;  // the options panel shown was entered through the gate
 };
 
@@ -199,9 +259,12 @@ TEST(ScreenMonkey, EveryScreenSurvivesRandomHandsKeysAndButtons) {
                              {Opening::optionsPanel, 0, "parentsMenu"},
                              {Opening::ratePrompt, 0, "RateMenu"}};
     for (int scene = 1; scene <= 9; ++scene) runs.push_back({Opening::scene, scene, "game"});
-    const long long perRun = std::max(1LL, total / static_cast<long long>(runs.size()));
+    // Rounded up, so a run has at least the events asked for.
+    const long long runCount = static_cast<long long>(runs.size());
+    const long long perRun = std::max(1LL, (total + runCount - 1) / runCount);
     std::set<std::string> screens;
     long long events = 0;
+    int scenesLeft = 0;
     for (size_t r = 0; r < runs.size(); ++r) {
         Monkey monkey(seed * 31 + r, runs[r].opening, runs[r].scene);
         EXPECT_EQ(monkey.screen(), runs[r].startsOn) << "run " << r;
@@ -210,13 +273,15 @@ TEST(ScreenMonkey, EveryScreenSurvivesRandomHandsKeysAndButtons) {
             FAIL() << "seed " << seed << ", run " << r << " from " << runs[r].startsOn << ", event " << monkey.events;
         }
         events += monkey.events;
+        scenesLeft += monkey.scenesLeft;
         screens.insert(monkey.screensSeen.begin(), monkey.screensSeen.end());
     }
     std::string seen;
     for (const auto& s : screens) seen += s + " ";
-    std::printf("monkey: %lld events, screens seen: %s\n", events, seen.c_str());
+    std::printf("monkey: %lld events, %d scenes left, screens seen: %s\n", events, scenesLeft, seen.c_str());
     for (const char* screen : {"title", "select", "game", "parentalGate", "parentsMenu", "RateMenu"})
         EXPECT_TRUE(screens.count(screen)) << screen << " never reached; seen: " << seen;
+    EXPECT_GT(scenesLeft, 0) << "no scene was ever left by its back control";
 }
 
 }  // namespace

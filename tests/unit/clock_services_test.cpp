@@ -66,12 +66,15 @@ TEST(Tweens, DelayTakesStartValuesWhenItBegins) {
 
 TEST(Tweens, CancelledOrDestroyedTargetsNeverComplete) {
     Tweens tweens;
-    Obj a = newRect(1, 1), b = newRect(1, 1);
+    Obj a = newRect(1, 1), b = newRect(1, 1), c = newRect(1, 1);
     int completions = 0;
     TweenId id = tweens.to(a, {.x = 1}, 10, Easing::linear, [&] { ++completions; });
     tweens.to(b, {.x = 1}, 10, Easing::linear, [&] { ++completions; });
+    tweens.to(c, {.x = 1}, 1000);
     tweens.cancel(id);
     b->destroy();
+    // Only c still moves, though the others leave the list at the next step.
+    EXPECT_EQ(tweens.targets(), std::vector<Obj>{c});
     tweens.step(100);
     EXPECT_EQ(completions, 0);
     EXPECT_DOUBLE_EQ(a->x, 0);
