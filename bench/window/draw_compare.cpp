@@ -7,12 +7,13 @@
 // scene open. Nothing is judged: the figures are printed.
 //
 //   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]
-//                       [--no-draw] [--no-launch] [--no-memory]
+//                       [--no-draw] [--no-launch] [--no-memory] [--mask-passes]
 //
 // S: seconds of frames per case (all its drawers together), N: frames per
 // turn, T: seconds the game runs with its scene open before its memory is read;
 // DIR receives one frame of each drawer in each case as a PNG file, to check
-// they draw the same picture.
+// they draw the same picture. --mask-passes adds the game's renderer with
+// rectangle masks drawn wholly through their passes, as they were before.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -52,7 +53,7 @@ struct Options {
     double seconds = 6;
     int block = 10;
     double settleSeconds = 10;
-    bool draw = true, launch = true, memory = true;
+    bool draw = true, launch = true, memory = true, maskPasses = false;
     std::string pictures;
 };
 
@@ -66,6 +67,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--no-draw") o.draw = false;
         else if (a == "--no-launch") o.launch = false;
         else if (a == "--no-memory") o.memory = false;
+        else if (a == "--mask-passes") o.maskPasses = true;
         else return false;
     }
     return o.seconds > 0;
@@ -325,6 +327,9 @@ int drawComparison(const Options& o, Summary& summary) {
         // Declared after SFML's, so they go first, on SDL's context.
         tb::SceneRenderer gameGl(w.glRenderer, platform.images, fonts, platform.diagnostics);
         tb::SceneRenderer gameSoft(w.softRenderer, platform.images, fonts, platform.diagnostics);
+        tb::RenderSettings byPasses;
+        byPasses.rectangleMasksAsClips = false;
+        tb::SceneRenderer gameGlPasses(w.glRenderer, platform.images, fonts, platform.diagnostics, byPasses);
         tb::bench::SdlQuads sdlGl(w.glRenderer), sdlSoft(w.softRenderer);
 
         std::printf("windows %dx%d, vsync off; SDL renderer \"%s\" on %s, SFML on %s; multisampling: SDL window %d "
@@ -356,7 +361,7 @@ int drawComparison(const Options& o, Summary& summary) {
             sfml.setActive(true);
         };
         auto glDrawers = [&] {
-            return std::vector<Drawer>{
+            std::vector<Drawer> drawers{
                 {"game renderer", activateGl,
                  [&] {
                      gameGl.draw(scene.stage(), layout);
@@ -395,6 +400,20 @@ int drawComparison(const Options& o, Summary& summary) {
                  },
                  {}},
             };
+            if (o.maskPasses)
+                drawers.insert(drawers.begin() + 1,
+                               Drawer{"game, masks by passes", activateGl,
+                                      [&] {
+                                          gameGlPasses.draw(scene.stage(), layout);
+                                          SDL_RenderPresent(w.glRenderer);
+                                          w.finishGl();
+                                      },
+                                      [&](const std::string& file) {
+                                          gameGlPasses.draw(scene.stage(), layout);
+                                          savePicture(w.glRenderer, file);
+                                      },
+                                      {}});
+            return drawers;
         };
 
         std::vector<Drawer> rest = glDrawers();
@@ -504,7 +523,7 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]\n"
-                             "                           [--no-draw] [--no-launch] [--no-memory]\n");
+                             "                           [--no-draw] [--no-launch] [--no-memory] [--mask-passes]\n");
         return 2;
     }
     Summary summary;

@@ -6,6 +6,8 @@
 #include <iostream>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <SDL_image.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/render/textures.h"
 #include "support/gl_drawing.h"
 #include "support/picture_difference.h"
 
@@ -69,6 +72,21 @@ void writeHalfMaskPng(const fs::path& file, bool byOpacity) {
     SDL_FreeSurface(s);
 }
 
+// A 40 x 30 mask picture: a white rectangle from (3, 2) to (37, 27), black
+// around it.
+void writeRectangleMaskPng(const fs::path& file) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 40, 30, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = p[1] = p[2] = x >= 3 && x < 37 && y >= 2 && y < 27 ? 255 : 0;
+            p[3] = 255;
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
 // A 40 x 30 picture whose visible part is a 20 x 14 box at (12, 7): a
 // colour ramp, opaque inside, half transparent on its outer ring; or, with
 // `opaque`, a 16 x 16 checker with no transparency at all; or, with
@@ -102,6 +120,7 @@ protected:
         writePatternPng(dir_ / "pics" / "framed.png", false);
         writePatternPng(dir_ / "pics" / "opaque.png", true);
         writePatternPng(dir_ / "pics" / "empty.png", false, true);
+        writeRectangleMaskPng(dir_ / "pics" / "rectangle.png");
         storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
         images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
         registry_.add("Test", shippedFont());
@@ -346,6 +365,17 @@ TEST_F(RenderTest, DrawingLessLeavesEveryPixelAsThePlainDrawing) {
     masked->mask = Mask{"pics/halfByBrightness.png", 40, 40, 0, 0, 1, 1, 30};
     add(shape(newImage("pics/framed.png", 40, 30), 0, 2, 2), 0, 0, masked);
     add(shape(newImage("pics/opaque.png", 40, 40), 0, 1, 1), 10, 10, masked);
+    // Inside a mask of one rectangle whose edges fall between pixels: upright, turned a
+    // quarter and mirrored, and in part off the screen.
+    for (const auto& [x, y, rotation, xScale] : {std::tuple{150.3, 330.6, 0.0, 1.0}, {260.55, 330.2, 90.0, -1.0},
+                                                 {495.0, 350.0, 0.0, 1.3}}) {
+        Obj byRectangle = add(newGroup(), x, y);
+        byRectangle->mask = Mask{"pics/rectangle.png", 83.3, 61.7, 0.4, 0, xScale, 1, rotation};
+        add(newRect(120, 90, {0.9, 0.4, 0.1, 0.6}), 0, 0, byRectangle);
+        add(shape(newImage("pics/framed.png", 40, 30), 0, 2, 2), -30, 20, byRectangle);
+        add(shape(newImage("pics/opaque.png", 40, 40), 15, 1, 1), 25, -20, byRectangle);
+        add(shape(newImage("pics/framed.png", 40, 30), 0, 1, 1, 0.5), 10, 5, byRectangle);
+    }
 
     render(RenderSettings::plain());
     const auto plain = picture_;
@@ -367,6 +397,40 @@ TEST_F(RenderTest, DrawingLessLeavesEveryPixelAsThePlainDrawing) {
     const testing::PictureDifference d = testing::compare(*glPlain, *glSaving);
     EXPECT_LE(d.largest, 1) << d;
     EXPECT_LT(d.differingShare(), 0.001) << d;
+}
+
+// Only a coverage of exactly one full rectangle on nothing counts as one.
+TEST(MaskCoverageTest, OneFullRectangleOnNothingIsFoundAndAnythingElseIsNot) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> rows;  // '#' full, '.' none, '+' partial
+        SDL_Rect want;
+    };
+    const Case cases[] = {
+        {"a rectangle inside", {".....", ".##..", ".##..", "....."}, {1, 1, 2, 2}},
+        {"all of the picture", {"###", "###"}, {0, 0, 3, 2}},
+        {"one pixel in a corner", {"...", "..#"}, {2, 1, 1, 1}},
+        {"nothing covered", {"...", "..."}, {0, 0, 0, 0}},
+        {"a partly covered pixel", {".##.", ".#+.", "...."}, {0, 0, 0, 0}},
+        {"two rectangles", {"#..#", "#..#"}, {0, 0, 0, 0}},
+        {"a rectangle with a corner missing", {"##.", "#..", "..."}, {0, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        const int w = static_cast<int>(c.rows[0].size()), h = static_cast<int>(c.rows.size());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(s);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                const char k = c.rows[y][x];
+                p[0] = p[1] = p[2] = k == '#' ? 255 : k == '+' ? 128 : 0;
+                p[3] = 255;
+            }
+        const SDL_Rect got = fullCoverageRectangle(s);
+        SDL_FreeSurface(s);
+        EXPECT_TRUE(got.x == c.want.x && got.y == c.want.y && got.w == c.want.w && got.h == c.want.h)
+            << c.name << ": got " << got.x << "," << got.y << " " << got.w << "x" << got.h;
+    }
 }
 
 TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {

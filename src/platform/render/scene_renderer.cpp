@@ -133,6 +133,7 @@ struct SceneRenderer::Impl {
     // A mask picture's coverage as grey (white: shown), and its inverse.
     struct MaskTextures {
         CachedTexture coverage, inverse;
+        SDL_Rect rectangle{0, 0, 0, 0};  // the coverage's one full rectangle, in its pixels, if it is one
     };
     std::unordered_map<std::string, MaskTextures> maskTextures;  // by file
     // Offscreen targets of masked drawing, one set per nesting depth.
@@ -184,6 +185,10 @@ struct SceneRenderer::Impl {
     void drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect* clip);
     void drawBody(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawMasked(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
+    void drawMaskedByRectangle(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip,
+                               const SDL_Rect& box, const MaskTextures& pictures, const Affine& maskMatrix);
+    void drawThroughMask(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip,
+                         const SDL_Rect& box, const MaskTextures* pictures, const Affine& maskMatrix);
     SDL_Color tone(SDL_Color c) const { return silhouette ? SDL_Color{0, 0, 0, c.a} : c; }
     MaskTextures* maskTexturesFor(const std::string& packPath);
     MaskTargets* targetsFor(int width, int height);
@@ -393,7 +398,8 @@ void SceneRenderer::Impl::drawGroup(const DisplayObject& group, const Affine& to
 //   colour       the object over black (P), times m
 //   transmission the object in black over white (1 - A), times m, plus 1 - m
 // and the screen is multiplied by the transmission and the colour added.
-// A plain window that stays upright needs none of this: it is a clip box.
+// A plain window that stays upright needs none of this: it is a clip box;
+// nor does most of an upright picture of one full rectangle.
 void SceneRenderer::Impl::drawMasked(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect* clip) {
     const Mask& mask = *o.mask;
     const Affine maskMatrix = maskToPixels(mask, m);
@@ -406,15 +412,77 @@ void SceneRenderer::Impl::drawMasked(const DisplayObject& o, const Affine& m, do
 
     MaskTextures* pictures = mask.image.empty() ? nullptr : maskTexturesFor(mask.image);
     if (!mask.image.empty() && !pictures) return;  // an unreadable mask hides what it masks
-    MaskTargets* targets = (pictures || !keepsBoxesUpright(maskMatrix)) ? targetsFor(box.w, box.h) : nullptr;
-    if (!targets) {
+    const bool passes = pictures || !keepsBoxesUpright(maskMatrix);
+    if (pictures && settings.rectangleMasksAsClips && !software && !SDL_RectEmpty(&pictures->rectangle) &&
+        keepsBoxesUpright(maskMatrix) && SDL_RenderTargetSupported(renderer)) {
+        drawMaskedByRectangle(o, m, alpha, clip, box, *pictures, maskMatrix);
+        return;
+    }
+    if (!passes || !targetsFor(box.w, box.h)) {
         // Upright plain window, or a renderer without offscreen targets: a clip box.
         SDL_RenderSetClipRect(renderer, &box);
         drawBody(o, m, alpha, &box);
         SDL_RenderSetClipRect(renderer, clip);
         return;
     }
+    drawThroughMask(o, m, alpha, clip, box, pictures, maskMatrix);
+}
 
+// Where a rectangle mask's filtered coverage is certainly full, the object is
+// drawn as it is, clipped; where it is certainly none, not at all. Only the
+// pixels near the rectangle's edges, or the picture's, go through the passes.
+// The margins are wider than any renderer's filtering and rounding reach:
+// those pixels come out as the passes over the whole box give them.
+void SceneRenderer::Impl::drawMaskedByRectangle(const DisplayObject& o, const Affine& m, double alpha,
+                                                const SDL_Rect* clip, const SDL_Rect& box,
+                                                const MaskTextures& pictures, const Affine& maskMatrix) {
+    constexpr double kMarginTexels = 2, kMarginPixels = 1;
+    const Mask& mask = *o.mask;
+    const SDL_Rect& r = pictures.rectangle;
+    const double texelX = mask.width / pictures.coverage.width, texelY = mask.height / pictures.coverage.height;
+    const double left = -mask.width / 2, top = -mask.height / 2;
+    auto rectangleInPixels = [&](double grow) {
+        return transformedBounds(maskMatrix, left + (r.x - grow) * texelX, top + (r.y - grow) * texelY,
+                                 left + (r.x + r.w + grow) * texelX, top + (r.y + r.h + grow) * texelY);
+    };
+    // The pixels whose centres lie inside a box.
+    auto pixelsWithin = [](const Bounds& b) {
+        const int x0 = static_cast<int>(std::ceil(b.xMin - 0.5)), y0 = static_cast<int>(std::ceil(b.yMin - 0.5));
+        const int x1 = static_cast<int>(std::floor(b.xMax - 0.5)), y1 = static_cast<int>(std::floor(b.yMax - 0.5));
+        return SDL_Rect{x0, y0, std::max(0, x1 - x0 + 1), std::max(0, y1 - y0 + 1)};
+    };
+    auto grown = [](Bounds b, double by) { return Bounds{b.xMin - by, b.yMin - by, b.xMax + by, b.yMax + by}; };
+    const Bounds picture = transformedBounds(maskMatrix, left, top, -left, -top);
+    SDL_Rect inner = pixelsWithin(grown(rectangleInPixels(-kMarginTexels), -kMarginPixels));
+    const SDL_Rect insidePicture = pixelsWithin(grown(picture, -kMarginPixels));
+    SDL_Rect outer = pixelsWithin(grown(rectangleInPixels(kMarginTexels), kMarginPixels));
+    if (!SDL_IntersectRect(&outer, &box, &outer)) return;
+    if (!SDL_IntersectRect(&inner, &insidePicture, &inner) || !SDL_IntersectRect(&inner, &outer, &inner)) {
+        if (targetsFor(outer.w, outer.h)) drawThroughMask(o, m, alpha, clip, outer, &pictures, maskMatrix);
+        return;
+    }
+    SDL_RenderSetClipRect(renderer, &inner);
+    drawBody(o, m, alpha, &inner);
+    SDL_RenderSetClipRect(renderer, clip);
+    const int innerRight = inner.x + inner.w, innerBottom = inner.y + inner.h;
+    const SDL_Rect strips[4] = {
+        {outer.x, outer.y, outer.w, inner.y - outer.y},
+        {outer.x, innerBottom, outer.w, outer.y + outer.h - innerBottom},
+        {outer.x, inner.y, inner.x - outer.x, inner.h},
+        {innerRight, inner.y, outer.x + outer.w - innerRight, inner.h},
+    };
+    for (const SDL_Rect& strip : strips)
+        if (!SDL_RectEmpty(&strip) && targetsFor(strip.w, strip.h))
+            drawThroughMask(o, m, alpha, clip, strip, &pictures, maskMatrix);
+}
+
+// The four passes over `box`, a part of the mask's box on the screen; the
+// targets are ready for it.
+void SceneRenderer::Impl::drawThroughMask(const DisplayObject& o, const Affine& m, double alpha,
+                                          const SDL_Rect* clip, const SDL_Rect& box, const MaskTextures* pictures,
+                                          const Affine& maskMatrix) {
+    const Mask& mask = *o.mask;
+    MaskTargets* targets = maskTargets[maskDepth].get();
     SDL_Texture* screen = SDL_GetRenderTarget(renderer);
     const Affine toTarget = Affine::translate(-box.x, -box.y) * m;
     const Affine maskToTarget = Affine::translate(-box.x, -box.y) * maskMatrix;
@@ -508,6 +576,7 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
         MaskTextures made;
         if (SDL_Surface* coverage = loadMaskCoverage(file)) {
             made.coverage = textureFromSurface(renderer, coverage);
+            made.rectangle = fullCoverageRectangle(coverage);
             invertGrey(coverage);
             made.inverse = textureFromSurface(renderer, coverage);
             SDL_FreeSurface(coverage);

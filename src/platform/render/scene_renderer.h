@@ -31,6 +31,13 @@ struct RenderSettings {
     // Keeps the drawing of the unchanged bottom of the frame in a texture
     // and draws only what lies above it.
     bool cacheLowerLayers = true;
+    // A mask picture that is one upright rectangle of full coverage shows
+    // its inside as a clip box does; only the strips along its edges, where
+    // filtering blends coverage, are drawn through the mask's passes. Not on
+    // SDL's software renderer: its clipped scaled copies sample the strips
+    // differently, and its whole-number blending rounds the one blend apart
+    // from the passes' three.
+    bool rectangleMasksAsClips = true;
     // The pixel format of the surface a software renderer made with
     // SDL_CreateSoftwareRenderer draws on; SDL cannot tell it, and without it
     // nothing is cached there. A window's format is asked of SDL.
@@ -40,6 +47,7 @@ struct RenderSettings {
     static RenderSettings plain() {
         RenderSettings s;
         s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = false;
+        s.rectangleMasksAsClips = false;
         return s;
     }
 };

@@ -132,6 +132,28 @@ SDL_Surface* loadMaskCoverage(const std::string& file) {
     return rgba;
 }
 
+SDL_Rect fullCoverageRectangle(const SDL_Surface* s) {
+    // The box of the full pixels, then every pixel checked against it.
+    const auto* base = static_cast<const uint8_t*>(s->pixels);
+    auto grey = [&](int x, int y) { return base[static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4]; };
+    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x)
+            if (grey(x, y) == 255) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x);
+                y0 = std::min(y0, y);
+                y1 = y;
+            }
+    if (x1 < 0) return {0, 0, 0, 0};
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) {
+            const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+            if (grey(x, y) != (inside ? 255 : 0)) return {0, 0, 0, 0};
+        }
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 void invertGrey(SDL_Surface* s) {
     if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
     for (int y = 0; y < s->h; ++y) {

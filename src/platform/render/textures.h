@@ -52,6 +52,10 @@ CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture)
 // Loads a mask picture as an opaque grey surface (RGBA32) whose grey is the
 // picture's coverage: brightness times opacity. Null when it cannot be read.
 SDL_Surface* loadMaskCoverage(const std::string& file);
+// The one upright rectangle of full coverage (255) of a grey coverage
+// surface (RGBA32) whose every other pixel is 0; empty when its coverage is
+// anything else.
+SDL_Rect fullCoverageRectangle(const SDL_Surface* grey);
 // Turns every grey g of an opaque RGBA32 surface into 255 - g.
 void invertGrey(SDL_Surface* rgba32);
 
