@@ -31,6 +31,13 @@ struct RenderSettings {
     // Keeps the drawing of the unchanged bottom of the frame in a texture
     // and draws only what lies above it.
     bool cacheLowerLayers = true;
+    // On SDL's software renderer, turned pictures are drawn as two textured
+    // triangles in one pass instead of SDL's turned copy, which scales, turns
+    // and blends each through scratch surfaces. About twice as fast with
+    // many small turned pictures (particles), but triangles sample the
+    // nearest texel where the turned copy blends four, so the edges and fine
+    // lines of a turned picture come out a little different: off by default.
+    bool turnWithTriangles = false;
     // The pixel format of the surface a software renderer made with
     // SDL_CreateSoftwareRenderer draws on; SDL cannot tell it, and without it
     // nothing is cached there. A window's format is asked of SDL.
