@@ -33,8 +33,8 @@ struct RenderSettings {
     bool cacheLowerLayers = true;
     // On SDL's software renderer, turned pictures are drawn as two textured
     // triangles in one pass instead of SDL's turned copy, which scales, turns
-    // and blends each through scratch surfaces. About twice as fast with
-    // many small turned pictures (particles), but triangles sample the
+    // and blends each through scratch surfaces: a frame of 600 turned
+    // particles takes about a third less time, but triangles sample the
     // nearest texel where the turned copy blends four, so the edges and fine
     // lines of a turned picture come out a little different: off by default.
     bool turnWithTriangles = false;
