@@ -84,6 +84,7 @@ double percentile(std::vector<double> v, double p) {
 // negative: not measured.
 struct Summary {
     double rest = -1, drag = -1, software = -1;  // the game's renderer over the reference
+    double softwareTriangles = -1;  // with the option of turned pictures as triangles
     double slowestFrameMs = -1, peakMb = -1;
     int slowestFrame = 0;
 };
@@ -330,6 +331,8 @@ int drawComparison(const Options& o, Summary& summary) {
         tb::RenderSettings byPasses;
         byPasses.rectangleMasksAsClips = false;
         tb::SceneRenderer gameGlPasses(w.glRenderer, platform.images, fonts, platform.diagnostics, byPasses);
+        tb::SceneRenderer gameSoftTriangles(w.softRenderer, platform.images, fonts, platform.diagnostics,
+                                            {.turnWithTriangles = true});
         tb::bench::SdlQuads sdlGl(w.glRenderer), sdlSoft(w.softRenderer);
 
         std::printf("windows %dx%d, vsync off; SDL renderer \"%s\" on %s, SFML on %s; multisampling: SDL window %d "
@@ -447,9 +450,20 @@ int drawComparison(const Options& o, Summary& summary) {
                  savePicture(w.softRenderer, file);
              },
              {}},
+            {"game, turns triangles", pumpWindows,
+             [&] {
+                 gameSoftTriangles.draw(scene.stage(), layout);
+                 SDL_RenderPresent(w.softRenderer);
+             },
+             [&](const std::string& file) {
+                 gameSoftTriangles.draw(scene.stage(), layout);
+                 savePicture(w.softRenderer, file);
+             },
+             {}},
         };
         summary.software = runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
                 layout, o, "plain SDL2");
+        summary.softwareTriangles = percentile(software[2].ms, 0.5) / percentile(software[1].ms, 0.5);
         w.activateGl();  // the game's textures are freed on the context they were made on
     }
     w.close();
@@ -512,6 +526,7 @@ void printSummary(const Summary& s) {
     line("game / SFML, heavy scene at rest", s.rest, "%.2f", "at most 0.5");
     line("game / SFML, a sticker dragged", s.drag, "%.2f", "at most 1.0");
     line("game / plain SDL, software renderer", s.software, "%.2f", "at most 0.5");
+    line("  the same, turned pictures as triangles", s.softwareTriangles, "%.2f", "an option, off by default");
     if (s.slowestFrameMs >= 0)
         std::printf("  %-40s %.1f ms, frame %d  (at most 20 ms)\n", "slowest frame, launch into a scene",
                     s.slowestFrameMs, s.slowestFrame);

@@ -433,6 +433,72 @@ TEST(MaskCoverageTest, OneFullRectangleOnNothingIsFoundAndAnythingElseIsNot) {
     }
 }
 
+// The sums of each colour channel over a picture, and how many of its pixels
+// differ from another's by more than `beyond` in some channel.
+struct ChannelSums {
+    double r = 0, g = 0, b = 0;
+};
+ChannelSums channelSums(const Picture& p) {
+    ChannelSums s;
+    for (size_t i = 0; i + 3 < p.rgba.size(); i += 4) {
+        s.r += p.rgba[i];
+        s.g += p.rgba[i + 1];
+        s.b += p.rgba[i + 2];
+    }
+    return s;
+}
+long pixelsApartBeyond(const Picture& a, const Picture& b, int beyond) {
+    long n = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4)
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a.rgba[i + c] - b.rgba[i + c]) > beyond) {
+                ++n;
+                break;
+            }
+    return n;
+}
+
+// Turned pictures drawn as triangles on the software renderer: where the
+// turned copy draws them, in the same colours, tint and opacity included;
+// they sample the nearest texel, so pixels differ a little everywhere and
+// more on edges. Upright and mirrored pictures keep their plain copies,
+// pixel for pixel.
+TEST_F(RenderTest, TurnedPicturesAsTrianglesMatchTheTurnedCopyButOnTheirEdges) {
+    auto picture = [&](double x, double y, double rotation, double xScale, double yScale) {
+        Obj o = add(newImage("pics/framed.png", 40, 30), x, y);
+        o->rotation = rotation;
+        o->xScale = xScale;
+        o->yScale = yScale;
+        return o;
+    };
+    picture(100, 100, 30, 4, 4);
+    picture(250, 100, -70, -3, 3)->alpha = 0.5;
+    picture(400, 100, 200, 3, 3)->tint = {1, 0.4, 0.4, 1};
+    render();
+    const auto copied = picture_;
+    render(RenderSettings{.turnWithTriangles = true});
+    const auto drawn = picture_;
+    EXPECT_GT(testing::compare(*copied, *drawn).differing, 0) << "the triangles were drawn";
+    // Of the about 17 000 pixels the pictures cover, some 1 400 lie on the
+    // turned copy's blurred edges; a picture not mirrored makes it 4 000.
+    EXPECT_LT(pixelsApartBeyond(*copied, *drawn, 80), 2200);
+    // The crisper edges give a little more colour.
+    const ChannelSums want = channelSums(*copied), got = channelSums(*drawn);
+    EXPECT_NEAR(got.r, want.r, want.r * 0.1);
+    EXPECT_NEAR(got.g, want.g, want.g * 0.1);
+    EXPECT_NEAR(got.b, want.b, want.b * 0.1);
+
+    stage_ = newGroup();
+    picture(100, 100, 0, 3, 3);
+    picture(250, 100, 0, -2, 2);
+    picture(350, 100, 90, 1, -1);
+    picture(450, 100, 180, 1.5, 1.5)->alpha = 0.5;
+    render();
+    const auto upright = picture_;
+    render(RenderSettings{.turnWithTriangles = true});
+    EXPECT_EQ(testing::compare(*upright, *picture_).differing, 0) << testing::compare(*upright, *picture_);
+}
+
 TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
     ASSERT_TRUE(fs::exists(shippedFont())) << "the content pack's text font: " << shippedFont();
     TextStyle style{"Test", 30, {1, 1, 1, 1}, 0, TextAlign::center};

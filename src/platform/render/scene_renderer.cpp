@@ -617,7 +617,8 @@ void SceneRenderer::Impl::drawQuad(const Affine& m, const Bounds& whole, SDL_Col
 }
 
 void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture) {
-    if (keepsRightAngles(m)) {
+    const bool asTriangles = texture && software && settings.turnWithTriangles && !keepsBoxesUpright(m);
+    if (!asTriangles && keepsRightAngles(m)) {
         const double w = std::hypot(m.a, m.b) * r.width(), h = std::hypot(m.c, m.d) * r.height();
         const Vec2 centre = m.apply({(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2});
         const double angle = std::atan2(m.b, m.a) * 180 / M_PI;

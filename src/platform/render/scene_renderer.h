@@ -38,6 +38,13 @@ struct RenderSettings {
     // differently, and its whole-number blending rounds the one blend apart
     // from the passes' three.
     bool rectangleMasksAsClips = true;
+    // On SDL's software renderer, turned pictures are drawn as two textured
+    // triangles in one pass instead of SDL's turned copy, which scales, turns
+    // and blends each through scratch surfaces: a frame of 600 turned
+    // particles takes about a third less time, but triangles sample the
+    // nearest texel where the turned copy blends four, so the edges and fine
+    // lines of a turned picture come out a little different: off by default.
+    bool turnWithTriangles = false;
     // The pixel format of the surface a software renderer made with
     // SDL_CreateSoftwareRenderer draws on; SDL cannot tell it, and without it
     // nothing is cached there. A window's format is asked of SDL.
