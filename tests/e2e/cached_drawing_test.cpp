@@ -70,7 +70,8 @@ class CachedDrawingTest : public ::testing::TestWithParam<Drawing> {
 protected:
     void SetUp() override {
         if (GetParam() == Drawing::openGl) {
-            SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+            // Over SDL_VIDEODRIVER too: the test command sets it to "dummy".
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();
             videoStarted_ = true;
         }
@@ -82,6 +83,7 @@ protected:
         whole_.reset();
         screen_.reset();
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
 
     void open(int scene) {
