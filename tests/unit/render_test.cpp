@@ -395,6 +395,76 @@ TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
     for (double x = 0; x < box.xMin - 1; x += 0.5) ASSERT_EQ(at(x, 192).r, 0) << "left of the text at x " << x;
 }
 
+// A picture's texture goes once the last image object made with it is
+// destroyed (or gone), and the next drawing did not show it. A texture kept
+// still shows the picture as it was read, so a file changed on disk tells
+// kept from freed.
+TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    RenderSettings settings;
+    settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
+    SceneRenderer scene(renderer, *images_, *fonts_, diagnostics_, settings);
+    setImageObserver([&](const std::string& path) { scene.prepareImage(path); });
+    setImageReleaseObserver([&](const std::string& path) { scene.releaseImage(path); });
+    auto drawnAt = [&](double x, double y) {
+        scene.draw(*stage_, layout_);
+        const int px = static_cast<int>(layout_.originX + x * layout_.contentScale);
+        const int py = static_cast<int>(layout_.originY + y * layout_.contentScale);
+        const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + py * surface->pitch + px * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    const fs::path file = dir_ / "pics" / "twoColour.png";
+    const std::string original = dir_ / "pics" / "original.png";
+    fs::copy_file(file, original);
+
+    enum class End { destroyed, dropped, destroyedAndMadeAgain, oneOfTwoDestroyed };
+    const struct {
+        End end;
+        bool freed;
+        const char* what;
+    } cases[] = {
+        {End::destroyed, true, "the only object destroyed"},
+        {End::dropped, true, "the only object dropped without being destroyed"},
+        {End::destroyedAndMadeAgain, false, "destroyed and made again before the drawing"},
+        {End::oneOfTwoDestroyed, false, "another object still shows it"},
+    };
+    for (const auto& c : cases) {
+        fs::copy_file(original, file, fs::copy_options::overwrite_existing);
+        Obj first = add(newImage("pics/twoColour.png", 100, 50), 100, 100);
+        Obj second = c.end == End::oneOfTwoDestroyed ? add(newImage("pics/twoColour.png", 100, 50), 300, 100) : nullptr;
+        expectColour(drawnAt(75, 100), kBlue, c.what);
+        Obj again;
+        switch (c.end) {
+            case End::destroyed:
+            case End::oneOfTwoDestroyed:
+                first->destroy();
+                break;
+            case End::dropped:
+                first->detach();
+                first.reset();
+                break;
+            case End::destroyedAndMadeAgain:
+                first->destroy();
+                again = add(newImage("pics/twoColour.png", 100, 50), 100, 300);
+                break;
+        }
+        drawnAt(75, 100);
+        writeHalfMaskPng(file, false);  // white on the left half now
+        if (!again) again = add(newImage("pics/twoColour.png", 100, 50), 100, 300);
+        expectColour(drawnAt(75, 300), c.freed ? kWhite : kBlue, c.what);
+        again->destroy();
+        if (second) second->destroy();
+        drawnAt(75, 100);
+    }
+    setImageObserver(nullptr);
+    setImageReleaseObserver(nullptr);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
 TEST_F(RenderTest, SavedPngHoldsThePicture) {
     add(newRect(512, 384, {0, 1, 0, 1}), 256, 192);
     add(newRect(100, 100, {1, 0, 0, 0.5}), 50, 50);

@@ -1,6 +1,9 @@
 #include "platform/render/scene_renderer.h"
 
 #include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <string_view>
 #include <tuple>
@@ -128,6 +131,10 @@ struct SceneRenderer::Impl {
     double scale = 1;
     uint64_t frame = 1;
     std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
+    // Image objects alive for each prepared picture (by pack path), and the
+    // pictures whose last one went since the last drawing.
+    std::unordered_map<std::string, int> liveImages;
+    std::vector<std::string> released;
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
     // A mask picture's coverage as grey (white: shown), and its inverse.
@@ -196,6 +203,7 @@ struct SceneRenderer::Impl {
     void drawQuadGeometry(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture);
     void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
     const CachedTexture* imageTexture(const std::string& packPath);
+    void freeReleasedImages();
     PictureUpload imageUpload() const {
         return settings.visibleBoxesOnly && !software ? PictureUpload::visibleBox : PictureUpload::whole;
     }
@@ -245,6 +253,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     }
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    s.freeReleasedImages();
     if (++s.frame % kEvictionPeriodFrames == 0) {
         uint64_t since = 0;
         if (s.layers.holdsDrawingSince(since)) {
@@ -258,7 +267,35 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     }
 }
 
-void SceneRenderer::prepareImage(const std::string& packPath) { impl_->imageTexture(packPath); }
+void SceneRenderer::prepareImage(const std::string& packPath) {
+    ++impl_->liveImages[packPath];
+    impl_->imageTexture(packPath);
+}
+
+void SceneRenderer::releaseImage(const std::string& packPath) {
+    Impl& s = *impl_;
+    auto it = s.liveImages.find(packPath);
+    if (it == s.liveImages.end()) return;
+    if (--it->second > 0) return;
+    s.liveImages.erase(it);
+    s.released.push_back(packPath);
+}
+
+// A picture drawn in this frame is kept (something still shows it, made
+// without being prepared, or its drawing is what the screen shows); so is one
+// prepared again since its objects went. What the layer cache holds is
+// already drawn and needs no source texture.
+void SceneRenderer::Impl::freeReleasedImages() {
+    for (const std::string& packPath : released) {
+        if (liveImages.count(packPath)) continue;
+        const std::string& file = images.fileFor(packPath);
+        auto it = imageTextures.find(file);
+        if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        imageTextures.erase(it);
+    }
+    released.clear();
+}
 
 void SceneRenderer::freeTexturesIdleFor(uint64_t draws) {
     Impl& s = *impl_;
