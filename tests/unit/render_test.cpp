@@ -251,6 +251,7 @@ TEST_F(RenderTest, ClipWindowsCutChildrenToTheirScaledAndNestedBoxes) {
 // that lets its left half through, and looks left and right of the centre
 // along the square's turned x axis.
 TEST_F(RenderTest, MaskPicturesShowTheirCoverageAndTurnAndMoveWithTheObject) {
+    const Rgba kGrey{64, 64, 64, 255};
     struct Case {
         const char* what;
         const char* picture;
@@ -266,24 +267,32 @@ TEST_F(RenderTest, MaskPicturesShowTheirCoverageAndTurnAndMoveWithTheObject) {
         {"mask moved right by its width", "pics/halfByBrightness.png", 0, 0, 40, 1, 1, false, false},
         {"half-transparent object", "pics/halfByBrightness.png", 0, 0, 0, 1, 0.5, true, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // OpenGL makes a mask's inverse by blending, the software renderer from a picture of it.
+    testing::GlDrawing gl;
+    for (const bool onGl : {false, true}) {
+      if (onGl && !gl.ready()) break;
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (onGl ? ", OpenGL" : ", software"));
         stage_ = newGroup();
-        add(newRect(400, 300, {0, 0, 1, 1}), 200, 150);  // blue behind
+        add(newRect(400, 300, {0.25, 0.25, 0.25, 1}), 200, 150);
         Obj square = add(newRect(40, 40), 100, 100);
         square->rotation = c.objectRotation;
         square->xScale = c.objectXScale;
         square->alpha = c.alpha;
         square->mask = Mask{c.picture, 40, 40, c.maskX, 0, 1, 1, c.maskRotation};
-        render();
+        if (onGl) picture_ = gl.draw(*stage_, layout_, *images_, *fonts_, diagnostics_, {});
+        else render();
+        ASSERT_TRUE(picture_);
         const double a = c.objectRotation * M_PI / 180;
         const Rgba left = at(100 - 10 * std::cos(a), 100 - 10 * std::sin(a));
         const Rgba right = at(100 + 10 * std::cos(a), 100 + 10 * std::sin(a));
-        const int lit = static_cast<int>(std::lround(255 * c.alpha));
-        const Rgba shown{lit, lit, 255, 255}, hidden = kBlue;
-        expectColour(left, c.leftShown ? shown : hidden, "left of centre");
-        expectColour(right, c.rightShown ? shown : hidden, "right of centre");
-        expectColour(at(100, 70), hidden, "outside the picture");
+        // Grey behind, so the screen is seen to be darkened under the object.
+        const int lit = static_cast<int>(std::lround(255 * c.alpha + 64 * (1 - c.alpha)));
+        const Rgba shown{lit, lit, lit, 255}, hidden = kGrey;
+        expectColour(left, c.leftShown ? shown : hidden, "left of centre", 1);
+        expectColour(right, c.rightShown ? shown : hidden, "right of centre", 1);
+        expectColour(at(100, 70), hidden, "outside the picture", 1);
+      }
     }
 }
 

@@ -1,10 +1,8 @@
 #include "platform/render/scene_renderer.h"
 
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -24,6 +22,10 @@ constexpr uint64_t kEvictionPeriodFrames = 60;
 constexpr uint64_t kIdleFramesBeforeFreeingImages = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingTexts = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
+// dst * (1 - src): white turns into the inverse of the grey copied onto it.
+const SDL_BlendMode kInvertBlend =
+    SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
+                               SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
 // Offscreen targets of masked drawing grow by this many pixels at a time.
 constexpr int kMaskTargetStep = 64;
 // Curves are cut into segments about this many pixels long.
@@ -137,7 +139,8 @@ struct SceneRenderer::Impl {
     std::vector<std::string> released;
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
-    // A mask picture's coverage as grey (white: shown), and its inverse.
+    // A mask picture's coverage as grey (white: shown), and its inverse where
+    // the renderer cannot make it from the coverage (see invertsByBlending).
     struct MaskTextures {
         CachedTexture coverage, inverse;
     };
@@ -193,6 +196,11 @@ struct SceneRenderer::Impl {
     void drawMasked(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     SDL_Color tone(SDL_Color c) const { return silhouette ? SDL_Color{0, 0, 0, c.a} : c; }
     MaskTextures* maskTexturesFor(const std::string& packPath);
+    // Whether the renderer blends with dst * (1 - src), so the inverse of a
+    // drawn coverage is one copy of it onto white and needs no picture of
+    // its own (OpenGL and the other accelerated renderers; not the software one).
+    std::optional<bool> invertsByBlendingKnown;
+    bool invertsByBlending(SDL_Texture* probe);
     MaskTargets* targetsFor(int width, int height);
     void drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawText(const DisplayObject& o, const Affine& toPixels, double alpha);
@@ -483,7 +491,8 @@ void SceneRenderer::Impl::drawMasked(const DisplayObject& o, const Affine& m, do
     begin(targets->coverage, 0);
     drawMaskPicture(pictures ? &pictures->coverage : nullptr, false);
     begin(targets->inverse, 255);
-    drawMaskPicture(pictures ? &pictures->inverse : nullptr, !pictures);
+    if (pictures && !pictures->inverse.texture) copy(targets->coverage, kInvertBlend, local);
+    else drawMaskPicture(pictures ? &pictures->inverse : nullptr, !pictures);
     begin(targets->colour, 0);
     silhouette = wasSilhouette;
     drawBody(o, toTarget, alpha, &local);
@@ -545,15 +554,25 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
         MaskTextures made;
         if (SDL_Surface* coverage = loadMaskCoverage(file)) {
             made.coverage = textureFromSurface(renderer, coverage);
-            invertGrey(coverage);
-            made.inverse = textureFromSurface(renderer, coverage);
+            if (made.coverage.texture && !invertsByBlending(made.coverage.texture)) {
+                invertGrey(coverage);
+                made.inverse = textureFromSurface(renderer, coverage);
+            }
             SDL_FreeSurface(coverage);
             made.coverage.opaque = made.inverse.opaque = true;  // grey, opaque everywhere
         }
         it = maskTextures.emplace(file, made).first;
     }
     MaskTextures& m = it->second;
-    return m.coverage.texture && m.inverse.texture ? &m : nullptr;
+    return m.coverage.texture && (m.inverse.texture || invertsByBlending(m.coverage.texture)) ? &m : nullptr;
+}
+
+bool SceneRenderer::Impl::invertsByBlending(SDL_Texture* probe) {
+    if (!invertsByBlendingKnown) {
+        invertsByBlendingKnown = SDL_SetTextureBlendMode(probe, kInvertBlend) == 0;
+        SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_BLEND);
+    }
+    return *invertsByBlendingKnown;
 }
 
 // Whether the transform keeps right angles (no shear), so a quad can go
