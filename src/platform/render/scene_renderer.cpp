@@ -22,9 +22,9 @@ constexpr uint64_t kEvictionPeriodFrames = 60;
 constexpr uint64_t kIdleFramesBeforeFreeingImages = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingTexts = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
-// dst * (1 - src): white turns into the inverse of the grey copied onto it.
+// A white fill in this mode turns every colour c under it into 1 - c.
 const SDL_BlendMode kInvertBlend =
-    SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE_MINUS_SRC_COLOR, SDL_BLENDOPERATION_ADD,
+    SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
                                SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
 // Offscreen targets of masked drawing grow by this many pixels at a time.
 constexpr int kMaskTargetStep = 64;
@@ -140,7 +140,7 @@ struct SceneRenderer::Impl {
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
     // A mask picture's coverage as grey (white: shown), and its inverse where
-    // the renderer cannot make it from the coverage (see invertsByBlending).
+    // the renderer cannot invert by blending (see invertsByBlending).
     struct MaskTextures {
         CachedTexture coverage, inverse;
     };
@@ -196,11 +196,13 @@ struct SceneRenderer::Impl {
     void drawMasked(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     SDL_Color tone(SDL_Color c) const { return silhouette ? SDL_Color{0, 0, 0, c.a} : c; }
     MaskTextures* maskTexturesFor(const std::string& packPath);
-    // Whether the renderer blends with dst * (1 - src), so the inverse of a
-    // drawn coverage is one copy of it onto white and needs no picture of
-    // its own (OpenGL and the other accelerated renderers; not the software one).
+    // Whether the renderer can invert what a target holds by blending
+    // (kInvertBlend: OpenGL and the other accelerated renderers, not the
+    // software one). Then masks need neither an inverse picture nor an
+    // inverse target.
     std::optional<bool> invertsByBlendingKnown;
-    bool invertsByBlending(SDL_Texture* probe);
+    bool invertsByBlending();
+    void invertTarget(const SDL_Rect& area);
     MaskTargets* targetsFor(int width, int height);
     void drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawText(const DisplayObject& o, const Affine& toPixels, double alpha);
@@ -490,9 +492,11 @@ void SceneRenderer::Impl::drawMasked(const DisplayObject& o, const Affine& m, do
     ++maskDepth;
     begin(targets->coverage, 0);
     drawMaskPicture(pictures ? &pictures->coverage : nullptr, false);
-    begin(targets->inverse, 255);
-    if (pictures && !pictures->inverse.texture) copy(targets->coverage, kInvertBlend, local);
-    else drawMaskPicture(pictures ? &pictures->inverse : nullptr, !pictures);
+    const bool inverting = invertsByBlending();
+    if (!inverting) {
+        begin(targets->inverse, 255);
+        drawMaskPicture(pictures ? &pictures->inverse : nullptr, !pictures);
+    }
     begin(targets->colour, 0);
     silhouette = wasSilhouette;
     drawBody(o, toTarget, alpha, &local);
@@ -505,8 +509,15 @@ void SceneRenderer::Impl::drawMasked(const DisplayObject& o, const Affine& m, do
     drawBody(o, toTarget, alpha, &local);
     SDL_SetRenderTarget(renderer, targets->transmission);
     SDL_RenderSetClipRect(renderer, nullptr);
-    copy(targets->coverage, SDL_BLENDMODE_MOD, local);
-    copy(targets->inverse, SDL_BLENDMODE_ADD, local);
+    if (inverting) {
+        // 1 - (1 - t) m, which is t m + (1 - m).
+        invertTarget(local);
+        copy(targets->coverage, SDL_BLENDMODE_MOD, local);
+        invertTarget(local);
+    } else {
+        copy(targets->coverage, SDL_BLENDMODE_MOD, local);
+        copy(targets->inverse, SDL_BLENDMODE_ADD, local);
+    }
     silhouette = wasSilhouette;
     --maskDepth;
 
@@ -533,6 +544,7 @@ SceneRenderer::Impl::MaskTargets* SceneRenderer::Impl::targetsFor(int width, int
         const int w = std::max(stepped(width), t.width), h = std::max(stepped(height), t.height);
         destroyTargets(t);
         for (SDL_Texture** x : {&t.coverage, &t.inverse, &t.colour, &t.transmission}) {
+            if (x == &t.inverse && invertsByBlending()) continue;
             *x = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
             if (!*x) {
                 destroyTargets(t);
@@ -554,7 +566,7 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
         MaskTextures made;
         if (SDL_Surface* coverage = loadMaskCoverage(file)) {
             made.coverage = textureFromSurface(renderer, coverage);
-            if (made.coverage.texture && !invertsByBlending(made.coverage.texture)) {
+            if (made.coverage.texture && !invertsByBlending()) {
                 invertGrey(coverage);
                 made.inverse = textureFromSurface(renderer, coverage);
             }
@@ -564,15 +576,22 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
         it = maskTextures.emplace(file, made).first;
     }
     MaskTextures& m = it->second;
-    return m.coverage.texture && (m.inverse.texture || invertsByBlending(m.coverage.texture)) ? &m : nullptr;
+    return m.coverage.texture && (m.inverse.texture || invertsByBlending()) ? &m : nullptr;
 }
 
-bool SceneRenderer::Impl::invertsByBlending(SDL_Texture* probe) {
+bool SceneRenderer::Impl::invertsByBlending() {
     if (!invertsByBlendingKnown) {
-        invertsByBlendingKnown = SDL_SetTextureBlendMode(probe, kInvertBlend) == 0;
-        SDL_SetTextureBlendMode(probe, SDL_BLENDMODE_BLEND);
+        invertsByBlendingKnown = SDL_SetRenderDrawBlendMode(renderer, kInvertBlend) == 0;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
     return *invertsByBlendingKnown;
+}
+
+void SceneRenderer::Impl::invertTarget(const SDL_Rect& area) {
+    SDL_SetRenderDrawBlendMode(renderer, kInvertBlend);
+    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+    SDL_RenderFillRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 // Whether the transform keeps right angles (no shear), so a quad can go
