@@ -36,6 +36,9 @@ public:
     // An image object of this picture was made: a backend that draws may
     // get it ready now rather than on the first frame that shows it.
     virtual void prepareImage(const std::string& /*packPath*/) {}
+    // An image object that was prepared is gone; once no other object
+    // names its picture, it may be freed.
+    virtual void releaseImage(const std::string& /*packPath*/) {}
     // Draws the tree (after a frame's logic steps).
     virtual void present(const DisplayObject& stage) = 0;
     // What the screen shows now, at the screen's pixel size.

@@ -38,9 +38,24 @@ ImageObserver& imageObserver() {
     return o;
 }
 
+ImageObserver& imageReleaseObserver() {
+    static ImageObserver o;
+    return o;
+}
+
 }  // namespace
 
 void setImageObserver(ImageObserver o) { imageObserver() = std::move(o); }
+void setImageReleaseObserver(ImageObserver o) { imageReleaseObserver() = std::move(o); }
+
+DisplayObject::~DisplayObject() { releaseObservedImage(); }
+
+// A destroyed object is never drawn again, so its picture is released then.
+void DisplayObject::releaseObservedImage() {
+    if (observedImage_.empty()) return;
+    if (imageReleaseObserver()) imageReleaseObserver()(observedImage_);
+    observedImage_.clear();
+}
 
 const char* objectTypeName(ObjectType type) {
     switch (type) {
@@ -126,6 +141,7 @@ void DisplayObject::destroy() {
         k->destroy();
     }
     picture.reset();
+    releaseObservedImage();
     if (parent_) parent_->removeChild(this);
 }
 
@@ -268,7 +284,10 @@ Obj newGroup() { return make(ObjectType::group, 0, 0); }
 Obj newImage(const std::string& path, double width, double height) {
     Obj o = make(ObjectType::image, width, height);
     o->imagePath = path;
-    if (imageObserver()) imageObserver()(path);
+    if (imageObserver()) {
+        imageObserver()(path);
+        o->observedImage_ = path;
+    }
     return o;
 }
 

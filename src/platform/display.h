@@ -44,6 +44,9 @@ void setTextMeasurer(TextMeasurer measurer);
 // reported when the game asks for it rather than when it is first drawn.
 using ImageObserver = std::function<void(const std::string& path)>;
 void setImageObserver(ImageObserver observer);
+// Told when an image object the observer above was told about is gone, with
+// the picture it was made with, so what was kept ready for it can go too.
+void setImageReleaseObserver(ImageObserver observer);
 
 // A mask on an object: a picture whose coverage (its brightness times its
 // opacity, so a white picture masks by its opacity and an opaque one by its
@@ -63,6 +66,7 @@ struct Mask {
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:
     explicit DisplayObject(ObjectType type) : type_(type) {}
+    ~DisplayObject();
     DisplayObject(const DisplayObject&) = delete;
     DisplayObject& operator=(const DisplayObject&) = delete;
 
@@ -133,6 +137,7 @@ public:
 
 private:
     void removeChild(DisplayObject* child);
+    void releaseObservedImage();
     ObjectType type_;
     double width_ = 0, height_ = 0;
     std::string text_;
@@ -143,6 +148,9 @@ private:
     DisplayObject* parent_ = nullptr;
     TouchListener touchListener_;
     bool destroyed_ = false;
+    // The picture the image observer was told about when this was made.
+    std::string observedImage_;
+    friend Obj newImage(const std::string& path, double width, double height);
 };
 
 // Factories; each returns an object not yet in any group.

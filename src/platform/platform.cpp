@@ -28,9 +28,13 @@ Platform::Platform(Backend& backend, const PlatformConfig& config)
         images.fileFor(path);
         backend_.prepareImage(path);
     });
+    setImageReleaseObserver([this](const std::string& path) { backend_.releaseImage(path); });
 }
 
-Platform::~Platform() { setImageObserver(nullptr); }
+Platform::~Platform() {
+    setImageObserver(nullptr);
+    setImageReleaseObserver(nullptr);
+}
 
 long long Platform::clockSecond() const {
     if (seedSecond_) return *seedSecond_ + static_cast<long long>(std::floor(now_ / 1000));

@@ -270,6 +270,7 @@ TEST_F(RenderTest, ClipWindowsCutChildrenToTheirScaledAndNestedBoxes) {
 // that lets its left half through, and looks left and right of the centre
 // along the square's turned x axis.
 TEST_F(RenderTest, MaskPicturesShowTheirCoverageAndTurnAndMoveWithTheObject) {
+    const Rgba kGrey{64, 64, 64, 255};
     struct Case {
         const char* what;
         const char* picture;
@@ -285,24 +286,32 @@ TEST_F(RenderTest, MaskPicturesShowTheirCoverageAndTurnAndMoveWithTheObject) {
         {"mask moved right by its width", "pics/halfByBrightness.png", 0, 0, 40, 1, 1, false, false},
         {"half-transparent object", "pics/halfByBrightness.png", 0, 0, 0, 1, 0.5, true, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+    // OpenGL makes a mask's inverse by blending, the software renderer from a picture of it.
+    testing::GlDrawing gl;
+    for (const bool onGl : {false, true}) {
+      if (onGl && !gl.ready()) break;
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + (onGl ? ", OpenGL" : ", software"));
         stage_ = newGroup();
-        add(newRect(400, 300, {0, 0, 1, 1}), 200, 150);  // blue behind
+        add(newRect(400, 300, {0.25, 0.25, 0.25, 1}), 200, 150);
         Obj square = add(newRect(40, 40), 100, 100);
         square->rotation = c.objectRotation;
         square->xScale = c.objectXScale;
         square->alpha = c.alpha;
         square->mask = Mask{c.picture, 40, 40, c.maskX, 0, 1, 1, c.maskRotation};
-        render();
+        if (onGl) picture_ = gl.draw(*stage_, layout_, *images_, *fonts_, diagnostics_, {});
+        else render();
+        ASSERT_TRUE(picture_);
         const double a = c.objectRotation * M_PI / 180;
         const Rgba left = at(100 - 10 * std::cos(a), 100 - 10 * std::sin(a));
         const Rgba right = at(100 + 10 * std::cos(a), 100 + 10 * std::sin(a));
-        const int lit = static_cast<int>(std::lround(255 * c.alpha));
-        const Rgba shown{lit, lit, 255, 255}, hidden = kBlue;
-        expectColour(left, c.leftShown ? shown : hidden, "left of centre");
-        expectColour(right, c.rightShown ? shown : hidden, "right of centre");
-        expectColour(at(100, 70), hidden, "outside the picture");
+        // Grey behind, so the screen is seen to be darkened under the object.
+        const int lit = static_cast<int>(std::lround(255 * c.alpha + 64 * (1 - c.alpha)));
+        const Rgba shown{lit, lit, lit, 255}, hidden = kGrey;
+        expectColour(left, c.leftShown ? shown : hidden, "left of centre", 1);
+        expectColour(right, c.rightShown ? shown : hidden, "right of centre", 1);
+        expectColour(at(100, 70), hidden, "outside the picture", 1);
+      }
     }
 }
 
@@ -523,6 +532,76 @@ TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
         for (double x = box.xMin; x < box.xMax; x += 0.5) lit += at(x, y).r > 128;
     EXPECT_GT(lit, 100);
     for (double x = 0; x < box.xMin - 1; x += 0.5) ASSERT_EQ(at(x, 192).r, 0) << "left of the text at x " << x;
+}
+
+// A picture's texture goes once the last image object made with it is
+// destroyed (or gone), and the next drawing did not show it. A texture kept
+// still shows the picture as it was read, so a file changed on disk tells
+// kept from freed.
+TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_NE(renderer, nullptr);
+    RenderSettings settings;
+    settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
+    SceneRenderer scene(renderer, *images_, *fonts_, diagnostics_, settings);
+    setImageObserver([&](const std::string& path) { scene.prepareImage(path); });
+    setImageReleaseObserver([&](const std::string& path) { scene.releaseImage(path); });
+    auto drawnAt = [&](double x, double y) {
+        scene.draw(*stage_, layout_);
+        const int px = static_cast<int>(layout_.originX + x * layout_.contentScale);
+        const int py = static_cast<int>(layout_.originY + y * layout_.contentScale);
+        const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + py * surface->pitch + px * 4;
+        return Rgba{p[0], p[1], p[2], p[3]};
+    };
+    const fs::path file = dir_ / "pics" / "twoColour.png";
+    const std::string original = dir_ / "pics" / "original.png";
+    fs::copy_file(file, original);
+
+    enum class End { destroyed, dropped, destroyedAndMadeAgain, oneOfTwoDestroyed };
+    const struct {
+        End end;
+        bool freed;
+        const char* what;
+    } cases[] = {
+        {End::destroyed, true, "the only object destroyed"},
+        {End::dropped, true, "the only object dropped without being destroyed"},
+        {End::destroyedAndMadeAgain, false, "destroyed and made again before the drawing"},
+        {End::oneOfTwoDestroyed, false, "another object still shows it"},
+    };
+    for (const auto& c : cases) {
+        fs::copy_file(original, file, fs::copy_options::overwrite_existing);
+        Obj first = add(newImage("pics/twoColour.png", 100, 50), 100, 100);
+        Obj second = c.end == End::oneOfTwoDestroyed ? add(newImage("pics/twoColour.png", 100, 50), 300, 100) : nullptr;
+        expectColour(drawnAt(75, 100), kBlue, c.what);
+        Obj again;
+        switch (c.end) {
+            case End::destroyed:
+            case End::oneOfTwoDestroyed:
+                first->destroy();
+                break;
+            case End::dropped:
+                first->detach();
+                first.reset();
+                break;
+            case End::destroyedAndMadeAgain:
+                first->destroy();
+                again = add(newImage("pics/twoColour.png", 100, 50), 100, 300);
+                break;
+        }
+        drawnAt(75, 100);
+        writeHalfMaskPng(file, false);  // white on the left half now
+        if (!again) again = add(newImage("pics/twoColour.png", 100, 50), 100, 300);
+        expectColour(drawnAt(75, 300), c.freed ? kWhite : kBlue, c.what);
+        again->destroy();
+        if (second) second->destroy();
+        drawnAt(75, 100);
+    }
+    setImageObserver(nullptr);
+    setImageReleaseObserver(nullptr);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
 }
 
 TEST_F(RenderTest, SavedPngHoldsThePicture) {

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -21,6 +22,10 @@ constexpr uint64_t kEvictionPeriodFrames = 60;
 constexpr uint64_t kIdleFramesBeforeFreeingImages = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingTexts = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
+// A white fill in this mode turns every colour c under it into 1 - c.
+const SDL_BlendMode kInvertBlend =
+    SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
+                               SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
 // Offscreen targets of masked drawing grow by this many pixels at a time.
 constexpr int kMaskTargetStep = 64;
 // Curves are cut into segments about this many pixels long.
@@ -128,9 +133,14 @@ struct SceneRenderer::Impl {
     double scale = 1;
     uint64_t frame = 1;
     std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
+    // Image objects alive for each prepared picture (by pack path), and the
+    // pictures whose last one went since the last drawing.
+    std::unordered_map<std::string, int> liveImages;
+    std::vector<std::string> released;
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
-    // A mask picture's coverage as grey (white: shown), and its inverse.
+    // A mask picture's coverage as grey (white: shown), and its inverse where
+    // the renderer cannot invert by blending (see invertsByBlending).
     struct MaskTextures {
         CachedTexture coverage, inverse;
         SDL_Rect rectangle{0, 0, 0, 0};  // the coverage's one full rectangle, in its pixels, if it is one
@@ -191,6 +201,13 @@ struct SceneRenderer::Impl {
                          const SDL_Rect& box, const MaskTextures* pictures, const Affine& maskMatrix);
     SDL_Color tone(SDL_Color c) const { return silhouette ? SDL_Color{0, 0, 0, c.a} : c; }
     MaskTextures* maskTexturesFor(const std::string& packPath);
+    // Whether the renderer can invert what a target holds by blending
+    // (kInvertBlend: OpenGL and the other accelerated renderers, not the
+    // software one). Then masks need neither an inverse picture nor an
+    // inverse target.
+    std::optional<bool> invertsByBlendingKnown;
+    bool invertsByBlending();
+    void invertTarget(const SDL_Rect& area);
     MaskTargets* targetsFor(int width, int height);
     void drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawText(const DisplayObject& o, const Affine& toPixels, double alpha);
@@ -201,6 +218,7 @@ struct SceneRenderer::Impl {
     void drawQuadGeometry(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture);
     void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
     const CachedTexture* imageTexture(const std::string& packPath);
+    void freeReleasedImages();
     PictureUpload imageUpload() const {
         return settings.visibleBoxesOnly && !software ? PictureUpload::visibleBox : PictureUpload::whole;
     }
@@ -250,6 +268,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     }
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    s.freeReleasedImages();
     if (++s.frame % kEvictionPeriodFrames == 0) {
         uint64_t since = 0;
         if (s.layers.holdsDrawingSince(since)) {
@@ -263,7 +282,35 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     }
 }
 
-void SceneRenderer::prepareImage(const std::string& packPath) { impl_->imageTexture(packPath); }
+void SceneRenderer::prepareImage(const std::string& packPath) {
+    ++impl_->liveImages[packPath];
+    impl_->imageTexture(packPath);
+}
+
+void SceneRenderer::releaseImage(const std::string& packPath) {
+    Impl& s = *impl_;
+    auto it = s.liveImages.find(packPath);
+    if (it == s.liveImages.end()) return;
+    if (--it->second > 0) return;
+    s.liveImages.erase(it);
+    s.released.push_back(packPath);
+}
+
+// A picture drawn in this frame is kept (something still shows it, made
+// without being prepared, or its drawing is what the screen shows); so is one
+// prepared again since its objects went. What the layer cache holds is
+// already drawn and needs no source texture.
+void SceneRenderer::Impl::freeReleasedImages() {
+    for (const std::string& packPath : released) {
+        if (liveImages.count(packPath)) continue;
+        const std::string& file = images.fileFor(packPath);
+        auto it = imageTextures.find(file);
+        if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        imageTextures.erase(it);
+    }
+    released.clear();
+}
 
 void SceneRenderer::freeTexturesIdleFor(uint64_t draws) {
     Impl& s = *impl_;
@@ -513,8 +560,11 @@ void SceneRenderer::Impl::drawThroughMask(const DisplayObject& o, const Affine& 
     ++maskDepth;
     begin(targets->coverage, 0);
     drawMaskPicture(pictures ? &pictures->coverage : nullptr, false);
-    begin(targets->inverse, 255);
-    drawMaskPicture(pictures ? &pictures->inverse : nullptr, !pictures);
+    const bool inverting = invertsByBlending();
+    if (!inverting) {
+        begin(targets->inverse, 255);
+        drawMaskPicture(pictures ? &pictures->inverse : nullptr, !pictures);
+    }
     begin(targets->colour, 0);
     silhouette = wasSilhouette;
     drawBody(o, toTarget, alpha, &local);
@@ -527,8 +577,15 @@ void SceneRenderer::Impl::drawThroughMask(const DisplayObject& o, const Affine& 
     drawBody(o, toTarget, alpha, &local);
     SDL_SetRenderTarget(renderer, targets->transmission);
     SDL_RenderSetClipRect(renderer, nullptr);
-    copy(targets->coverage, SDL_BLENDMODE_MOD, local);
-    copy(targets->inverse, SDL_BLENDMODE_ADD, local);
+    if (inverting) {
+        // 1 - (1 - t) m, which is t m + (1 - m).
+        invertTarget(local);
+        copy(targets->coverage, SDL_BLENDMODE_MOD, local);
+        invertTarget(local);
+    } else {
+        copy(targets->coverage, SDL_BLENDMODE_MOD, local);
+        copy(targets->inverse, SDL_BLENDMODE_ADD, local);
+    }
     silhouette = wasSilhouette;
     --maskDepth;
 
@@ -555,6 +612,7 @@ SceneRenderer::Impl::MaskTargets* SceneRenderer::Impl::targetsFor(int width, int
         const int w = std::max(stepped(width), t.width), h = std::max(stepped(height), t.height);
         destroyTargets(t);
         for (SDL_Texture** x : {&t.coverage, &t.inverse, &t.colour, &t.transmission}) {
+            if (x == &t.inverse && invertsByBlending()) continue;
             *x = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
             if (!*x) {
                 destroyTargets(t);
@@ -577,15 +635,32 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
         if (SDL_Surface* coverage = loadMaskCoverage(file)) {
             made.coverage = textureFromSurface(renderer, coverage);
             made.rectangle = fullCoverageRectangle(coverage);
-            invertGrey(coverage);
-            made.inverse = textureFromSurface(renderer, coverage);
+            if (made.coverage.texture && !invertsByBlending()) {
+                invertGrey(coverage);
+                made.inverse = textureFromSurface(renderer, coverage);
+            }
             SDL_FreeSurface(coverage);
             made.coverage.opaque = made.inverse.opaque = true;  // grey, opaque everywhere
         }
         it = maskTextures.emplace(file, made).first;
     }
     MaskTextures& m = it->second;
-    return m.coverage.texture && m.inverse.texture ? &m : nullptr;
+    return m.coverage.texture && (m.inverse.texture || invertsByBlending()) ? &m : nullptr;
+}
+
+bool SceneRenderer::Impl::invertsByBlending() {
+    if (!invertsByBlendingKnown) {
+        invertsByBlendingKnown = SDL_SetRenderDrawBlendMode(renderer, kInvertBlend) == 0;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    }
+    return *invertsByBlendingKnown;
+}
+
+void SceneRenderer::Impl::invertTarget(const SDL_Rect& area) {
+    SDL_SetRenderDrawBlendMode(renderer, kInvertBlend);
+    SDL_SetRenderDrawColor(renderer, 255, 255, 255, 255);
+    SDL_RenderFillRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
 // Whether the transform keeps right angles (no shear), so a quad can go

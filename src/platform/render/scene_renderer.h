@@ -71,8 +71,13 @@ public:
     // Drawing onto a target texture (a capture) never uses the cache.
     void draw(const DisplayObject& stage, const ScreenLayout& layout);
     // Decodes and uploads a picture now, so no frame waits for it; it counts
-    // as drawn this frame for the freeing of idle textures.
+    // as drawn this frame for the freeing of idle textures. Each call stands
+    // for one image object showing the picture, until releaseImage.
     void prepareImage(const std::string& packPath);
+    // One image object prepared for this picture is gone. When none is left
+    // at the end of the next drawing that did not show it, its texture is
+    // freed at once rather than after the idle time.
+    void releaseImage(const std::string& packPath);
     // Frees the textures not drawn in the last `draws` drawings.
     void freeTexturesIdleFor(uint64_t draws);
 

@@ -300,6 +300,10 @@ void SdlBackend::prepareImage(const std::string& packPath) {
     if (impl_->scene) impl_->scene->prepareImage(packPath);
 }
 
+void SdlBackend::releaseImage(const std::string& packPath) {
+    if (impl_->scene) impl_->scene->releaseImage(packPath);
+}
+
 void SdlBackend::setLoopClock(LoopClock clock) { impl_->clock = std::move(clock); }
 
 void SdlBackend::setFrameObserver(std::function<void(const FrameTiming&)> observer) {
