@@ -2,7 +2,8 @@
 # Takes headless screenshots of the title and of every scene with two builds
 # of the program and says how many pixels differ on each, and by how much.
 #   scripts/compare-screens.sh OLD_PROGRAM NEW_PROGRAM [OUT_DIR]
-# Needs ImageMagick's compare.
+# Needs ImageMagick's compare. The programs are kept offline (a closed local
+# port as the promotion server).
 set -eu
 old=$1
 new=$2
@@ -13,7 +14,7 @@ shot() { # program name [--scene N]
     name=$2
     shift 2
     printf 'advance 9000\nscreenshot %s\nquit\n' "$out/$name.png" |
-        "$program" --headless --seed 1 "$@" >/dev/null 2>&1
+        "$program" --headless --seed 1 --promo-server https://127.0.0.1:9 "$@" >/dev/null 2>&1
 }
 for screen in title 1 2 3 4 5 6 7 8 9; do
     if [ "$screen" = title ]; then set --; else set -- --scene "$screen"; fi
