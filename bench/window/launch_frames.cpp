@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include <SDL.h>
 
@@ -109,7 +112,9 @@ private:
 }  // namespace
 
 LaunchRun runLaunchToScene(const std::string& resources) {
-    const auto documents = std::filesystem::temp_directory_path() / "tillowby-launch-bench";
+    // A folder of this process's own: runs side by side must not share one.
+    const auto documents =
+        std::filesystem::temp_directory_path() / ("tillowby-launch-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(documents);
     std::filesystem::create_directories(documents);
     LaunchRun result;
