@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/decode_pool.h"
 #include "platform/render/textures.h"
 
 namespace tb {
@@ -21,6 +22,9 @@ constexpr uint64_t kEvictionPeriodFrames = 60;
 constexpr uint64_t kIdleFramesBeforeFreeingImages = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingTexts = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
+// Pictures decoded ahead are uploaded at the start of a drawing for about
+// this long, so no frame takes all of a screen's uploads at once.
+constexpr double kUploadBudgetMs = 3;
 // Offscreen targets of masked drawing grow by this many pixels at a time.
 constexpr int kMaskTargetStep = 64;
 // Curves are cut into segments about this many pixels long.
@@ -128,6 +132,8 @@ struct SceneRenderer::Impl {
     double scale = 1;
     uint64_t frame = 1;
     std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
+    // Decodes prepared pictures; made by the first one.
+    std::unique_ptr<DecodePool> decoder;
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
     // A mask picture's coverage as grey (white: shown), and its inverse.
@@ -160,6 +166,7 @@ struct SceneRenderer::Impl {
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     ~Impl() {
+        decoder.reset();
         layers.release();
         destroyAll(imageTextures);
         destroyAll(textTextures);
@@ -196,6 +203,8 @@ struct SceneRenderer::Impl {
     void drawQuadGeometry(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture);
     void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
     const CachedTexture* imageTexture(const std::string& packPath);
+    void prepareImage(const std::string& packPath);
+    void uploadDecoded(double budgetMs);
     PictureUpload imageUpload() const {
         return settings.visibleBoxesOnly && !software ? PictureUpload::visibleBox : PictureUpload::whole;
     }
@@ -227,6 +236,7 @@ const LayerCacheStats& SceneRenderer::cacheStats() const { return impl_->layers.
 
 void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     Impl& s = *impl_;
+    s.uploadDecoded(kUploadBudgetMs);
     s.scale = layout.contentScale;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
@@ -258,7 +268,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     }
 }
 
-void SceneRenderer::prepareImage(const std::string& packPath) { impl_->imageTexture(packPath); }
+void SceneRenderer::prepareImage(const std::string& packPath) { impl_->prepareImage(packPath); }
 
 void SceneRenderer::freeTexturesIdleFor(uint64_t draws) {
     Impl& s = *impl_;
@@ -681,10 +691,40 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
     const std::string& file = images.fileFor(packPath);
     if (file.empty()) return nullptr;
     auto it = imageTextures.find(file);
-    if (it == imageTextures.end())
-        it = imageTextures.emplace(file, loadImageTexture(renderer, file, diagnostics, imageUpload())).first;
+    if (it == imageTextures.end()) {
+        // A picture being decoded ahead is waited for: a frame never goes without it.
+        const CachedTexture texture = decoder && decoder->holds(file)
+                                          ? tb::uploadDecoded(renderer, decoder->take(file), diagnostics)
+                                          : loadImageTexture(renderer, file, diagnostics, imageUpload());
+        it = imageTextures.emplace(file, texture).first;
+    }
     it->second.lastUsedFrame = frame;
     return it->second.texture ? &it->second : nullptr;
+}
+
+void SceneRenderer::Impl::prepareImage(const std::string& packPath) {
+    const std::string& file = images.fileFor(packPath);
+    if (file.empty()) return;
+    if (const auto it = imageTextures.find(file); it != imageTextures.end()) {
+        it->second.lastUsedFrame = frame;
+        return;
+    }
+    if (!decoder) decoder = std::make_unique<DecodePool>(DecodePool::defaultWorkers(), imageUpload());
+    decoder->request(file);
+}
+
+void SceneRenderer::Impl::uploadDecoded(double budgetMs) {
+    if (!decoder) return;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+    while (static_cast<double>(SDL_GetPerformanceCounter() - start) < budgetMs * ticksPerMs) {
+        auto decoded = decoder->takeFinished();
+        if (!decoded) return;
+        CachedTexture texture = tb::uploadDecoded(renderer, decoded->second, diagnostics);
+        texture.lastUsedFrame = frame;
+        if (!imageTextures.emplace(std::move(decoded->first), texture).second && texture.texture)
+            SDL_DestroyTexture(texture.texture);
+    }
 }
 
 const CachedTexture* SceneRenderer::Impl::pictureTexture(const Picture& picture) {

@@ -1,6 +1,7 @@
 #include "platform/render/textures.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <SDL_image.h>
 
@@ -54,40 +55,64 @@ SDL_Rect withMargin(const SDL_Rect& box, int width, int height) {
 
 }  // namespace
 
-CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
-                               PictureUpload upload) {
+DecodedPicture decodePicture(const std::string& file, PictureUpload upload) {
+    DecodedPicture out;
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
-        ModuleDiagnostics(diagnostics, "textures: ").print("Cannot read picture " + file + ": " + IMG_GetError());
-        return {};
+        out.error = "Cannot read picture " + file + ": " + IMG_GetError();
+        return out;
     }
     const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || loaded->format->palette;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
     SDL_FreeSurface(loaded);
-    if (!rgba) return {};
-    if (hasAlpha) bleedIntoTransparent(rgba);
-    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+    if (!rgba) return out;
+    if (hasAlpha) bleedIntoTransparent(rgba.get());
+    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba.get());
     const AlphaCoverage coverage = scanAlpha(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
     const SDL_Rect held = upload == PictureUpload::whole ? SDL_Rect{0, 0, rgba->w, rgba->h}
                                                          : withMargin(coverage.visible, rgba->w, rgba->h);
-    CachedTexture out;
-    if (held.w > 0 && held.h > 0) {
-        // A view of the held part, uploaded the way a whole picture is.
-        auto* first = static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(held.y) * rgba->pitch + held.x * 4;
-        if (SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(first, held.w, held.h, 32, rgba->pitch,
-                                                                   SDL_PIXELFORMAT_RGBA32)) {
-            out = textureFromSurface(renderer, part);
-            SDL_FreeSurface(part);
-        }
-    }
-    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     out.width = rgba->w;
     out.height = rgba->h;
-    out.visible = held;
+    out.box = held;
     out.holdsVisibleOnly = upload == PictureUpload::visibleBox;
     out.opaque = coverage.opaque;
-    SDL_FreeSurface(rgba);
+    if (held.w == rgba->w && held.h == rgba->h) {
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba.get());
+        out.held = std::move(rgba);
+    } else if (held.w > 0 && held.h > 0) {
+        // The held part alone, so a picture waiting for its upload keeps no more than it needs.
+        out.held.reset(SDL_CreateRGBSurfaceWithFormat(0, held.w, held.h, 32, SDL_PIXELFORMAT_RGBA32));
+        if (out.held) {
+            const auto* from = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(held.y) * rgba->pitch +
+                               static_cast<size_t>(held.x) * 4;
+            auto* to = static_cast<uint8_t*>(out.held->pixels);
+            for (int y = 0; y < held.h; ++y)
+                std::memcpy(to + static_cast<size_t>(y) * out.held->pitch, from + static_cast<size_t>(y) * rgba->pitch,
+                            static_cast<size_t>(held.w) * 4);
+        }
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba.get());
+    }
     return out;
+}
+
+CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
+    if (!picture.error.empty()) {
+        ModuleDiagnostics(diagnostics, "textures: ").print(picture.error);
+        return {};
+    }
+    CachedTexture out;
+    if (picture.held) out = textureFromSurface(renderer, picture.held.get());
+    out.width = picture.width;
+    out.height = picture.height;
+    out.visible = picture.box;
+    out.holdsVisibleOnly = picture.holdsVisibleOnly;
+    out.opaque = picture.opaque;
+    return out;
+}
+
+CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
+                               PictureUpload upload) {
+    return uploadDecoded(renderer, decodePicture(file, upload), diagnostics);
 }
 
 CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture) {
