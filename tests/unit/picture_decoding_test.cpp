@@ -1,10 +1,12 @@
 // Pictures prepared ahead are decoded by worker threads and uploaded later:
 // a drawing still shows every one of them exactly as a drawing that loads
 // them itself, and a file that cannot be read is reported once.
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <SDL_image.h>
@@ -23,10 +25,11 @@ namespace fs = std::filesystem;
 
 constexpr int kPictures = 24;
 
-// Picture `i`: 48 x 36, a colour ramp of its own inside a transparent frame
-// whose width depends on `i`, half transparent on the ramp's outer ring.
-void writePicture(const fs::path& file, int i) {
-    const int w = 48, h = 36, margin = 2 + i % 7;
+// Picture `i`: 48 x 36 (or larger), a colour ramp of its own inside a
+// transparent frame whose width depends on `i`, half transparent on the
+// ramp's outer ring.
+void writePicture(const fs::path& file, int i, int w = 48, int h = 36) {
+    const int margin = 2 + i % 7;
     SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -51,6 +54,7 @@ protected:
         dir_ = fs::temp_directory_path() / ("tillowby-decoding-" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "pics");
         for (int i = 0; i < kPictures; ++i) writePicture(dir_ / pictureName(i), i);
+        writePicture(dir_ / "pics" / "big.png", 3, 600, 400);  // uploaded in several strips
         std::ofstream(dir_ / "pics" / "broken.png") << "not a picture at all";
         storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
         images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
@@ -62,9 +66,10 @@ protected:
         ASSERT_TRUE(renderer_);
         freshRenderer();
     }
-    void freshRenderer() {
+    void freshRenderer(double uploadBudgetMs = 3) {
         RenderSettings settings;
         settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
+        settings.uploadBudgetMs = uploadBudgetMs;
         scene_ = std::make_unique<SceneRenderer>(renderer_, *images_, *fonts_, diagnostics_, settings);
         stage_ = newGroup();
     }
@@ -75,8 +80,13 @@ protected:
         fs::remove_all(dir_);
     }
 
-    // Every picture in a grid, each prepared as its object is made.
+    // Every picture in a grid over a large one, each prepared as its object is made.
     void addAllPictures(bool prepare) {
+        Obj big = newImage("pics/big.png", 300, 200);
+        big->x = 256;
+        big->y = 192;
+        stage_->insert(big);
+        if (prepare) scene_->prepareImage("pics/big.png");
         for (int i = 0; i < kPictures; ++i) {
             Obj o = newImage(pictureName(i), 48, 36);
             o->x = 40 + (i % 8) * 60;
@@ -119,20 +129,35 @@ protected:
     Obj stage_;
 };
 
-// Drawn in the frame they are prepared in (each waited for), or after idle
-// frames that uploaded them bit by bit: the same picture as loading them in the
-// drawing itself.
+// Drawn in the frame they are prepared in (each waited for), after a few idle
+// frames that put a strip of one in each (the rest waited for), or after
+// enough idle frames to upload them all: the same picture as loading them in
+// the drawing itself.
 TEST_F(PictureDecodingTest, PreparedPicturesAreAllDrawnHoweverSoonTheyAreShown) {
     struct Case {
         const char* when;
         int idleFramesFirst;
+        double uploadBudgetMs;
+        bool bigOneAhead = false;  // prepared and decoded before the idle frames
     };
-    for (const Case& c : {Case{"drawn at once", 0}, Case{"drawn after idle frames", 30}}) {
+    for (const Case& c : {Case{"drawn at once", 0, 3}, Case{"drawn after idle frames", 30, 3},
+                          Case{"drawn while one is half uploaded", 2, 0, true},
+                          Case{"drawn after every upload", 200, 0}}) {
         SCOPED_TRACE(c.when);
-        freshRenderer();
+        freshRenderer(c.uploadBudgetMs);
         Obj idle = newGroup();
-        addAllPictures(true);
-        for (int f = 0; f < c.idleFramesFirst; ++f) scene_->draw(*idle, layout_);
+        auto idleFrames = [&] {
+            for (int f = 0; f < c.idleFramesFirst; ++f) scene_->draw(*idle, layout_);
+        };
+        if (c.bigOneAhead) {
+            scene_->prepareImage("pics/big.png");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a worker decodes it meanwhile
+            idleFrames();
+            addAllPictures(true);  // prepared again while it goes up
+        } else {
+            addAllPictures(true);
+            idleFrames();
+        }
         const auto drawn = draw();
         const auto direct = drawnDirectly();
         const testing::PictureDifference d = testing::compare(*direct, *drawn);

@@ -41,6 +41,14 @@ bool DecodePool::holds(const std::string& file) const {
     return jobs_.contains(file);
 }
 
+std::vector<std::string> DecodePool::files() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    out.reserve(jobs_.size());
+    for (const auto& [file, job] : jobs_) out.push_back(file);
+    return out;
+}
+
 DecodedPicture DecodePool::take(const std::string& file) {
     std::unique_lock lock(mutex_);
     auto it = jobs_.find(file);

@@ -29,6 +29,8 @@ public:
     void request(const std::string& file);
     // Whether a file was requested and not yet taken.
     bool holds(const std::string& file) const;
+    // Every file requested and not yet taken.
+    std::vector<std::string> files() const;
     // The decoded picture of a requested file, waiting for a worker that is
     // decoding it; one no worker has started is decoded here, now.
     DecodedPicture take(const std::string& file);

@@ -35,6 +35,9 @@ struct RenderSettings {
     // SDL_CreateSoftwareRenderer draws on; SDL cannot tell it, and without it
     // nothing is cached there. A window's format is asked of SDL.
     Uint32 surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    // How long a drawing spends at most on uploading pictures prepared ahead
+    // (one strip of rows at least, when any is decoded).
+    double uploadBudgetMs = 3;
 
     // Every saving off: the plain drawing.
     static RenderSettings plain() {
@@ -58,6 +61,9 @@ public:
     // Decodes and uploads a picture now, so no frame waits for it; it counts
     // as drawn this frame for the freeing of idle textures.
     void prepareImage(const std::string& packPath);
+    // Uploads every picture prepared so far, waiting for those still being
+    // decoded: for a moment when nothing is on screen yet.
+    void finishPreparing();
     // Frees the textures not drawn in the last `draws` drawings.
     void freeTexturesIdleFor(uint64_t draws);
 

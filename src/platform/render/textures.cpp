@@ -95,18 +95,42 @@ DecodedPicture decodePicture(const std::string& file, PictureUpload upload) {
     return out;
 }
 
-CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
+CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
     if (!picture.error.empty()) {
         ModuleDiagnostics(diagnostics, "textures: ").print(picture.error);
         return {};
     }
     CachedTexture out;
-    if (picture.held) out = textureFromSurface(renderer, picture.held.get());
+    if (picture.held) {
+        // The format SDL_CreateTextureFromSurface picks for an RGBA32 surface.
+        out.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.held->w,
+                                        picture.held->h);
+        if (out.texture) {
+            SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+        }
+    }
     out.width = picture.width;
     out.height = picture.height;
     out.visible = picture.box;
     out.holdsVisibleOnly = picture.holdsVisibleOnly;
     out.opaque = picture.opaque;
+    return out;
+}
+
+void uploadRows(const CachedTexture& texture, const DecodedPicture& picture, int first, int count) {
+    if (!texture.texture || !picture.held) return;
+    const SDL_Surface& held = *picture.held;
+    count = std::min(count, held.h - first);
+    if (count <= 0) return;
+    const SDL_Rect rows{0, first, held.w, count};
+    SDL_UpdateTexture(texture.texture, &rows, static_cast<const uint8_t*>(held.pixels) + static_cast<size_t>(first) * held.pitch,
+                      held.pitch);
+}
+
+CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
+    CachedTexture out = blankTextureFor(renderer, picture, diagnostics);
+    if (picture.held) uploadRows(out, picture, 0, picture.held->h);
     return out;
 }
 

@@ -62,6 +62,10 @@ DecodedPicture decodePicture(const std::string& file, PictureUpload upload);
 // Uploads a decoded picture as a blended, linearly filtered texture; a file
 // that did not decode is reported.
 CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics);
+// The texture of a decoded picture with none of its pixels yet, and its
+// rows [first, first + count) put in, so a large upload can be spread.
+CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics);
+void uploadRows(const CachedTexture& texture, const DecodedPicture& picture, int first, int count);
 // Both at once.
 CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
                                PictureUpload upload);

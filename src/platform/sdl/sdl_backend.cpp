@@ -315,6 +315,8 @@ double SdlBackend::refreshRate() const { return impl_->refreshRate; }
 void SdlBackend::run(Platform& platform) {
     Impl& s = *impl_;
     LogicClock logic;
+    // What start-up made is uploaded before the first frame, not in it.
+    if (s.scene) s.scene->finishPreparing();
     const double start = s.clock.nowMs();
     double nextFrameMs = 0;
     while (!s.quit) {
