@@ -27,10 +27,12 @@ int DecodePool::defaultWorkers() {
     return std::clamp(cores - 1, 1, 4);
 }
 
-void DecodePool::request(const std::string& file) {
+void DecodePool::request(const std::string& file, std::string bytes) {
     {
         std::lock_guard lock(mutex_);
-        if (!jobs_.try_emplace(file).second) return;
+        const auto [it, added] = jobs_.try_emplace(file);
+        if (!added) return;
+        it->second.bytes = std::move(bytes);
         queue_.push_back(file);
     }
     queued_.notify_one();
@@ -54,12 +56,15 @@ DecodedPicture DecodePool::take(const std::string& file) {
     auto it = jobs_.find(file);
     if (it == jobs_.end() || it->second.state == State::queued) {
         // Not started: decoding it here is sooner than waiting for a worker.
-        if (it != jobs_.end()) {
-            jobs_.erase(it);
-            queue_.erase(std::find(queue_.begin(), queue_.end(), file));
+        if (it == jobs_.end()) {
+            lock.unlock();
+            return decodePicture(file, upload_);
         }
+        const std::string bytes = std::move(it->second.bytes);
+        jobs_.erase(it);
+        queue_.erase(std::find(queue_.begin(), queue_.end(), file));
         lock.unlock();
-        return decodePicture(file, upload_);
+        return decodePicture(file, bytes, upload_);
     }
     finished_.wait(lock, [&] {
         it = jobs_.find(file);
@@ -89,9 +94,11 @@ void DecodePool::work() {
         if (stopping_) return;
         const std::string file = std::move(queue_.front());
         queue_.pop_front();
-        jobs_[file].state = State::decoding;
+        Job& started = jobs_[file];
+        started.state = State::decoding;
+        const std::string bytes = std::move(started.bytes);
         lock.unlock();
-        DecodedPicture picture = decodePicture(file, upload_);
+        DecodedPicture picture = decodePicture(file, bytes, upload_);
         lock.lock();
         // The job stays while it is decoding: only a finished one is taken.
         Job& job = jobs_[file];

@@ -25,8 +25,8 @@ public:
     DecodePool(const DecodePool&) = delete;
     DecodePool& operator=(const DecodePool&) = delete;
 
-    // Queues a file; nothing happens for a file queued already.
-    void request(const std::string& file);
+    // Queues a file, read already; nothing happens for a file queued already.
+    void request(const std::string& file, std::string bytes);
     // Whether a file was requested and not yet taken.
     bool holds(const std::string& file) const;
     // Every file requested and not yet taken.
@@ -45,6 +45,7 @@ private:
     enum class State { queued, decoding, done };
     struct Job {
         State state = State::queued;
+        std::string bytes;  // the file's, until decoded
         DecodedPicture picture;
     };
     void work();

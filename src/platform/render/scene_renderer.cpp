@@ -744,9 +744,15 @@ void SceneRenderer::Impl::prepareImage(const std::string& packPath) {
         it->second.lastUsedFrame = frame;
         return;
     }
-    if (uploading && uploading->file == file) return;
+    if (stillPreparing(file)) return;
+    // Read now, decoded later: the file is needed no more once its object is made.
+    std::string bytes;
+    if (!readPictureFile(file, bytes)) {
+        keepTexture(file, loadImageTexture(renderer, file, diagnostics, imageUpload()));  // reports it
+        return;
+    }
     if (!decoder) decoder = std::make_unique<DecodePool>(DecodePool::defaultWorkers(), imageUpload());
-    decoder->request(file);
+    decoder->request(file, std::move(bytes));
 }
 
 void SceneRenderer::Impl::uploadDecoded(double budgetMs) {

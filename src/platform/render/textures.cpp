@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <SDL_image.h>
 
@@ -55,13 +57,43 @@ SDL_Rect withMargin(const SDL_Rect& box, int width, int height) {
 
 }  // namespace
 
+namespace {
+
+DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload);
+
+}  // namespace
+
 DecodedPicture decodePicture(const std::string& file, PictureUpload upload) {
-    DecodedPicture out;
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
+        DecodedPicture out;
         out.error = "Cannot read picture " + file + ": " + IMG_GetError();
         return out;
     }
+    return decodeSurface(loaded, upload);
+}
+
+DecodedPicture decodePicture(const std::string& file, const std::string& bytes, PictureUpload upload) {
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!loaded) {
+        DecodedPicture out;
+        out.error = "Cannot read picture " + file + ": " + IMG_GetError();
+        return out;
+    }
+    return decodeSurface(loaded, upload);
+}
+
+bool readPictureFile(const std::string& file, std::string& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+namespace {
+
+DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload) {
+    DecodedPicture out;
     const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || loaded->format->palette;
     SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
     SDL_FreeSurface(loaded);
@@ -94,6 +126,8 @@ DecodedPicture decodePicture(const std::string& file, PictureUpload upload) {
     }
     return out;
 }
+
+}  // namespace
 
 CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
     if (!picture.error.empty()) {

@@ -59,6 +59,10 @@ struct DecodedPicture {
 // Reads a picture file (SDL_image), bleeds colour into its transparent pixels
 // and finds its visible box.
 DecodedPicture decodePicture(const std::string& file, PictureUpload upload);
+// The same from the file's bytes, read earlier; `file` names it in errors.
+DecodedPicture decodePicture(const std::string& file, const std::string& bytes, PictureUpload upload);
+// A picture file's bytes; false when it cannot be read.
+bool readPictureFile(const std::string& file, std::string& bytes);
 // Uploads a decoded picture as a blended, linearly filtered texture; a file
 // that did not decode is reported.
 CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics);
