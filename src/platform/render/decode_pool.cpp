@@ -6,14 +6,7 @@
 
 namespace tb {
 
-namespace {
-
-size_t pixelBytes(const DecodedPicture& p) { return p.held ? static_cast<size_t>(p.held->pitch) * p.held->h : 0; }
-
-}  // namespace
-
-DecodePool::DecodePool(int workers, PictureUpload upload, size_t aheadBytes)
-    : upload_(upload), aheadBytes_(aheadBytes) {
+DecodePool::DecodePool(int workers, PictureUpload upload) : upload_(upload) {
     // SDL_image sets its decoders up on first use, which is not safe from two
     // threads at once: done here, before any worker runs.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -80,9 +73,6 @@ DecodedPicture DecodePool::take(const std::string& file) {
     DecodedPicture picture = std::move(it->second.picture);
     jobs_.erase(it);
     done_.erase(std::find(done_.begin(), done_.end(), file));
-    doneBytes_ -= pixelBytes(picture);
-    lock.unlock();
-    queued_.notify_all();
     return picture;
 }
 
@@ -94,15 +84,13 @@ std::optional<std::pair<std::string, DecodedPicture>> DecodePool::takeFinished()
     auto it = jobs_.find(file);
     DecodedPicture picture = std::move(it->second.picture);
     jobs_.erase(it);
-    doneBytes_ -= pixelBytes(picture);
-    queued_.notify_all();
     return std::make_pair(std::move(file), std::move(picture));
 }
 
 void DecodePool::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        queued_.wait(lock, [&] { return stopping_ || (!queue_.empty() && doneBytes_ < aheadBytes_); });
+        queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
         if (stopping_) return;
         const std::string file = std::move(queue_.front());
         queue_.pop_front();
@@ -116,7 +104,6 @@ void DecodePool::work() {
         Job& job = jobs_[file];
         job.picture = std::move(picture);
         job.state = State::done;
-        doneBytes_ += pixelBytes(job.picture);
         done_.push_back(file);
         finished_.notify_all();
     }

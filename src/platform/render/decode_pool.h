@@ -18,10 +18,8 @@ namespace tb {
 
 class DecodePool {
 public:
-    // `workers` threads (at least one), each decoding with `upload`. They
-    // pause while `aheadBytes` of decoded pixels wait to be taken, so decoding
-    // ahead never holds much more memory than that.
-    DecodePool(int workers, PictureUpload upload, size_t aheadBytes = 16u << 20);
+    // `workers` threads (at least one), each decoding with `upload`.
+    DecodePool(int workers, PictureUpload upload);
     // Stops the workers after the pictures they are decoding and joins them.
     ~DecodePool();
     DecodePool(const DecodePool&) = delete;
@@ -53,13 +51,11 @@ private:
     void work();
 
     const PictureUpload upload_;
-    const size_t aheadBytes_;
     mutable std::mutex mutex_;
     std::condition_variable queued_, finished_;
     std::unordered_map<std::string, Job> jobs_;
     std::deque<std::string> queue_;  // files not started, oldest first
     std::deque<std::string> done_;   // files decoded, oldest first
-    size_t doneBytes_ = 0;  // pixels decoded and not yet taken
     bool stopping_ = false;
     std::vector<std::thread> workers_;
 };
