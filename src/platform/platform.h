@@ -65,6 +65,12 @@ public:
     const ScreenLayout& screen() const { return layout_; }
     std::shared_ptr<Picture> captureScreen() { return backend_.capture(*stage); }
     Backend& backend() { return backend_; }
+    // Gets a picture ready ahead of the object that will show it, as making
+    // that object would.
+    void prepareImage(const std::string& packPath) {
+        images.fileFor(packPath);
+        backend_.prepareImage(packPath);
+    }
 
     SystemFacts facts;
     Diagnostics diagnostics;  // silent from the start when the environment is "device"

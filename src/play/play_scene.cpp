@@ -52,6 +52,8 @@ void PlayScene::openScene(const SceneRecord& scene) {
     state.currentState = "game";
     state.buttonsActive = false;
 
+    // The scene's background, its largest picture, is decoded while the cover fades in.
+    app_.platform.prepareImage(app_.asset("Images/UI/scene" + std::to_string(scene.imageID) + "BG.png"));
     Obj cover = newWhiteCover();
     state.bgWhite = cover;
     app_.platform.tweens.to(cover, {.alpha = 1}, kCoverFadeMs, Easing::outExpo, [this] { loadGame(); });

@@ -51,7 +51,8 @@ void DrawList::walk(const DisplayObject& o, const Affine& parentToPixels, double
         for (const Obj& child : o.children()) walk(*child, m, alpha, true, coversScreen);
         return;
     }
-    if (topLevel && o.type() == ObjectType::image && !o.mask && coversScreen(o, m, alpha)) {
+    if (topLevel && (o.type() == ObjectType::image || o.type() == ObjectType::rect) && !o.mask &&
+        coversScreen(o, m, alpha)) {
         items_.clear();
         signatureCount_ = 0;
     }

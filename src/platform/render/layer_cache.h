@@ -50,7 +50,7 @@ struct DrawnSignature {
 // The items of one frame in drawing order, with their signatures.
 class DrawList {
 public:
-    // Whether a picture, drawn with this transform into pixels and opacity,
+    // Whether a picture or fill, drawn with this transform into pixels and opacity,
     // covers the whole screen with opaque pixels.
     using CoversScreen = std::function<bool(const DisplayObject&, const Affine& toPixels, double alpha)>;
 

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/render/decode_pool.h"
 #include "platform/render/textures.h"
 
 namespace tb {
@@ -26,6 +27,9 @@ constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
 const SDL_BlendMode kInvertBlend =
     SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
                                SDL_BLENDFACTOR_ZERO, SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+// A large picture goes up in strips of rows about this large, so one
+// picture does not overrun the budget.
+constexpr int kUploadStripBytes = 256 * 1024;
 // Offscreen targets of masked drawing grow by this many pixels at a time.
 constexpr int kMaskTargetStep = 64;
 // Curves are cut into segments about this many pixels long.
@@ -137,6 +141,16 @@ struct SceneRenderer::Impl {
     // pictures whose last one went since the last drawing.
     std::unordered_map<std::string, int> liveImages;
     std::vector<std::string> released;
+    // Decodes prepared pictures; made by the first one.
+    std::unique_ptr<DecodePool> decoder;
+    // A decoded picture going up a strip of rows at a time; drawn once whole.
+    struct Uploading {
+        std::string file;
+        DecodedPicture picture;
+        CachedTexture texture;
+        int rows = 0;  // rows put in so far
+    };
+    std::optional<Uploading> uploading;
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
     // A mask picture's coverage as grey (white: shown), and its inverse where
@@ -171,6 +185,8 @@ struct SceneRenderer::Impl {
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     ~Impl() {
+        decoder.reset();
+        if (uploading && uploading->texture.texture) SDL_DestroyTexture(uploading->texture.texture);
         layers.release();
         destroyAll(imageTextures);
         destroyAll(textTextures);
@@ -219,6 +235,15 @@ struct SceneRenderer::Impl {
     void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
     const CachedTexture* imageTexture(const std::string& packPath);
     void freeReleasedImages();
+    void prepareImage(const std::string& packPath);
+    void uploadDecoded(double budgetMs);
+    // Whether a file was prepared and its texture is not made yet.
+    bool stillPreparing(const std::string& file) const {
+        return (uploading && uploading->file == file) || (decoder && decoder->holds(file));
+    }
+    // The texture of a file still being prepared, waiting for it.
+    CachedTexture finishPreparing(const std::string& file);
+    void keepTexture(const std::string& file, CachedTexture texture);
     PictureUpload imageUpload() const {
         return settings.visibleBoxesOnly && !software ? PictureUpload::visibleBox : PictureUpload::whole;
     }
@@ -250,6 +275,9 @@ const LayerCacheStats& SceneRenderer::cacheStats() const { return impl_->layers.
 
 void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     Impl& s = *impl_;
+    // Pictures decoded ahead go up a little each frame, so no frame takes
+    // all of a screen's uploads at once.
+    s.uploadDecoded(s.settings.uploadBudgetMs);
     s.scale = layout.contentScale;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
@@ -284,7 +312,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
 
 void SceneRenderer::prepareImage(const std::string& packPath) {
     ++impl_->liveImages[packPath];
-    impl_->imageTexture(packPath);
+    impl_->prepareImage(packPath);
 }
 
 void SceneRenderer::releaseImage(const std::string& packPath) {
@@ -310,6 +338,16 @@ void SceneRenderer::Impl::freeReleasedImages() {
         imageTextures.erase(it);
     }
     released.clear();
+}
+
+void SceneRenderer::finishPreparing() {
+    Impl& s = *impl_;
+    if (s.uploading) {
+        const std::string file = s.uploading->file;
+        s.keepTexture(file, s.finishPreparing(file));
+    }
+    if (!s.decoder) return;
+    for (const std::string& file : s.decoder->files()) s.keepTexture(file, s.finishPreparing(file));
 }
 
 void SceneRenderer::freeTexturesIdleFor(uint64_t draws) {
@@ -364,13 +402,15 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     std::swap(current, previous);
 }
 
-// An upright picture at full opacity whose every pixel is opaque, over the
-// whole visible area, leaves nothing of what was there before. Its box is
-// taken as drawQuad gives it to SDL, and must cover the area however the
-// renderer rounds it: by pixel centres, or cut or rounded to whole pixels.
+// An upright picture at full opacity whose every pixel is opaque, or an
+// opaque fill, over the whole visible area, leaves nothing of what was there
+// before. Its box is taken as drawQuad gives it to SDL, and must cover the
+// area however the renderer rounds it: by pixel centres, or cut or rounded to
+// whole pixels.
 bool SceneRenderer::Impl::coversScreen(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect& shown) {
     if (m.b != 0 || m.c != 0 || !(m.a > 0) || !(m.d > 0)) return false;
-    if (shade({}, o.tint, alpha).a != 255) return false;
+    const bool fill = o.type() == ObjectType::rect;
+    if (shade(fill ? o.fill : Color{}, o.tint, alpha).a != 255) return false;
     const Bounds r = o.localRect();
     const double w = m.a * r.width(), h = m.d * r.height();
     const Vec2 centre = m.apply({(r.xMin + r.xMax) / 2, (r.yMin + r.yMax) / 2});
@@ -381,6 +421,11 @@ bool SceneRenderer::Impl::coversScreen(const DisplayObject& o, const Affine& m, 
                std::lround(start) + std::lround(length) >= to;
     };
     if (!covers(x, fw, shown.x, shown.x + shown.w) || !covers(y, fh, shown.y, shown.y + shown.h)) return false;
+    if (fill) return true;
+    // A picture still being decoded is not waited for here: it may lie under
+    // something that covers it in turn.
+    const std::string& file = images.fileFor(o.imagePath);
+    if (!imageTextures.contains(file) && stillPreparing(file)) return false;
     if (!imageTexture(o.imagePath)) return false;
     const auto it = imageTextures.find(images.fileFor(o.imagePath));
     return it != imageTextures.end() && it->second.opaque;
@@ -826,10 +871,73 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
     const std::string& file = images.fileFor(packPath);
     if (file.empty()) return nullptr;
     auto it = imageTextures.find(file);
-    if (it == imageTextures.end())
-        it = imageTextures.emplace(file, loadImageTexture(renderer, file, diagnostics, imageUpload())).first;
+    if (it == imageTextures.end()) {
+        // A picture being decoded ahead is waited for: a frame never goes without it.
+        const CachedTexture texture = stillPreparing(file) ? finishPreparing(file)
+                                                           : loadImageTexture(renderer, file, diagnostics, imageUpload());
+        it = imageTextures.emplace(file, texture).first;
+    }
     it->second.lastUsedFrame = frame;
     return it->second.texture ? &it->second : nullptr;
+}
+
+void SceneRenderer::Impl::prepareImage(const std::string& packPath) {
+    const std::string& file = images.fileFor(packPath);
+    if (file.empty()) return;
+    if (const auto it = imageTextures.find(file); it != imageTextures.end()) {
+        it->second.lastUsedFrame = frame;
+        return;
+    }
+    if (stillPreparing(file)) return;
+    // Read now, decoded later: the file is needed no more once its object is made.
+    std::string bytes;
+    if (!readPictureFile(file, bytes)) {
+        keepTexture(file, loadImageTexture(renderer, file, diagnostics, imageUpload()));  // reports it
+        return;
+    }
+    if (!decoder) decoder = std::make_unique<DecodePool>(DecodePool::defaultWorkers(), imageUpload());
+    decoder->request(file, std::move(bytes));
+}
+
+void SceneRenderer::Impl::uploadDecoded(double budgetMs) {
+    if (!decoder) return;
+    const Uint64 start = SDL_GetPerformanceCounter();
+    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+    do {
+        if (!uploading) {
+            auto decoded = decoder->takeFinished();
+            if (!decoded) return;
+            uploading.emplace(Uploading{std::move(decoded->first), std::move(decoded->second), {}, 0});
+            uploading->texture = blankTextureFor(renderer, uploading->picture, diagnostics);
+        }
+        const SDL_Surface* held = uploading->picture.held.get();
+        if (held && uploading->texture.texture && uploading->rows < held->h) {
+            const int strip = std::max(1, kUploadStripBytes / held->pitch);
+            uploadRows(uploading->texture, uploading->picture, uploading->rows, strip);
+            uploading->rows += strip;
+            continue;
+        }
+        const std::string file = std::move(uploading->file);
+        const CachedTexture texture = uploading->texture;
+        uploading.reset();
+        keepTexture(file, texture);
+    } while (static_cast<double>(SDL_GetPerformanceCounter() - start) < budgetMs * ticksPerMs);
+}
+
+CachedTexture SceneRenderer::Impl::finishPreparing(const std::string& file) {
+    if (uploading && uploading->file == file) {
+        if (const SDL_Surface* held = uploading->picture.held.get())
+            uploadRows(uploading->texture, uploading->picture, uploading->rows, held->h - uploading->rows);
+        const CachedTexture texture = uploading->texture;
+        uploading.reset();
+        return texture;
+    }
+    return tb::uploadDecoded(renderer, decoder->take(file), diagnostics);
+}
+
+void SceneRenderer::Impl::keepTexture(const std::string& file, CachedTexture texture) {
+    texture.lastUsedFrame = frame;
+    if (!imageTextures.emplace(file, texture).second && texture.texture) SDL_DestroyTexture(texture.texture);
 }
 
 const CachedTexture* SceneRenderer::Impl::pictureTexture(const Picture& picture) {

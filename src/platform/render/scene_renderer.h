@@ -49,6 +49,9 @@ struct RenderSettings {
     // SDL_CreateSoftwareRenderer draws on; SDL cannot tell it, and without it
     // nothing is cached there. A window's format is asked of SDL.
     Uint32 surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    // How long a drawing spends at most on uploading pictures prepared ahead
+    // (one strip of rows at least, when any is decoded).
+    double uploadBudgetMs = 3;
 
     // Every saving off: the plain drawing.
     static RenderSettings plain() {
@@ -78,6 +81,9 @@ public:
     // at the end of the next drawing that did not show it, its texture is
     // freed at once rather than after the idle time.
     void releaseImage(const std::string& packPath);
+    // Uploads every picture prepared so far, waiting for those still being
+    // decoded: for a moment when nothing is on screen yet.
+    void finishPreparing();
     // Frees the textures not drawn in the last `draws` drawings.
     void freeTexturesIdleFor(uint64_t draws);
 

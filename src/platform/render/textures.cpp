@@ -1,6 +1,9 @@
 #include "platform/render/textures.h"
 
 #include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 
 #include <SDL_image.h>
 
@@ -54,40 +57,120 @@ SDL_Rect withMargin(const SDL_Rect& box, int width, int height) {
 
 }  // namespace
 
-CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
-                               PictureUpload upload) {
+namespace {
+
+DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload);
+
+}  // namespace
+
+DecodedPicture decodePicture(const std::string& file, PictureUpload upload) {
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
-        ModuleDiagnostics(diagnostics, "textures: ").print("Cannot read picture " + file + ": " + IMG_GetError());
-        return {};
+        DecodedPicture out;
+        out.error = "Cannot read picture " + file + ": " + IMG_GetError();
+        return out;
     }
+    return decodeSurface(loaded, upload);
+}
+
+DecodedPicture decodePicture(const std::string& file, const std::string& bytes, PictureUpload upload) {
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (!loaded) {
+        DecodedPicture out;
+        out.error = "Cannot read picture " + file + ": " + IMG_GetError();
+        return out;
+    }
+    return decodeSurface(loaded, upload);
+}
+
+bool readPictureFile(const std::string& file, std::string& bytes) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+namespace {
+
+DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload) {
+    DecodedPicture out;
     const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || loaded->format->palette;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
     SDL_FreeSurface(loaded);
-    if (!rgba) return {};
-    if (hasAlpha) bleedIntoTransparent(rgba);
-    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+    if (!rgba) return out;
+    if (hasAlpha) bleedIntoTransparent(rgba.get());
+    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba.get());
     const AlphaCoverage coverage = scanAlpha(static_cast<const uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch);
     const SDL_Rect held = upload == PictureUpload::whole ? SDL_Rect{0, 0, rgba->w, rgba->h}
                                                          : withMargin(coverage.visible, rgba->w, rgba->h);
-    CachedTexture out;
-    if (held.w > 0 && held.h > 0) {
-        // A view of the held part, uploaded the way a whole picture is.
-        auto* first = static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(held.y) * rgba->pitch + held.x * 4;
-        if (SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(first, held.w, held.h, 32, rgba->pitch,
-                                                                   SDL_PIXELFORMAT_RGBA32)) {
-            out = textureFromSurface(renderer, part);
-            SDL_FreeSurface(part);
-        }
-    }
-    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     out.width = rgba->w;
     out.height = rgba->h;
-    out.visible = held;
+    out.box = held;
     out.holdsVisibleOnly = upload == PictureUpload::visibleBox;
     out.opaque = coverage.opaque;
-    SDL_FreeSurface(rgba);
+    if (held.w == rgba->w && held.h == rgba->h) {
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba.get());
+        out.held = std::move(rgba);
+    } else if (held.w > 0 && held.h > 0) {
+        // The held part alone, so a picture waiting for its upload keeps no more than it needs.
+        out.held.reset(SDL_CreateRGBSurfaceWithFormat(0, held.w, held.h, 32, SDL_PIXELFORMAT_RGBA32));
+        if (out.held) {
+            const auto* from = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(held.y) * rgba->pitch +
+                               static_cast<size_t>(held.x) * 4;
+            auto* to = static_cast<uint8_t*>(out.held->pixels);
+            for (int y = 0; y < held.h; ++y)
+                std::memcpy(to + static_cast<size_t>(y) * out.held->pitch, from + static_cast<size_t>(y) * rgba->pitch,
+                            static_cast<size_t>(held.w) * 4);
+        }
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba.get());
+    }
     return out;
+}
+
+}  // namespace
+
+CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
+    if (!picture.error.empty()) {
+        ModuleDiagnostics(diagnostics, "textures: ").print(picture.error);
+        return {};
+    }
+    CachedTexture out;
+    if (picture.held) {
+        // The format SDL_CreateTextureFromSurface picks for an RGBA32 surface.
+        out.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.held->w,
+                                        picture.held->h);
+        if (out.texture) {
+            SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+        }
+    }
+    out.width = picture.width;
+    out.height = picture.height;
+    out.visible = picture.box;
+    out.holdsVisibleOnly = picture.holdsVisibleOnly;
+    out.opaque = picture.opaque;
+    return out;
+}
+
+void uploadRows(const CachedTexture& texture, const DecodedPicture& picture, int first, int count) {
+    if (!texture.texture || !picture.held) return;
+    const SDL_Surface& held = *picture.held;
+    count = std::min(count, held.h - first);
+    if (count <= 0) return;
+    const SDL_Rect rows{0, first, held.w, count};
+    SDL_UpdateTexture(texture.texture, &rows, static_cast<const uint8_t*>(held.pixels) + static_cast<size_t>(first) * held.pitch,
+                      held.pitch);
+}
+
+CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
+    CachedTexture out = blankTextureFor(renderer, picture, diagnostics);
+    if (picture.held) uploadRows(out, picture, 0, picture.held->h);
+    return out;
+}
+
+CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
+                               PictureUpload upload) {
+    return uploadDecoded(renderer, decodePicture(file, upload), diagnostics);
 }
 
 CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture) {

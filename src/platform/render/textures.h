@@ -2,6 +2,7 @@
 // Turning pictures into SDL textures, and the idle-frame bookkeeping the
 // renderer's texture caches share.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <SDL.h>
@@ -40,8 +41,36 @@ enum class PictureUpload {
     visibleBox,  // its visible box only
 };
 
-// Loads a picture file (SDL_image) into a blended, linearly filtered texture;
-// a file that does not decode is reported.
+struct FreeSurface {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, FreeSurface>;
+
+// A picture file decoded into the pixels its texture will hold. Decoding
+// touches no renderer, so it may run on any thread; the upload may not.
+struct DecodedPicture {
+    SurfacePtr held;  // RGBA32, the part of the picture the texture holds; null when none
+    int width = 0, height = 0;  // pixels of the whole picture
+    SDL_Rect box{0, 0, 0, 0};   // where `held` lies in the picture
+    bool holdsVisibleOnly = false;
+    bool opaque = false;
+    std::string error;  // why the file could not be read, for the game thread to report
+};
+// Reads a picture file (SDL_image), bleeds colour into its transparent pixels
+// and finds its visible box.
+DecodedPicture decodePicture(const std::string& file, PictureUpload upload);
+// The same from the file's bytes, read earlier; `file` names it in errors.
+DecodedPicture decodePicture(const std::string& file, const std::string& bytes, PictureUpload upload);
+// A picture file's bytes; false when it cannot be read.
+bool readPictureFile(const std::string& file, std::string& bytes);
+// Uploads a decoded picture as a blended, linearly filtered texture; a file
+// that did not decode is reported.
+CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics);
+// The texture of a decoded picture with none of its pixels yet, and its
+// rows [first, first + count) put in, so a large upload can be spread.
+CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics);
+void uploadRows(const CachedTexture& texture, const DecodedPicture& picture, int first, int count);
+// Both at once.
 CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
                                PictureUpload upload);
 // Uploads a surface as a blended, linearly filtered texture.

@@ -319,6 +319,12 @@ double SdlBackend::refreshRate() const { return impl_->refreshRate; }
 void SdlBackend::run(Platform& platform) {
     Impl& s = *impl_;
     LogicClock logic;
+    // What start-up made is uploaded before the first frame, and drawn once
+    // offscreen, so the driver's first-use work is not in the first frame.
+    if (s.scene) {
+        s.scene->finishPreparing();
+        capture(*platform.stage);
+    }
     const double start = s.clock.nowMs();
     double nextFrameMs = 0;
     while (!s.quit) {

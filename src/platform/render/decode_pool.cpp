@@ -1,0 +1,112 @@
+#include "platform/render/decode_pool.h"
+
+#include <algorithm>
+
+#include <SDL_image.h>
+
+namespace tb {
+
+DecodePool::DecodePool(int workers, PictureUpload upload) : upload_(upload) {
+    // SDL_image sets its decoders up on first use, which is not safe from two
+    // threads at once: done here, before any worker runs.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
+}
+
+DecodePool::~DecodePool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
+
+int DecodePool::defaultWorkers() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, 2);
+}
+
+void DecodePool::request(const std::string& file, std::string bytes) {
+    {
+        std::lock_guard lock(mutex_);
+        const auto [it, added] = jobs_.try_emplace(file);
+        if (!added) return;
+        it->second.bytes = std::move(bytes);
+        queue_.push_back(file);
+    }
+    queued_.notify_one();
+}
+
+bool DecodePool::holds(const std::string& file) const {
+    std::lock_guard lock(mutex_);
+    return jobs_.contains(file);
+}
+
+std::vector<std::string> DecodePool::files() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> out;
+    out.reserve(jobs_.size());
+    for (const auto& [file, job] : jobs_) out.push_back(file);
+    return out;
+}
+
+DecodedPicture DecodePool::take(const std::string& file) {
+    std::unique_lock lock(mutex_);
+    auto it = jobs_.find(file);
+    if (it == jobs_.end() || it->second.state == State::queued) {
+        // Not started: decoding it here is sooner than waiting for a worker.
+        if (it == jobs_.end()) {
+            lock.unlock();
+            return decodePicture(file, upload_);
+        }
+        const std::string bytes = std::move(it->second.bytes);
+        jobs_.erase(it);
+        queue_.erase(std::find(queue_.begin(), queue_.end(), file));
+        lock.unlock();
+        return decodePicture(file, bytes, upload_);
+    }
+    finished_.wait(lock, [&] {
+        it = jobs_.find(file);
+        return it->second.state == State::done;
+    });
+    DecodedPicture picture = std::move(it->second.picture);
+    jobs_.erase(it);
+    done_.erase(std::find(done_.begin(), done_.end(), file));
+    return picture;
+}
+
+std::optional<std::pair<std::string, DecodedPicture>> DecodePool::takeFinished() {
+    std::lock_guard lock(mutex_);
+    if (done_.empty()) return std::nullopt;
+    std::string file = std::move(done_.front());
+    done_.pop_front();
+    auto it = jobs_.find(file);
+    DecodedPicture picture = std::move(it->second.picture);
+    jobs_.erase(it);
+    return std::make_pair(std::move(file), std::move(picture));
+}
+
+void DecodePool::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        const std::string file = std::move(queue_.front());
+        queue_.pop_front();
+        Job& started = jobs_[file];
+        started.state = State::decoding;
+        const std::string bytes = std::move(started.bytes);
+        lock.unlock();
+        DecodedPicture picture = decodePicture(file, bytes, upload_);
+        lock.lock();
+        // The job stays while it is decoding: only a finished one is taken.
+        Job& job = jobs_[file];
+        job.picture = std::move(picture);
+        job.state = State::done;
+        done_.push_back(file);
+        finished_.notify_all();
+    }
+}
+
+}  // namespace tb

@@ -1,0 +1,63 @@
+#pragma once
+// Worker threads that decode picture files ahead of their first drawing.
+// Only the thread that owns the pool calls it; the workers touch no renderer
+// and report nothing themselves: errors travel with the decoded picture.
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/render/textures.h"
+
+namespace tb {
+
+class DecodePool {
+public:
+    // `workers` threads (at least one), each decoding with `upload`.
+    DecodePool(int workers, PictureUpload upload);
+    // Stops the workers after the pictures they are decoding and joins them.
+    ~DecodePool();
+    DecodePool(const DecodePool&) = delete;
+    DecodePool& operator=(const DecodePool&) = delete;
+
+    // Queues a file, read already; nothing happens for a file queued already.
+    void request(const std::string& file, std::string bytes);
+    // Whether a file was requested and not yet taken.
+    bool holds(const std::string& file) const;
+    // Every file requested and not yet taken.
+    std::vector<std::string> files() const;
+    // The decoded picture of a requested file, waiting for a worker that is
+    // decoding it; one no worker has started is decoded here, now.
+    DecodedPicture take(const std::string& file);
+    // A picture decoded already, in the order they finished; none when no
+    // worker has finished one.
+    std::optional<std::pair<std::string, DecodedPicture>> takeFinished();
+
+    // A pool size that leaves the machine a core for the game's own thread.
+    static int defaultWorkers();
+
+private:
+    enum class State { queued, decoding, done };
+    struct Job {
+        State state = State::queued;
+        std::string bytes;  // the file's, until decoded
+        DecodedPicture picture;
+    };
+    void work();
+
+    const PictureUpload upload_;
+    mutable std::mutex mutex_;
+    std::condition_variable queued_, finished_;
+    std::unordered_map<std::string, Job> jobs_;
+    std::deque<std::string> queue_;  // files not started, oldest first
+    std::deque<std::string> done_;   // files decoded, oldest first
+    bool stopping_ = false;
+    std::vector<std::thread> workers_;
+};
+
+}  // namespace tb

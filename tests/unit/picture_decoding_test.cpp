@@ -1,0 +1,228 @@
+// Pictures prepared ahead are decoded by worker threads and uploaded later:
+// a drawing still shows every one of them exactly as a drawing that loads
+// them itself, and a file that cannot be read is reported once.
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <SDL_image.h>
+#include <unistd.h>
+#include <gtest/gtest.h>
+
+#include "platform/render/font_library.h"
+#include "platform/render/scene_renderer.h"
+#include "platform/render/textures.h"
+#include "support/picture_difference.h"
+
+namespace tb {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kPictures = 24;
+
+// Picture `i`: 48 x 36 (or larger), a colour ramp of its own inside a
+// transparent frame whose width depends on `i`, half transparent on the
+// ramp's outer ring.
+void writePicture(const fs::path& file, int i, int w = 48, int h = 36) {
+    const int margin = 2 + i % 7;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            const bool inside = x >= margin && x < w - margin && y >= margin && y < h - margin;
+            const bool ring = inside && (x == margin || y == margin || x == w - margin - 1 || y == h - margin - 1);
+            p[0] = static_cast<uint8_t>(x * 5 + i * 9);
+            p[1] = static_cast<uint8_t>(y * 7 + i * 3);
+            p[2] = static_cast<uint8_t>(255 - i * 10);
+            p[3] = !inside ? 0 : ring ? 128 : 255;
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+std::string pictureName(int i) { return "pics/p" + std::to_string(i) + ".png"; }
+
+class PictureDecodingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("tillowby-decoding-" + std::to_string(::getpid()));
+        fs::create_directories(dir_ / "pics");
+        for (int i = 0; i < kPictures; ++i) writePicture(dir_ / pictureName(i), i);
+        writePicture(dir_ / "pics" / "big.png", 3, 600, 400);  // uploaded in several strips
+        std::ofstream(dir_ / "pics" / "broken.png") << "not a picture at all";
+        storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
+        images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
+        fonts_ = std::make_unique<FontLibrary>(registry_, diagnostics_);
+        surface_ = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
+                                                  SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(surface_);
+        renderer_ = SDL_CreateSoftwareRenderer(surface_);
+        ASSERT_TRUE(renderer_);
+        freshRenderer();
+    }
+    void freshRenderer(double uploadBudgetMs = 3) {
+        RenderSettings settings;
+        settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
+        settings.uploadBudgetMs = uploadBudgetMs;
+        scene_ = std::make_unique<SceneRenderer>(renderer_, *images_, *fonts_, diagnostics_, settings);
+        stage_ = newGroup();
+    }
+    void TearDown() override {
+        scene_.reset();
+        if (renderer_) SDL_DestroyRenderer(renderer_);
+        if (surface_) SDL_FreeSurface(surface_);
+        fs::remove_all(dir_);
+    }
+
+    // Every picture in a grid over a large one, each prepared as its object is made.
+    void addAllPictures(bool prepare) {
+        Obj big = newImage("pics/big.png", 300, 200);
+        big->x = 256;
+        big->y = 192;
+        stage_->insert(big);
+        if (prepare) scene_->prepareImage("pics/big.png");
+        for (int i = 0; i < kPictures; ++i) {
+            Obj o = newImage(pictureName(i), 48, 36);
+            o->x = 40 + (i % 8) * 60;
+            o->y = 40 + (i / 8) * 60;
+            o->xScale = o->yScale = 1.2;
+            o->rotation = i * 7;
+            stage_->insert(o);
+            if (prepare) scene_->prepareImage(pictureName(i));
+        }
+    }
+
+    std::shared_ptr<Picture> draw() {
+        scene_->draw(*stage_, layout_);
+        SDL_RenderFlush(renderer_);
+        auto picture = Picture::make(surface_->w, surface_->h);
+        for (int y = 0; y < surface_->h; ++y)
+            std::memcpy(picture->rgba.data() + static_cast<size_t>(y) * surface_->w * 4,
+                        static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch,
+                        static_cast<size_t>(surface_->w) * 4);
+        return picture;
+    }
+
+    // The same stage drawn by a renderer that loads every picture as it draws it.
+    std::shared_ptr<Picture> drawnDirectly() {
+        RenderSettings settings;
+        settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
+        return renderToPicture(*stage_, layout_, *images_, *fonts_, diagnostics_, settings);
+    }
+
+    ScreenLayout layout_ = layoutScreen(1024, 768);
+    fs::path dir_;
+    Diagnostics diagnostics_;
+    std::unique_ptr<Storage> storage_;
+    std::unique_ptr<ImageFiles> images_;
+    FontRegistry registry_;
+    std::unique_ptr<FontLibrary> fonts_;
+    SDL_Surface* surface_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    std::unique_ptr<SceneRenderer> scene_;
+    Obj stage_;
+};
+
+// Drawn in the frame they are prepared in (each waited for), after a few idle
+// frames that put a strip of one in each (the rest waited for), or after
+// enough idle frames to upload them all: the same picture as loading them in
+// the drawing itself.
+TEST_F(PictureDecodingTest, PreparedPicturesAreAllDrawnHoweverSoonTheyAreShown) {
+    struct Case {
+        const char* when;
+        int idleFramesFirst;
+        double uploadBudgetMs;
+        bool bigOneAhead = false;  // prepared and decoded before the idle frames
+    };
+    for (const Case& c : {Case{"drawn at once", 0, 3}, Case{"drawn after idle frames", 30, 3},
+                          Case{"drawn while one is half uploaded", 2, 0, true},
+                          Case{"drawn after every upload", 200, 0}}) {
+        SCOPED_TRACE(c.when);
+        freshRenderer(c.uploadBudgetMs);
+        Obj idle = newGroup();
+        auto idleFrames = [&] {
+            for (int f = 0; f < c.idleFramesFirst; ++f) scene_->draw(*idle, layout_);
+        };
+        if (c.bigOneAhead) {
+            scene_->prepareImage("pics/big.png");
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a worker decodes it meanwhile
+            idleFrames();
+            addAllPictures(true);  // prepared again while it goes up
+        } else {
+            addAllPictures(true);
+            idleFrames();
+        }
+        const auto drawn = draw();
+        const auto direct = drawnDirectly();
+        const testing::PictureDifference d = testing::compare(*direct, *drawn);
+        EXPECT_EQ(d.differing, 0) << d;
+        long lit = 0;
+        for (size_t i = 0; i < drawn->rgba.size(); i += 4) lit += drawn->rgba[i] || drawn->rgba[i + 1];
+        EXPECT_GT(lit, kPictures * 48 * 36 / 2) << "the pictures are drawn at all";
+    }
+}
+
+// Prepared many times and drawn over many frames, a missing file and a file
+// that does not decode are each reported once and draw nothing.
+TEST_F(PictureDecodingTest, UnreadablePicturesAreReportedOnce) {
+    for (const char* name : {"pics/missing.png", "pics/broken.png"}) {
+        Obj o = newImage(name, 48, 36);
+        o->x = o->y = 100;
+        stage_->insert(o);
+    }
+    ::testing::internal::CaptureStderr();
+    for (int f = 0; f < 5; ++f) {
+        scene_->prepareImage("pics/missing.png");
+        scene_->prepareImage("pics/broken.png");
+        draw();
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    auto count = [&](const std::string& what) {
+        int n = 0;
+        for (size_t at = printed.find(what); at != std::string::npos; at = printed.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Missing picture: pics/missing.png"), 1) << printed;
+    EXPECT_EQ(count("Cannot read picture " + (dir_ / "pics" / "broken.png").string()), 1) << printed;
+    const auto drawn = draw();
+    for (size_t i = 0; i < drawn->rgba.size(); i += 4)
+        ASSERT_EQ(drawn->rgba[i] | drawn->rgba[i + 1] | drawn->rgba[i + 2], 0) << "pixel " << i / 4;
+}
+
+// A renderer dropped while its workers still have pictures to decode stops
+// them and frees what they made.
+TEST_F(PictureDecodingTest, ARendererGoesWhileItsPicturesAreDecoding) {
+    addAllPictures(true);
+    scene_.reset();
+    SUCCEED();
+}
+
+// Held to its visible box, a decoded picture is the box cut from the whole
+// decoded picture, one transparent texel around it.
+TEST(DecodePicture, TheVisibleBoxIsCutFromTheWholePicture) {
+    const fs::path file = fs::temp_directory_path() / ("tillowby-box-" + std::to_string(::getpid()) + ".png");
+    writePicture(file, 5);  // a frame of 7 pixels
+    const DecodedPicture whole = decodePicture(file.string(), PictureUpload::whole);
+    const DecodedPicture box = decodePicture(file.string(), PictureUpload::visibleBox);
+    fs::remove(file);
+    ASSERT_TRUE(whole.held && box.held);
+    EXPECT_EQ((std::vector{box.box.x, box.box.y, box.box.w, box.box.h}), (std::vector{6, 6, 36, 24}));
+    EXPECT_EQ(box.width, 48);
+    EXPECT_TRUE(box.holdsVisibleOnly);
+    ASSERT_EQ((std::vector{box.held->w, box.held->h}), (std::vector{36, 24}));
+    for (int y = 0; y < box.box.h; ++y) {
+        const auto* cut = static_cast<const uint8_t*>(box.held->pixels) + y * box.held->pitch;
+        const auto* full = static_cast<const uint8_t*>(whole.held->pixels) + (y + box.box.y) * whole.held->pitch +
+                           box.box.x * 4;
+        ASSERT_EQ(std::memcmp(cut, full, static_cast<size_t>(box.box.w) * 4), 0) << "row " << y;
+    }
+}
+
+}  // namespace
+}  // namespace tb
