@@ -9,6 +9,10 @@
 
 #include <SDL.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
@@ -49,6 +53,13 @@ void reportMissingPack(const std::string& dir, bool headless) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __GLIBC__
+    // Decoded pictures are large and short-lived. glibc raises its mmap
+    // threshold after the first large block is freed, so later pictures would
+    // be kept in the heap (and in each decoding thread's arena) after their
+    // upload; a fixed threshold gives them back to the system at once.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     std::string error;
     auto options = tb::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
