@@ -19,6 +19,7 @@
 #include "platform/render/scene_renderer.h"
 #include "play/play_scene.h"
 #include "support/game_harness.h"
+#include "support/gl_drawing.h"
 
 namespace tb::testing {
 namespace {
@@ -70,6 +71,11 @@ class CachedDrawingTest : public ::testing::TestWithParam<Drawing> {
 protected:
     void SetUp() override {
         if (GetParam() == Drawing::openGl) {
+#ifdef TILLOWBY_LEAK_CHECKED
+            // The system's D-Bus and OpenGL libraries keep allocations to the
+            // end of the process, which the leak checker would report.
+            GTEST_SKIP() << "OpenGL is left out of leak-checked builds";
+#endif
             // Over SDL_VIDEODRIVER too: the test command sets it to "dummy".
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no offscreen video: " << SDL_GetError();

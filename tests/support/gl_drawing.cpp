@@ -3,14 +3,6 @@
 #include <cstdlib>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define TILLOWBY_LEAK_CHECKED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TILLOWBY_LEAK_CHECKED 1
-#endif
-#endif
-
 namespace tb::testing {
 
 GlDrawing::GlDrawing() {

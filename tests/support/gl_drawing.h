@@ -12,6 +12,16 @@
 #include "platform/render/scene_renderer.h"
 #include "support/promo_servers.h"
 
+// Defined in builds with AddressSanitizer, whose leak checker would blame
+// the tests for what the system's D-Bus and OpenGL libraries keep.
+#if defined(__SANITIZE_ADDRESS__)
+#define TILLOWBY_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TILLOWBY_LEAK_CHECKED 1
+#endif
+#endif
+
 namespace tb::testing {
 
 class GlDrawing {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 namespace tb {
@@ -10,7 +11,13 @@ DecodePool::DecodePool(int workers, PictureUpload upload) : upload_(upload) {
     // SDL_image sets its decoders up on first use, which is not safe from two
     // threads at once: done here, before any worker runs.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    for (int i = 0; i < std::max(1, workers); ++i) workers_.emplace_back([this] { work(); });
+    for (int i = 0; i < std::max(1, workers); ++i)
+        workers_.emplace_back([this] {
+            work();
+            // SDL keeps a thread's error text in storage of that thread, which
+            // only its own threads free at their end.
+            SDL_TLSCleanup();
+        });
 }
 
 DecodePool::~DecodePool() {
