@@ -13,6 +13,7 @@
 
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
+#include "support/picture_folder.h"
 
 namespace tb {
 namespace {
@@ -48,21 +49,15 @@ struct SurfaceRenderer {
 class LayerCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tillowby-layer-cache-" + std::to_string(::getpid()));
-        fs::create_directories(dir_ / "pics");
-        writeGreenPng(dir_ / "pics" / "opaque.png", false);
-        writeGreenPng(dir_ / "pics" / "seeThrough.png", true);
-        storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
-        images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
-        fonts_ = std::make_unique<FontLibrary>(registry_, diagnostics_);
+        writeGreenPng(pictures_.dir / "pics" / "opaque.png", false);
+        writeGreenPng(pictures_.dir / "pics" / "seeThrough.png", true);
         RenderSettings settings;
         settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
-        cached_ = std::make_unique<SceneRenderer>(cachedScreen_.renderer, *images_, *fonts_, diagnostics_, settings);
-        whole_ = std::make_unique<SceneRenderer>(wholeScreen_.renderer, *images_, *fonts_, diagnostics_,
+        cached_ = std::make_unique<SceneRenderer>(cachedScreen_.renderer, pictures_.images, pictures_.fonts, pictures_.diagnostics, settings);
+        whole_ = std::make_unique<SceneRenderer>(wholeScreen_.renderer, pictures_.images, pictures_.fonts, pictures_.diagnostics,
                                                  RenderSettings{.cacheLowerLayers = false});
         stage_ = newGroup();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
     Obj add(Obj o, double x, double y) {
         o->x = x;
@@ -93,12 +88,7 @@ protected:
     const LayerCacheStats& stats() const { return cached_->cacheStats(); }
 
     ScreenLayout layout_ = layoutScreen(kWidth, kHeight);
-    fs::path dir_;
-    Diagnostics diagnostics_;
-    std::unique_ptr<Storage> storage_;
-    std::unique_ptr<ImageFiles> images_;
-    FontRegistry registry_;
-    std::unique_ptr<FontLibrary> fonts_;
+    testing::PictureFolder pictures_{"tillowby-layer-cache", layout_.imageSuffix};
     SurfaceRenderer cachedScreen_, wholeScreen_;
     std::unique_ptr<SceneRenderer> cached_, whole_;
     Obj stage_;

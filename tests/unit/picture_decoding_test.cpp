@@ -16,6 +16,7 @@
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/textures.h"
+#include "support/picture_folder.h"
 #include "support/picture_difference.h"
 
 namespace tb {
@@ -51,14 +52,9 @@ std::string pictureName(int i) { return "pics/p" + std::to_string(i) + ".png"; }
 class PictureDecodingTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tillowby-decoding-" + std::to_string(::getpid()));
-        fs::create_directories(dir_ / "pics");
-        for (int i = 0; i < kPictures; ++i) writePicture(dir_ / pictureName(i), i);
-        writePicture(dir_ / "pics" / "big.png", 3, 600, 400);  // uploaded in several strips
-        std::ofstream(dir_ / "pics" / "broken.png") << "not a picture at all";
-        storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
-        images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
-        fonts_ = std::make_unique<FontLibrary>(registry_, diagnostics_);
+        for (int i = 0; i < kPictures; ++i) writePicture(pictures_.dir / pictureName(i), i);
+        writePicture(pictures_.dir / "pics" / "big.png", 3, 600, 400);  // uploaded in several strips
+        std::ofstream(pictures_.dir / "pics" / "broken.png") << "not a picture at all";
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
                                                   SDL_PIXELFORMAT_RGBA32);
         ASSERT_TRUE(surface_);
@@ -70,14 +66,13 @@ protected:
         RenderSettings settings;
         settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
         settings.uploadBudgetMs = uploadBudgetMs;
-        scene_ = std::make_unique<SceneRenderer>(renderer_, *images_, *fonts_, diagnostics_, settings);
+        scene_ = std::make_unique<SceneRenderer>(renderer_, pictures_.images, pictures_.fonts, pictures_.diagnostics, settings);
         stage_ = newGroup();
     }
     void TearDown() override {
         scene_.reset();
         if (renderer_) SDL_DestroyRenderer(renderer_);
         if (surface_) SDL_FreeSurface(surface_);
-        fs::remove_all(dir_);
     }
 
     // Every picture in a grid over a large one, each prepared as its object is made.
@@ -113,16 +108,11 @@ protected:
     std::shared_ptr<Picture> drawnDirectly() {
         RenderSettings settings;
         settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
-        return renderToPicture(*stage_, layout_, *images_, *fonts_, diagnostics_, settings);
+        return renderToPicture(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, settings);
     }
 
     ScreenLayout layout_ = layoutScreen(1024, 768);
-    fs::path dir_;
-    Diagnostics diagnostics_;
-    std::unique_ptr<Storage> storage_;
-    std::unique_ptr<ImageFiles> images_;
-    FontRegistry registry_;
-    std::unique_ptr<FontLibrary> fonts_;
+    testing::PictureFolder pictures_{"tillowby-decoding", layout_.imageSuffix};
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     std::unique_ptr<SceneRenderer> scene_;
@@ -189,7 +179,7 @@ TEST_F(PictureDecodingTest, UnreadablePicturesAreReportedOnce) {
         return n;
     };
     EXPECT_EQ(count("Missing picture: pics/missing.png"), 1) << printed;
-    EXPECT_EQ(count("Cannot read picture " + (dir_ / "pics" / "broken.png").string()), 1) << printed;
+    EXPECT_EQ(count("Cannot read picture " + (pictures_.dir / "pics" / "broken.png").string()), 1) << printed;
     const auto drawn = draw();
     for (size_t i = 0; i < drawn->rgba.size(); i += 4)
         ASSERT_EQ(drawn->rgba[i] | drawn->rgba[i + 1] | drawn->rgba[i + 2], 0) << "pixel " << i / 4;

@@ -19,6 +19,7 @@
 #include "platform/render/textures.h"
 #include "support/gl_drawing.h"
 #include "support/picture_difference.h"
+#include "support/picture_folder.h"
 
 namespace tb {
 namespace {
@@ -112,29 +113,23 @@ void writePatternPng(const fs::path& file, bool opaque, bool empty = false) {
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("tillowby-render-" + std::to_string(::getpid()));
-        fs::create_directories(dir_ / "pics");
-        writeTwoColourPng(dir_ / "pics" / "twoColour.png");
-        writeHalfMaskPng(dir_ / "pics" / "halfByBrightness.png", false);
-        writeHalfMaskPng(dir_ / "pics" / "halfByOpacity.png", true);
-        writePatternPng(dir_ / "pics" / "framed.png", false);
-        writePatternPng(dir_ / "pics" / "opaque.png", true);
-        writePatternPng(dir_ / "pics" / "empty.png", false, true);
-        writeRectangleMaskPng(dir_ / "pics" / "rectangle.png");
-        storage_ = std::make_unique<Storage>(dir_.string(), dir_.string());
-        images_ = std::make_unique<ImageFiles>(*storage_, diagnostics_, layout_.imageSuffix);
-        registry_.add("Test", shippedFont());
-        fonts_ = std::make_unique<FontLibrary>(registry_, diagnostics_);
-        installTextMeasurer(*fonts_);
+        writeTwoColourPng(pictures_.dir / "pics" / "twoColour.png");
+        writeHalfMaskPng(pictures_.dir / "pics" / "halfByBrightness.png", false);
+        writeHalfMaskPng(pictures_.dir / "pics" / "halfByOpacity.png", true);
+        writePatternPng(pictures_.dir / "pics" / "framed.png", false);
+        writePatternPng(pictures_.dir / "pics" / "opaque.png", true);
+        writePatternPng(pictures_.dir / "pics" / "empty.png", false, true);
+        writeRectangleMaskPng(pictures_.dir / "pics" / "rectangle.png");
+        pictures_.registry.add("Test", shippedFont());
+        installTextMeasurer(pictures_.fonts);
         stage_ = newGroup();
     }
     void TearDown() override {
         setTextMeasurer(nullptr);
-        fs::remove_all(dir_);
     }
 
     void render(const RenderSettings& settings = {}) {
-        picture_ = renderToPicture(*stage_, layout_, *images_, *fonts_, diagnostics_, settings);
+        picture_ = renderToPicture(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, settings);
     }
 
     // The pixel under a content point.
@@ -154,12 +149,7 @@ protected:
 
     // Twice the content size, so content units and pixels differ.
     ScreenLayout layout_ = layoutScreen(1024, 768);
-    fs::path dir_;
-    Diagnostics diagnostics_;
-    std::unique_ptr<Storage> storage_;
-    std::unique_ptr<ImageFiles> images_;
-    FontRegistry registry_;
-    std::unique_ptr<FontLibrary> fonts_;
+    testing::PictureFolder pictures_{"tillowby-render", layout_.imageSuffix};
     Obj stage_;
     std::shared_ptr<Picture> picture_;
 };
@@ -299,7 +289,7 @@ TEST_F(RenderTest, MaskPicturesShowTheirCoverageAndTurnAndMoveWithTheObject) {
         square->xScale = c.objectXScale;
         square->alpha = c.alpha;
         square->mask = Mask{c.picture, 40, 40, c.maskX, 0, 1, 1, c.maskRotation};
-        if (onGl) picture_ = gl.draw(*stage_, layout_, *images_, *fonts_, diagnostics_, {});
+        if (onGl) picture_ = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {});
         else render();
         ASSERT_TRUE(picture_);
         const double a = c.objectRotation * M_PI / 180;
@@ -400,8 +390,8 @@ TEST_F(RenderTest, DrawingLessLeavesEveryPixelAsThePlainDrawing) {
         std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
         return;
     }
-    const auto glPlain = gl.draw(*stage_, layout_, *images_, *fonts_, diagnostics_, RenderSettings::plain());
-    const auto glSaving = gl.draw(*stage_, layout_, *images_, *fonts_, diagnostics_, {});
+    const auto glPlain = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, RenderSettings::plain());
+    const auto glSaving = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {});
     ASSERT_TRUE(glPlain && glSaving);
     const testing::PictureDifference d = testing::compare(*glPlain, *glSaving);
     EXPECT_LE(d.largest, 1) << d;
@@ -511,20 +501,20 @@ TEST_F(RenderTest, TurnedPicturesAsTrianglesMatchTheTurnedCopyButOnTheirEdges) {
 TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
     ASSERT_TRUE(fs::exists(shippedFont())) << "the content pack's text font: " << shippedFont();
     TextStyle style{"Test", 30, {1, 1, 1, 1}, 0, TextAlign::center};
-    const Vec2 one = fonts_->measure(style, "Pigs love mud");
-    const Vec2 two = fonts_->measure(style, "Pigs love\nmud");
+    const Vec2 one = pictures_.fonts.measure(style, "Pigs love mud");
+    const Vec2 two = pictures_.fonts.measure(style, "Pigs love\nmud");
     EXPECT_GT(one.x, 100);
     EXPECT_LT(two.x, one.x);
     EXPECT_NEAR(two.y / one.y, 2, 0.3);
     TextStyle wrapped = style;
     wrapped.wrapWidth = 120;
-    const Vec2 w = fonts_->measure(wrapped, "Pigs love to cool off in the mud.");
+    const Vec2 w = pictures_.fonts.measure(wrapped, "Pigs love to cool off in the mud.");
     EXPECT_EQ(w.x, 120);
     EXPECT_GE(w.y, 2.5 * one.y);
-    EXPECT_NEAR(fonts_->measure(wrapped, "").y, one.y, 0.3 * one.y);
+    EXPECT_NEAR(pictures_.fonts.measure(wrapped, "").y, one.y, 0.3 * one.y);
 
     Obj text = add(newText("HELLO", style), 256, 192);
-    EXPECT_DOUBLE_EQ(text->width(), fonts_->measure(style, "HELLO").x);
+    EXPECT_DOUBLE_EQ(text->width(), pictures_.fonts.measure(style, "HELLO").x);
     render();
     const Bounds box = text->contentBounds();
     int lit = 0;
@@ -545,7 +535,7 @@ TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
     ASSERT_NE(renderer, nullptr);
     RenderSettings settings;
     settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
-    SceneRenderer scene(renderer, *images_, *fonts_, diagnostics_, settings);
+    SceneRenderer scene(renderer, pictures_.images, pictures_.fonts, pictures_.diagnostics, settings);
     setImageObserver([&](const std::string& path) { scene.prepareImage(path); });
     setImageReleaseObserver([&](const std::string& path) { scene.releaseImage(path); });
     auto drawnAt = [&](double x, double y) {
@@ -555,8 +545,8 @@ TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
         const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + py * surface->pitch + px * 4;
         return Rgba{p[0], p[1], p[2], p[3]};
     };
-    const fs::path file = dir_ / "pics" / "twoColour.png";
-    const std::string original = dir_ / "pics" / "original.png";
+    const fs::path file = pictures_.dir / "pics" / "twoColour.png";
+    const std::string original = pictures_.dir / "pics" / "original.png";
     fs::copy_file(file, original);
 
     enum class End { destroyed, dropped, destroyedAndMadeAgain, oneOfTwoDestroyed };
@@ -608,7 +598,7 @@ TEST_F(RenderTest, SavedPngHoldsThePicture) {
     add(newRect(512, 384, {0, 1, 0, 1}), 256, 192);
     add(newRect(100, 100, {1, 0, 0, 0.5}), 50, 50);
     render();
-    const fs::path file = dir_ / "shot.png";
+    const fs::path file = pictures_.dir / "shot.png";
     ASSERT_TRUE(savePng(*picture_, file.string()));
     SDL_Surface* loaded = IMG_Load(file.c_str());
     ASSERT_NE(loaded, nullptr);
