@@ -85,6 +85,7 @@ double percentile(std::vector<double> v, double p) {
 struct Summary {
     double rest = -1, drag = -1, software = -1;  // the game's renderer over the reference
     double softwareTriangles = -1;  // with the option of turned pictures as triangles
+    double softwareSdlCopies = -1;  // with particles through SDL's turned copy, not composited
     double slowestFrameMs = -1, peakMb = -1;
     int slowestFrame = 0;
 };
@@ -332,7 +333,9 @@ int drawComparison(const Options& o, Summary& summary) {
         byPasses.rectangleMasksAsClips = false;
         tb::SceneRenderer gameGlPasses(w.glRenderer, platform.images, fonts, platform.diagnostics, byPasses);
         tb::SceneRenderer gameSoftTriangles(w.softRenderer, platform.images, fonts, platform.diagnostics,
-                                            {.turnWithTriangles = true});
+                                            {.turnWithTriangles = true, .compositeChangingPictures = false});
+        tb::SceneRenderer gameSoftSdlCopies(w.softRenderer, platform.images, fonts, platform.diagnostics,
+                                            {.compositeChangingPictures = false});
         tb::bench::SdlQuads sdlGl(w.glRenderer), sdlSoft(w.softRenderer);
 
         std::printf("windows %dx%d, vsync off; SDL renderer \"%s\" on %s, SFML on %s; multisampling: SDL window %d "
@@ -460,10 +463,21 @@ int drawComparison(const Options& o, Summary& summary) {
                  savePicture(w.softRenderer, file);
              },
              {}},
+            {"game, SDL turned copies", pumpWindows,
+             [&] {
+                 gameSoftSdlCopies.draw(scene.stage(), layout);
+                 SDL_RenderPresent(w.softRenderer);
+             },
+             [&](const std::string& file) {
+                 gameSoftSdlCopies.draw(scene.stage(), layout);
+                 savePicture(w.softRenderer, file);
+             },
+             {}},
         };
         summary.software = runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
                 layout, o, "plain SDL2");
         summary.softwareTriangles = percentile(software[2].ms, 0.5) / percentile(software[1].ms, 0.5);
+        summary.softwareSdlCopies = percentile(software[3].ms, 0.5) / percentile(software[1].ms, 0.5);
         w.activateGl();  // the game's textures are freed on the context they were made on
     }
     w.close();
@@ -526,7 +540,8 @@ void printSummary(const Summary& s) {
     line("game / SFML, heavy scene at rest", s.rest, "%.2f", "at most 0.5");
     line("game / SFML, a sticker dragged", s.drag, "%.2f", "at most 1.0");
     line("game / plain SDL, software renderer", s.software, "%.2f", "at most 0.5");
-    line("  the same, turned pictures as triangles", s.softwareTriangles, "%.2f", "an option, off by default");
+    line("  the same, particles by SDL's turned copy", s.softwareSdlCopies, "%.2f", "not composited");
+    line("  the same, turned pictures as triangles", s.softwareTriangles, "%.2f", "not composited either");
     if (s.slowestFrameMs >= 0)
         std::printf("  %-40s %.1f ms, frame %d  (at most 20 ms)\n", "slowest frame, launch into a scene",
                     s.slowestFrameMs, s.slowestFrame);

@@ -42,6 +42,7 @@ void Particles::newEmitter(const Obj& layer, const std::string& type, const std:
         Particle p;
         p.picture = newImage(picture, width, height);
         p.picture->name = "particle";
+        p.picture->changesEveryFrame = true;
         p.picture->x = x;
         p.picture->y = y;
         p.picture->rotation = random.unit() * 360;

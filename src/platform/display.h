@@ -82,6 +82,10 @@ public:
     Color tint{1, 1, 1, 1};               // multiplies the picture's colours
     bool isVisible = true;
     bool isHitTestable = false;           // takes touches even while hidden or transparent
+    // Changes every frame (a particle): the renderer may draw it the fastest
+    // way it has, even if its pixels then differ a little from the exact
+    // drawing, as no two frames show it alike.
+    bool changesEveryFrame = false;
 
     // Size in content units (images, rectangles, snapshots; texts measure themselves).
     double width() const;

@@ -14,7 +14,10 @@ SoftwareCanvas::SoftwareCanvas(int pixelWidth, int pixelHeight, ImageFiles& imag
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface_) return;
     renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (renderer_) scene_ = std::make_unique<SceneRenderer>(renderer_, images, fonts, diagnostics, settings);
+    if (!renderer_) return;
+    RenderSettings drawing = settings;
+    drawing.surface = surface_;
+    scene_ = std::make_unique<SceneRenderer>(renderer_, images, fonts, diagnostics, drawing);
 }
 
 SoftwareCanvas::~SoftwareCanvas() {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/render/decode_pool.h"
+#include "platform/render/surface_compositor.h"
 #include "platform/render/textures.h"
 
 namespace tb {
@@ -177,6 +178,8 @@ struct SceneRenderer::Impl {
     DrawList* current = &lists[0];
     DrawList* previous = &lists[1];
     LayerCache layers;
+    // Draws pictures that change every frame onto a software renderer's surface.
+    SurfaceCompositor compositor;
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
         : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)), layers(r) {}
@@ -227,6 +230,12 @@ struct SceneRenderer::Impl {
     MaskTargets* targetsFor(int width, int height);
     void drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawText(const DisplayObject& o, const Affine& toPixels, double alpha);
+    // The surface a software renderer draws on now, if pictures can be
+    // composited onto it directly: not while drawing into a target texture.
+    SDL_Surface* directSurface() const;
+    // Draws a picture with the compositor; false when it cannot.
+    bool composite(const std::string& packPath, const Affine& toPixels, const Bounds& r, SDL_Color color,
+                   const CachedTexture& texture);
     // `r` is the local rectangle of the texture's whole source.
     void drawQuad(const Affine& toPixels, const Bounds& r, SDL_Color color, const CachedTexture* texture);
     void drawRoundedRect(const Affine& toPixels, const Bounds& r, double radius, SDL_Color color);
@@ -307,6 +316,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
         evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFreeingImages);
         evictIdle(s.textTextures, s.frame, kIdleFramesBeforeFreeingTexts);
         evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFreeingSnapshots);
+        s.compositor.freeIdle(s.frame, kIdleFramesBeforeFreeingImages);
     }
 }
 
@@ -336,6 +346,7 @@ void SceneRenderer::Impl::freeReleasedImages() {
         if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
         if (it->second.texture) SDL_DestroyTexture(it->second.texture);
         imageTextures.erase(it);
+        compositor.forget(file);
     }
     released.clear();
 }
@@ -355,6 +366,7 @@ void SceneRenderer::freeTexturesIdleFor(uint64_t draws) {
     evictIdle(s.imageTextures, s.frame, draws);
     evictIdle(s.textTextures, s.frame, draws);
     evictIdle(s.pictureTextures, s.frame, draws);
+    s.compositor.freeIdle(s.frame, draws);
 }
 
 Uint32 SceneRenderer::Impl::screenFormat() const {
@@ -453,8 +465,11 @@ void SceneRenderer::Impl::drawBody(const DisplayObject& o, const Affine& m, doub
             drawGroup(o, m, alpha, clip);
             break;
         case ObjectType::image:
-            if (const CachedTexture* t = imageTexture(o.imagePath))
-                drawQuad(m, o.localRect(), tone(shade({}, o.tint, alpha)), t);
+            if (const CachedTexture* t = imageTexture(o.imagePath)) {
+                const SDL_Color color = tone(shade({}, o.tint, alpha));
+                if (!o.changesEveryFrame || !composite(o.imagePath, m, o.localRect(), color, *t))
+                    drawQuad(m, o.localRect(), color, t);
+            }
             break;
         case ObjectType::rect:
             drawQuad(m, o.localRect(), tone(shade(o.fill, o.tint, alpha)), nullptr);
@@ -714,6 +729,34 @@ bool keepsRightAngles(const Affine& m) {
     const double dot = m.a * m.c + m.b * m.d;
     const double lengths = std::hypot(m.a, m.b) * std::hypot(m.c, m.d);
     return lengths > 0 && std::abs(dot) <= 1e-9 * lengths;
+}
+
+SDL_Surface* SceneRenderer::Impl::directSurface() const {
+    if (!software || !settings.compositeChangingPictures || SDL_GetRenderTarget(renderer)) return nullptr;
+    // The compositor draws in the surface's own pixels: no viewport offset, no scaling.
+    SDL_Rect viewport;
+    float scaleX = 1, scaleY = 1;
+    SDL_RenderGetViewport(renderer, &viewport);
+    SDL_RenderGetScale(renderer, &scaleX, &scaleY);
+    if (viewport.x != 0 || viewport.y != 0 || scaleX != 1 || scaleY != 1) return nullptr;
+    if (settings.surface) return settings.surface;
+    SDL_Window* window = SDL_RenderGetWindow(renderer);
+    return window ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+bool SceneRenderer::Impl::composite(const std::string& packPath, const Affine& m, const Bounds& r, SDL_Color color,
+                                    const CachedTexture& texture) {
+    if (texture.holdsVisibleOnly || texture.width <= 0 || texture.height <= 0) return false;
+    SDL_Surface* surface = directSurface();
+    if (!surface || !SurfaceCompositor::supports(surface->format->format)) return false;
+    if (color.a == 0) return true;
+    SDL_Rect clip{0, 0, surface->w, surface->h};
+    if (SDL_RenderIsClipEnabled(renderer)) SDL_RenderGetClipRect(renderer, &clip);
+    // What SDL has queued lies under the picture.
+    SDL_RenderFlush(renderer);
+    const Affine texelToPixels = m * Affine::translate(r.xMin, r.yMin) *
+                                 Affine::scale(r.width() / texture.width, r.height() / texture.height);
+    return compositor.draw(surface, clip, images.fileFor(packPath), texelToPixels, color, frame);
 }
 
 void SceneRenderer::Impl::drawQuad(const Affine& m, const Bounds& whole, SDL_Color color,

@@ -45,6 +45,17 @@ struct RenderSettings {
     // nearest texel where the turned copy blends four, so the edges and fine
     // lines of a turned picture come out a little different: off by default.
     bool turnWithTriangles = false;
+    // On SDL's software renderer, pictures marked as changing every frame
+    // (DisplayObject::changesEveryFrame: particles) are scaled, turned and
+    // blended in one bilinear pass straight onto the pixels of the surface it
+    // draws on, rather than through SDL's turned copy and its two scratch
+    // surfaces: much faster, and a little different at their edges. Only
+    // where that surface is reachable: a window's, or `surface`; drawing
+    // into a target texture uses SDL's copy.
+    bool compositeChangingPictures = true;
+    // The surface a software renderer made with SDL_CreateSoftwareRenderer
+    // draws on; a window's is asked of SDL.
+    SDL_Surface* surface = nullptr;
     // The pixel format of the surface a software renderer made with
     // SDL_CreateSoftwareRenderer draws on; SDL cannot tell it, and without it
     // nothing is cached there. A window's format is asked of SDL.
@@ -57,7 +68,7 @@ struct RenderSettings {
     static RenderSettings plain() {
         RenderSettings s;
         s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = false;
-        s.rectangleMasksAsClips = false;
+        s.rectangleMasksAsClips = s.compositeChangingPictures = false;
         return s;
     }
 };

@@ -1,0 +1,174 @@
+#include "platform/render/surface_compositor.h"
+
+#include <cmath>
+#include <vector>
+
+#include <pixman.h>
+
+#include "platform/render/textures.h"
+
+namespace tb {
+
+namespace {
+
+// The pixman format of a surface's pixels; 0 where there is none. Both are
+// packed 32-bit words, so the names agree on either byte order.
+pixman_format_code_t pixmanFormat(Uint32 format) {
+    switch (format) {
+        case SDL_PIXELFORMAT_ARGB8888: return PIXMAN_a8r8g8b8;
+        case SDL_PIXELFORMAT_XRGB8888: return PIXMAN_x8r8g8b8;
+        case SDL_PIXELFORMAT_ABGR8888: return PIXMAN_a8b8g8r8;
+        case SDL_PIXELFORMAT_XBGR8888: return PIXMAN_x8b8g8r8;
+        default: return static_cast<pixman_format_code_t>(0);
+    }
+}
+
+// Sources are kept in the surface's channel order, which pixman's fastest
+// paths need.
+bool redFirst(Uint32 targetFormat) {
+    return targetFormat == SDL_PIXELFORMAT_ARGB8888 || targetFormat == SDL_PIXELFORMAT_XRGB8888;
+}
+
+// c * t * a / 255², rounded.
+uint32_t premultiply(uint32_t c, uint32_t t, uint32_t a) { return (c * t * a + 65025 / 2) / 65025; }
+
+}  // namespace
+
+struct SurfaceCompositor::Source {
+    std::vector<uint32_t> pixels;
+    pixman_image_t* image = nullptr;
+    int width = 0, height = 0;
+    uint64_t lastUsedFrame = 0;
+    ~Source() {
+        if (image) pixman_image_unref(image);
+    }
+};
+
+SurfaceCompositor::SurfaceCompositor() = default;
+
+SurfaceCompositor::~SurfaceCompositor() {
+    sources_.clear();
+    if (target_) pixman_image_unref(target_);
+    for (pixman_image_t* m : opacity_)
+        if (m) pixman_image_unref(m);
+}
+
+bool SurfaceCompositor::supports(Uint32 format) { return pixmanFormat(format) != 0; }
+
+SurfaceCompositor::Source* SurfaceCompositor::source(const std::string& file, Uint32 targetFormat, SDL_Color tint,
+                                                     uint64_t frame) {
+    const bool rgb = redFirst(targetFormat);
+    std::string key = file;
+    key += '\0';
+    key += rgb ? 'r' : 'b';
+    key.append({static_cast<char>(tint.r), static_cast<char>(tint.g), static_cast<char>(tint.b)});
+    auto it = sources_.find(key);
+    if (it == sources_.end()) {
+        // The file's pixels as its texture got them; a failure was reported when the texture was made.
+        const DecodedPicture decoded = decodePicture(file, PictureUpload::whole);
+        auto made = std::make_unique<Source>();
+        if (const SDL_Surface* s = decoded.held.get()) {
+            made->width = s->w;
+            made->height = s->h;
+            made->pixels.resize(static_cast<size_t>(s->w) * s->h);
+            for (int y = 0; y < s->h; ++y) {
+                const uint8_t* in = static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
+                uint32_t* out = made->pixels.data() + static_cast<size_t>(y) * s->w;
+                for (int x = 0; x < s->w; ++x, in += 4) {
+                    const uint32_t a = in[3];
+                    const uint32_t r = premultiply(in[0], tint.r, a), g = premultiply(in[1], tint.g, a),
+                                   b = premultiply(in[2], tint.b, a);
+                    out[x] = a << 24 | (rgb ? r << 16 | g << 8 | b : b << 16 | g << 8 | r);
+                }
+            }
+            made->image = pixman_image_create_bits(rgb ? PIXMAN_a8r8g8b8 : PIXMAN_a8b8g8r8, s->w, s->h,
+                                                   made->pixels.data(), s->w * 4);
+            if (made->image) {
+                pixman_image_set_filter(made->image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
+                pixman_image_set_repeat(made->image, PIXMAN_REPEAT_NONE);
+            }
+        }
+        it = sources_.emplace(std::move(key), std::move(made)).first;
+    }
+    it->second->lastUsedFrame = frame;
+    return it->second->image ? it->second.get() : nullptr;
+}
+
+pixman_image_t* SurfaceCompositor::destination(SDL_Surface* target) {
+    if (target_ && targetPixels_ == target->pixels && targetWidth_ == target->w && targetHeight_ == target->h &&
+        targetPitch_ == target->pitch && targetFormat_ == target->format->format)
+        return target_;
+    if (target_) pixman_image_unref(target_);
+    target_ = pixman_image_create_bits(pixmanFormat(target->format->format), target->w, target->h,
+                                       static_cast<uint32_t*>(target->pixels), target->pitch);
+    targetPixels_ = target->pixels;
+    targetWidth_ = target->w;
+    targetHeight_ = target->h;
+    targetPitch_ = target->pitch;
+    targetFormat_ = target->format->format;
+    return target_;
+}
+
+bool SurfaceCompositor::draw(SDL_Surface* target, const SDL_Rect& clip, const std::string& file,
+                             const Affine& m, SDL_Color color, uint64_t frame) {
+    if (!target || !supports(target->format->format)) return false;
+    if (color.a == 0) return true;
+    Source* s = source(file, target->format->format, {color.r, color.g, color.b, 255}, frame);
+    if (!s) return false;
+    if (m.determinant() == 0) return true;  // no area
+
+    // Every pixel the picture's bilinear footprint reaches, inside the clip.
+    const Bounds b = transformedBounds(m, 0, 0, s->width, s->height);
+    SDL_Rect box{static_cast<int>(std::floor(b.xMin)), static_cast<int>(std::floor(b.yMin)), 0, 0};
+    box.w = static_cast<int>(std::ceil(b.xMax)) - box.x;
+    box.h = static_cast<int>(std::ceil(b.yMax)) - box.y;
+    SDL_Rect area{0, 0, target->w, target->h};
+    if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&box, &area, &box)) return true;
+
+    // pixman maps the surface's pixels back into the picture.
+    pixman_f_transform_t forward{{{m.a, m.c, m.tx}, {m.b, m.d, m.ty}, {0, 0, 1}}}, back;
+    pixman_transform_t fixedBack;
+    if (!pixman_f_transform_invert(&back, &forward) || !pixman_transform_from_pixman_f_transform(&fixedBack, &back))
+        return false;
+    pixman_image_set_transform(s->image, &fixedBack);
+
+    pixman_image_t* mask = nullptr;
+    if (color.a < 255) {
+        pixman_image_t*& solid = opacity_[color.a];
+        if (!solid) {
+            const pixman_color_t opacity{0, 0, 0, static_cast<uint16_t>(color.a * 257)};
+            solid = pixman_image_create_solid_fill(&opacity);
+            if (!solid) return false;
+        }
+        mask = solid;
+    }
+
+    const bool lock = SDL_MUSTLOCK(target);
+    if (lock && SDL_LockSurface(target) != 0) return false;
+    bool drawn = false;
+    if (pixman_image_t* dst = destination(target)) {
+        pixman_image_composite32(PIXMAN_OP_OVER, s->image, mask, dst, box.x, box.y, 0, 0, box.x, box.y, box.w,
+                                 box.h);
+        drawn = true;
+    }
+    if (lock) SDL_UnlockSurface(target);
+    return drawn;
+}
+
+void SurfaceCompositor::freeIdle(uint64_t frame, uint64_t maxIdleFrames) {
+    for (auto it = sources_.begin(); it != sources_.end();) {
+        if (frame - it->second->lastUsedFrame > maxIdleFrames) it = sources_.erase(it);
+        else ++it;
+    }
+}
+
+void SurfaceCompositor::forget(const std::string& file) {
+    for (auto it = sources_.begin(); it != sources_.end();) {
+        if (it->first.compare(0, file.size(), file) == 0 && it->first.size() > file.size() &&
+            it->first[file.size()] == '\0')
+            it = sources_.erase(it);
+        else ++it;
+    }
+}
+
+}  // namespace tb
