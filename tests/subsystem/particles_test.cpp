@@ -58,6 +58,7 @@ TEST_F(ParticlesTest, EachCountingTypeLivesItsFramesAndFades) {
         SCOPED_TRACE(c.type);
         emit(c.type, 200, 200, -1, 1, -1, 1, 1000);
         Obj picture = only().picture;
+        EXPECT_TRUE(picture->changesEveryFrame) << "drawn the renderer's fastest way";
         EXPECT_EQ(framesToEnd(), c.frames);
         if (c.endAlpha > 0) {
             EXPECT_NEAR(picture->alpha, c.endAlpha, 0.001);

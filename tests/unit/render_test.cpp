@@ -110,6 +110,24 @@ void writePatternPng(const fs::path& file, bool opaque, bool empty = false) {
     SDL_FreeSurface(s);
 }
 
+// A 32 x 32 spark as particles are: a soft disc, opaque in the middle and
+// fading out to nothing at its rim, warm in colour and brighter on one side.
+void writeSparkPng(const fs::path& file) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            const double r = std::hypot(x + 0.5 - 16, y + 0.5 - 16) / 16;
+            p[0] = 255;
+            p[1] = static_cast<uint8_t>(120 + x * 4);
+            p[2] = static_cast<uint8_t>(y * 6);
+            p[3] = static_cast<uint8_t>(std::lround(255 * std::clamp(1.6 - 1.6 * r, 0.0, 1.0)));
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
 class RenderTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -120,6 +138,7 @@ protected:
         writePatternPng(pictures_.dir / "pics" / "opaque.png", true);
         writePatternPng(pictures_.dir / "pics" / "empty.png", false, true);
         writeRectangleMaskPng(pictures_.dir / "pics" / "rectangle.png");
+        writeSparkPng(pictures_.dir / "pics" / "spark.png");
         pictures_.registry.add("Test", shippedFont());
         installTextMeasurer(pictures_.fonts);
         stage_ = newGroup();
@@ -457,6 +476,19 @@ long pixelsApartBeyond(const Picture& a, const Picture& b, int beyond) {
     return n;
 }
 
+// The mean difference of a colour channel over the pixels where two pictures differ.
+double meanChannelDifference(const Picture& a, const Picture& b) {
+    long pixels = 0, total = 0;
+    for (size_t i = 0; i + 3 < a.rgba.size() && i + 3 < b.rgba.size(); i += 4) {
+        int sum = 0;
+        for (int c = 0; c < 3; ++c) sum += std::abs(a.rgba[i + c] - b.rgba[i + c]);
+        if (sum == 0) continue;
+        ++pixels;
+        total += sum;
+    }
+    return pixels > 0 ? static_cast<double>(total) / (3 * pixels) : 0;
+}
+
 // Turned pictures drawn as triangles on the software renderer: where the
 // turned copy draws them, in the same colours, tint and opacity included;
 // they sample the nearest texel, so pixels differ a little everywhere and
@@ -496,6 +528,102 @@ TEST_F(RenderTest, TurnedPicturesAsTrianglesMatchTheTurnedCopyButOnTheirEdges) {
     const auto upright = picture_;
     render(RenderSettings{.turnWithTriangles = true});
     EXPECT_EQ(testing::compare(*upright, *picture_).differing, 0) << testing::compare(*upright, *picture_);
+}
+
+// Pictures that change every frame, composited in one bilinear pass on the
+// software renderer: where SDL's turned copy draws them, in the same colours,
+// tint and opacity, apart only by the filtering of their soft edges.
+TEST_F(RenderTest, PicturesThatChangeEveryFrameComeOutCloseToTheTurnedCopy) {
+    struct Case {
+        const char* picture;
+        double rotation, xScale, yScale, alpha;
+        Color tint;
+    };
+    const Color white{1, 1, 1, 1};
+    const Case cases[] = {
+        {"spark", 0, 1, 1, 1, white},          {"spark", 30, 1, 1, 1, white},
+        {"spark", 45, 2.5, 2.5, 1, white},     {"spark", 137, 0.6, 0.6, 1, white},
+        {"spark", -70, -1.5, 1.5, 0.5, white}, {"spark", 200, 1.2, 1.2, 0.15, white},
+        {"spark", 12, 1.8, 1.8, 0.8, {0.3, 0.6, 1, 1}}, {"spark", 90, 1, -1, 1, {1, 0.2, 0.2, 1}},
+        {"framed", 0, 1, 1, 1, white},         {"framed", 30, 2, 2, 1, white},
+        {"framed", 137, 0.7, 0.7, 0.6, {1, 0.5, 0.2, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.picture << " turned " << c.rotation << ", scaled " << c.xScale << " x "
+                                          << c.yScale << ", opacity " << c.alpha);
+        stage_ = newGroup();
+        add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+        Obj spark = add(newImage(std::string("pics/") + c.picture + ".png", 40, 40), 256.3, 192.6);
+        spark->rotation = c.rotation;
+        spark->xScale = c.xScale;
+        spark->yScale = c.yScale;
+        spark->alpha = c.alpha;
+        spark->tint = c.tint;
+        render();
+        const auto copied = picture_;
+        spark->changesEveryFrame = true;
+        render();
+        const auto composited = picture_;
+        const testing::PictureDifference d = testing::compare(*copied, *composited);
+        EXPECT_GT(d.differing, 0) << "composited";
+        // SDL's copy lands on whole pixels, the composite where the picture
+        // is: soft edges come out a few steps apart, these pictures' sharper
+        // ones about 20.
+        EXPECT_LE(d.largest, 32) << d;
+        EXPECT_LT(meanChannelDifference(*copied, *composited), 4) << d;
+    }
+}
+
+// The composite goes onto the surface in the order of the drawing, inside
+// the clip and the laid-out area; where the drawing goes into a target
+// texture (a mask's passes) or shows nothing, it is SDL's drawing exactly.
+TEST_F(RenderTest, PicturesThatChangeEveryFrameKeepTheirPlaceInTheDrawing) {
+    auto spark = [&](double x, double y, const Obj& parent = nullptr) {
+        Obj o = add(newImage("pics/spark.png", 40, 40), x, y, parent);
+        o->rotation = 30;
+        o->changesEveryFrame = true;
+        return o;
+    };
+    layout_ = layoutScreen(1200, 768);  // bars left and right
+    const Rgba background{51, 128, 77, 255};
+    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    spark(100, 100);
+    add(newRect(20, 20, {1, 0, 0, 1}), 100, 100);                       // over the spark's middle
+    Obj window = add(newGroup(), 300, 100);
+    window->mask = Mask{"", 40, 40, 0, 0, 1, 1, 0};
+    spark(20, 0, window);                                               // half out of its window
+    spark(-10, 300)->xScale = 4;                                        // out into the bar on the left
+    spark(400, 300)->alpha = 0.001;                                     // shows nothing
+    Obj masked = add(newGroup(), 400, 100);
+    masked->mask = Mask{"pics/halfByBrightness.png", 40, 40, 0, 0, 1, 1, 30};
+    spark(0, 0, masked);
+    render();
+
+    expectColour(at(100, 100), kRed, "the rectangle drawn after the spark covers it");
+    EXPECT_GT(at(88, 100).r, 150) << "the spark drawn over the background";
+    EXPECT_GT(at(310, 100).r, 150) << "the spark inside its window";
+    for (const auto& [x, y] : {std::pair{321.0, 100.0}, {330.0, 100.0}, {400.0, 300.0}})
+        expectColour(at(x, y), background, "nothing of the spark at " + std::to_string(x));
+    EXPECT_GT(at(3, 300).r, 150) << "the spark on the screen";
+    const int bar = static_cast<int>(layout_.originX + layout_.screenLeftX * layout_.contentScale) - 1;
+    const uint8_t* inBar = picture_->rgba.data() + (static_cast<size_t>(300 * 2) * picture_->width + bar) * 4;
+    EXPECT_EQ(inBar[0] + inBar[1] + inBar[2], 0) << "the bar stays black";
+
+    // Drawn through SDL alone: the mask's passes and the spark that shows nothing are the same.
+    const auto composited = picture_;
+    for (const Obj& o : {masked->children()[0]}) o->changesEveryFrame = false;
+    render(RenderSettings{.compositeChangingPictures = false});
+    const auto copied = picture_;
+    const SDL_Rect maskArea{static_cast<int>(layout_.originX) + 2 * 370, 2 * 70, 2 * 60, 2 * 60};
+    long apart = 0;
+    for (int y = maskArea.y; y < maskArea.y + maskArea.h; ++y)
+        for (int x = maskArea.x; x < maskArea.x + maskArea.w; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const size_t i = (static_cast<size_t>(y) * copied->width + x) * 4 + c;
+                apart += copied->rgba[i] != composited->rgba[i];
+            }
+    EXPECT_EQ(apart, 0) << "the masked spark as SDL draws it";
+    EXPECT_GT(testing::compare(*copied, *composited).differing, 0) << "the others composited";
 }
 
 TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
