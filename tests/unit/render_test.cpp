@@ -572,6 +572,16 @@ TEST_F(RenderTest, PicturesThatChangeEveryFrameComeOutCloseToTheTurnedCopy) {
         EXPECT_LE(d.largest, 32) << d;
         EXPECT_LT(meanChannelDifference(*copied, *composited), 4) << d;
     }
+
+    // Upright at whole pixels and at its own size, a picture is copied as it is.
+    stage_ = newGroup();
+    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    Obj checker = add(newImage("pics/opaque.png", 8, 8), 100, 100);
+    render();
+    const auto copied = picture_;
+    checker->changesEveryFrame = true;
+    render();
+    EXPECT_LE(testing::compare(*copied, *picture_).largest, 1) << testing::compare(*copied, *picture_);
 }
 
 // The composite goes onto the surface in the order of the drawing, inside

@@ -1,5 +1,6 @@
 #include "platform/render/surface_compositor.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -117,13 +118,19 @@ bool SurfaceCompositor::draw(SDL_Surface* target, const SDL_Rect& clip, const st
     if (!s) return false;
     if (m.determinant() == 0) return true;  // no area
 
-    // Every pixel the picture's bilinear footprint reaches, inside the clip.
-    const Bounds b = transformedBounds(m, 0, 0, s->width, s->height);
-    SDL_Rect box{static_cast<int>(std::floor(b.xMin)), static_cast<int>(std::floor(b.yMin)), 0, 0};
-    box.w = static_cast<int>(std::ceil(b.xMax)) - box.x;
-    box.h = static_cast<int>(std::ceil(b.yMax)) - box.y;
+    // Every pixel the picture's bilinear footprint reaches (half a texel
+    // past its edges), inside the clip.
     SDL_Rect area{0, 0, target->w, target->h};
-    if (!SDL_IntersectRect(&area, &clip, &area) || !SDL_IntersectRect(&box, &area, &box)) return true;
+    if (!SDL_IntersectRect(&area, &clip, &area)) return true;
+    const Bounds b = transformedBounds(m, -0.5, -0.5, s->width + 0.5, s->height + 0.5);
+    if (!std::isfinite(b.xMin) || !std::isfinite(b.yMin) || !std::isfinite(b.xMax) || !std::isfinite(b.yMax))
+        return false;
+    auto within = [](double v, int from, int to) { return static_cast<int>(std::clamp<double>(v, from, to)); };
+    const int x0 = within(std::floor(b.xMin), area.x, area.x + area.w);
+    const int y0 = within(std::floor(b.yMin), area.y, area.y + area.h);
+    const SDL_Rect box{x0, y0, within(std::ceil(b.xMax), area.x, area.x + area.w) - x0,
+                       within(std::ceil(b.yMax), area.y, area.y + area.h) - y0};
+    if (box.w <= 0 || box.h <= 0) return true;
 
     // pixman maps the surface's pixels back into the picture.
     pixman_f_transform_t forward{{{m.a, m.c, m.tx}, {m.b, m.d, m.ty}, {0, 0, 1}}}, back;
