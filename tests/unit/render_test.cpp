@@ -636,6 +636,41 @@ TEST_F(RenderTest, PicturesThatChangeEveryFrameKeepTheirPlaceInTheDrawing) {
     EXPECT_GT(testing::compare(*copied, *composited).differing, 0) << "the others composited";
 }
 
+// In a window the software renderer queues its drawing and the compositor
+// draws on the window's surface: the same picture as in memory.
+TEST_F(RenderTest, PicturesThatChangeEveryFrameComeOutInAWindowAsInMemory) {
+    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    for (int i = 0; i < 6; ++i) {
+        Obj spark = add(newImage("pics/spark.png", 40, 40), 60 + 70 * i, 150 + 10 * i);
+        spark->rotation = 25 * i;
+        spark->alpha = 1 - 0.15 * i;
+        spark->changesEveryFrame = true;
+        add(newRect(15, 15, {1, 0, 0, 1}), 60 + 70 * i, 150 + 10 * i);  // over its middle
+    }
+    render();
+
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("drawing", 0, 0, layout_.pixelWidth, layout_.pixelHeight, SDL_WINDOW_HIDDEN);
+    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+    auto shown = Picture::make(layout_.pixelWidth, layout_.pixelHeight);
+    if (renderer) {
+        SceneRenderer scene(renderer, pictures_.images, pictures_.fonts, pictures_.diagnostics);
+        scene.draw(*stage_, layout_);
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, shown->rgba.data(), shown->width * 4), 0);
+    }
+    if (renderer) SDL_DestroyRenderer(renderer);
+    if (window) SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_ResetHint(SDL_HINT_RENDER_BATCHING);
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    ASSERT_TRUE(renderer) << SDL_GetError();
+    // The window's pixels have no opacity of their own.
+    for (size_t i = 3; i < shown->rgba.size(); i += 4) shown->rgba[i] = picture_->rgba[i];
+    EXPECT_EQ(testing::compare(*picture_, *shown).differing, 0) << testing::compare(*picture_, *shown);
+}
+
 TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
     ASSERT_TRUE(fs::exists(shippedFont())) << "the content pack's text font: " << shippedFont();
     TextStyle style{"Test", 30, {1, 1, 1, 1}, 0, TextAlign::center};
