@@ -24,7 +24,9 @@ void drawFramesInSoftware(benchmark::State& state, tb::Platform& platform) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
         tb::FontLibrary fonts(platform.fonts, platform.diagnostics);
-        tb::SceneRenderer scene(renderer, platform.images, fonts, platform.diagnostics);
+        tb::RenderSettings settings;
+        settings.surface = surface;  // particles composited onto it, as in the headless screenshots
+        tb::SceneRenderer scene(renderer, platform.images, fonts, platform.diagnostics, settings);
         scene.draw(*platform.stage, layout);
         for (auto _ : state) {
             scene.draw(*platform.stage, layout);
@@ -90,6 +92,7 @@ void DrawHeavySceneCache(benchmark::State& state, bool cached, bool drag) {
         tb::RenderSettings settings;
         settings.cacheLowerLayers = cached;
         settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
+        settings.surface = surface;
         tb::SceneRenderer scene(renderer, run.platform.images, fonts, run.platform.diagnostics, settings);
         if (drag) run.driver.execute("touch began " + std::to_string(startX) + " " + std::to_string(startY), ignored);
         for (int i = 0; i < 10; ++i) {

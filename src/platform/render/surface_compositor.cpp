@@ -24,12 +24,6 @@ pixman_format_code_t pixmanFormat(Uint32 format) {
     }
 }
 
-// Sources are kept in the surface's channel order, which pixman's fastest
-// paths need.
-bool redFirst(Uint32 targetFormat) {
-    return targetFormat == SDL_PIXELFORMAT_ARGB8888 || targetFormat == SDL_PIXELFORMAT_XRGB8888;
-}
-
 // c * t * a / 255², rounded.
 uint32_t premultiply(uint32_t c, uint32_t t, uint32_t a) { return (c * t * a + 65025 / 2) / 65025; }
 
@@ -56,12 +50,9 @@ SurfaceCompositor::~SurfaceCompositor() {
 
 bool SurfaceCompositor::supports(Uint32 format) { return pixmanFormat(format) != 0; }
 
-SurfaceCompositor::Source* SurfaceCompositor::source(const std::string& file, Uint32 targetFormat, SDL_Color tint,
-                                                     uint64_t frame) {
-    const bool rgb = redFirst(targetFormat);
+SurfaceCompositor::Source* SurfaceCompositor::source(const std::string& file, SDL_Color tint, uint64_t frame) {
     std::string key = file;
     key += '\0';
-    key += rgb ? 'r' : 'b';
     key.append({static_cast<char>(tint.r), static_cast<char>(tint.g), static_cast<char>(tint.b)});
     auto it = sources_.find(key);
     if (it == sources_.end()) {
@@ -79,11 +70,13 @@ SurfaceCompositor::Source* SurfaceCompositor::source(const std::string& file, Ui
                     const uint32_t a = in[3];
                     const uint32_t r = premultiply(in[0], tint.r, a), g = premultiply(in[1], tint.g, a),
                                    b = premultiply(in[2], tint.b, a);
-                    out[x] = a << 24 | (rgb ? r << 16 | g << 8 | b : b << 16 | g << 8 | r);
+                    out[x] = a << 24 | r << 16 | g << 8 | b;
                 }
             }
-            made->image = pixman_image_create_bits(rgb ? PIXMAN_a8r8g8b8 : PIXMAN_a8b8g8r8, s->w, s->h,
-                                                   made->pixels.data(), s->w * 4);
+            // Whatever the surface's order: pixman fetches this format
+            // through its fast bilinear path, others pixel by pixel.
+            made->image =
+                pixman_image_create_bits(PIXMAN_a8r8g8b8, s->w, s->h, made->pixels.data(), s->w * 4);
             if (made->image) {
                 pixman_image_set_filter(made->image, PIXMAN_FILTER_BILINEAR, nullptr, 0);
                 pixman_image_set_repeat(made->image, PIXMAN_REPEAT_NONE);
@@ -114,7 +107,7 @@ bool SurfaceCompositor::draw(SDL_Surface* target, const SDL_Rect& clip, const st
                              const Affine& m, SDL_Color color, uint64_t frame) {
     if (!target || !supports(target->format->format)) return false;
     if (color.a == 0) return true;
-    Source* s = source(file, target->format->format, {color.r, color.g, color.b, 255}, frame);
+    Source* s = source(file, {color.r, color.g, color.b, 255}, frame);
     if (!s) return false;
     if (m.determinant() == 0) return true;  // no area
 

@@ -43,10 +43,10 @@ public:
 
 private:
     struct Source;
-    Source* source(const std::string& file, Uint32 targetFormat, SDL_Color tint, uint64_t frame);
+    Source* source(const std::string& file, SDL_Color tint, uint64_t frame);
     pixman_image* destination(SDL_Surface* target);
 
-    // Premultiplied copies of pictures, by file, channel order and tint.
+    // Premultiplied copies of pictures, by file and tint.
     std::unordered_map<std::string, std::unique_ptr<Source>> sources_;
     // The last surface wrapped, kept while its pixels stay where they are.
     pixman_image* target_ = nullptr;
