@@ -248,6 +248,10 @@ struct SceneRenderer::Impl {
     const CachedTexture* imageTexture(const std::string& packPath);
     void freeReleasedImages();
     void freeIdleLargeImages();
+    void keepIfLoaded(const std::string& packPath) {
+        const auto it = imageTextures.find(images.fileFor(packPath));
+        if (it != imageTextures.end()) it->second.lastUsedFrame = frame;
+    }
     void prepareShown(const DisplayObject& o, bool root);
     void prepareImage(const std::string& packPath);
     void uploadDecoded(double budgetMs);
@@ -510,7 +514,12 @@ void SceneRenderer::Impl::drawObject(const DisplayObject& o, const Affine& paren
 
 void SceneRenderer::Impl::drawBody(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect* clip) {
     // Every drawing of a leaf stays inside its local rectangle.
-    if (o.type() != ObjectType::group && settings.skipUnseen && clip && !mayTouch(m, o.localRect(), *clip)) return;
+    if (o.type() != ObjectType::group && settings.skipUnseen && clip && !mayTouch(m, o.localRect(), *clip)) {
+        // Shown but out of the picture: it may scroll in any frame, so its
+        // texture stays as if drawn.
+        if (o.type() == ObjectType::image) keepIfLoaded(o.imagePath);
+        return;
+    }
     switch (o.type()) {
         case ObjectType::group:
             drawGroup(o, m, alpha, clip);
