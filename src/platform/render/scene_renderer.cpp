@@ -16,18 +16,18 @@ namespace tb {
 
 namespace {
 
-// Textures not drawn for a while are freed; the check runs twice a second.
+// Textures not drawn for a while are freed; the check runs once a second.
 // Pictures and texts of screens out of sight stay for a minute, so coming
 // back to a screen does not stall on decoding; still pictures of the screen
 // are shown once and go soon.
-constexpr uint64_t kEvictionPeriodFrames = 30;
+constexpr uint64_t kEvictionPeriodFrames = 60;
 constexpr uint64_t kIdleFramesBeforeFreeingImages = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingTexts = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
 // Large pictures unseen for a while (under a screen that covers them, or on a
 // hidden one) are freed sooner; the screens that show them again prepare
 // them ahead (prepareShown).
-constexpr uint64_t kIdleFramesBeforeFreeingLargeImages = 60;
+constexpr uint64_t kIdleFramesBeforeFreeingLargeImages = 120;
 constexpr int kLargeImageBytes = 512 * 1024;
 // A white fill in this mode turns every colour c under it into 1 - c.
 const SDL_BlendMode kInvertBlend =
