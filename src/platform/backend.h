@@ -39,6 +39,10 @@ public:
     // An image object that was prepared is gone; once no other object
     // names its picture, it may be freed.
     virtual void releaseImage(const std::string& /*packPath*/) {}
+    // An object is about to be shown (a tween that moves or fades it has
+    // started, or what covers it will go): a backend that draws may get the
+    // pictures under it ready again if it freed them while they were unseen.
+    virtual void prepareShown(const DisplayObject& /*object*/) {}
     // Draws the tree (after a frame's logic steps).
     virtual void present(const DisplayObject& stage) = 0;
     // What the screen shows now, at the screen's pixel size.

@@ -29,11 +29,14 @@ Platform::Platform(Backend& backend, const PlatformConfig& config)
         backend_.prepareImage(path);
     });
     setImageReleaseObserver([this](const std::string& path) { backend_.releaseImage(path); });
+    // A tween is how a screen comes in: its pictures get a head start.
+    tweens.setStartObserver([this](const Obj& target) { backend_.prepareShown(*target); });
 }
 
 Platform::~Platform() {
     setImageObserver(nullptr);
     setImageReleaseObserver(nullptr);
+    tweens.setStartObserver(nullptr);
 }
 
 long long Platform::clockSecond() const {

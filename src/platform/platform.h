@@ -64,6 +64,12 @@ public:
 
     const ScreenLayout& screen() const { return layout_; }
     std::shared_ptr<Picture> captureScreen() { return backend_.capture(*stage); }
+    // What lies under an object will be shown soon (the cover over it goes):
+    // pictures freed while unseen are made ready again. Tweens started on an
+    // object do this by themselves.
+    void prepareShown(const Obj& object) {
+        if (object) backend_.prepareShown(*object);
+    }
     Backend& backend() { return backend_; }
     // Gets a picture ready ahead of the object that will show it, as making
     // that object would.

@@ -32,8 +32,12 @@ TweenId Tweens::to(const Obj& target, const TweenTo& v, double timeMs, Easing ea
     add(v.rotation, fieldRotation);
     add(v.alpha, fieldAlpha);
     add(v.maskRotation, fieldMaskRotation);
+    const bool onlyFadesOut = v.alpha && *v.alpha <= 0 && t.channels.size() == 1;
     tweens_.push_back(std::move(t));
-    return tweens_.back().id;
+    const TweenId id = tweens_.back().id;
+    // The observer may start tweens of its own.
+    if (startObserver_ && target && !onlyFadesOut) startObserver_(target);
+    return id;
 }
 
 void Tweens::cancel(TweenId id) {

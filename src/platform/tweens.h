@@ -38,6 +38,9 @@ public:
     // Advances every tween to time now; runs completions of those that end.
     void step(double nowMs);
     void setClock(double nowMs) { now_ = nowMs; }
+    // Told of every object a tween is started on, when it is started,
+    // unless that tween only fades the object out.
+    void setStartObserver(std::function<void(const Obj&)> observer) { startObserver_ = std::move(observer); }
 
 private:
     struct Channel {
@@ -58,6 +61,7 @@ private:
     std::vector<Tween> tweens_;
     TweenId nextId_ = 1;
     double now_ = 0;
+    std::function<void(const Obj&)> startObserver_;
 };
 
 }  // namespace tb

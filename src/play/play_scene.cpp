@@ -512,6 +512,9 @@ void PlayScene::backPressed() {
 
     Obj cover = newWhiteCover();
     app_.state.bgWhite = cover;
+    // What the scene covers shows again once it is gone: its pictures get
+    // ready while the cover fades in.
+    p.prepareShown(p.stage);
     p.tweens.to(cover, {.alpha = 1}, kCoverFadeMs, Easing::outExpo, [this] {
         sceneTimers_.push_back(app_.platform.timers.after(kUnderCoverDelayMs, [this] { removeGame(); }));
     });

@@ -1,4 +1,6 @@
 // Timers, tweens and frame listeners on a hand-driven clock.
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/events.h"
@@ -51,6 +53,25 @@ TEST(Tweens, ReachTargetExactlyThenComplete) {
     EXPECT_DOUBLE_EQ(o->x, 100);
     EXPECT_TRUE(done);
     EXPECT_EQ(tweens.count(), 0u);
+}
+
+// Whatever a tween may bring into view is told when it starts, delayed or
+// not; a tween that only fades its object out brings nothing.
+TEST(Tweens, StartsThatMayShowTheirObjectAreObserved) {
+    const struct {
+        TweenTo to;
+        double delayMs;
+        bool observed;
+    } cases[] = {
+        {{.alpha = 1}, 0, true}, {{.x = 40}, 300, true}, {{.x = 40, .alpha = 0}, 0, true}, {{.alpha = 0}, 0, false}};
+    for (const auto& c : cases) {
+        Tweens tweens;
+        std::vector<const DisplayObject*> told;
+        tweens.setStartObserver([&](const Obj& o) { told.push_back(o.get()); });
+        Obj o = newRect(1, 1);
+        tweens.to(o, c.to, 100, Easing::linear, nullptr, c.delayMs);
+        EXPECT_EQ(told, c.observed ? std::vector<const DisplayObject*>{o.get()} : std::vector<const DisplayObject*>{});
+    }
 }
 
 TEST(Tweens, DelayTakesStartValuesWhenItBegins) {

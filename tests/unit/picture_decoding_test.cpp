@@ -158,6 +158,66 @@ TEST_F(PictureDecodingTest, PreparedPicturesAreAllDrawnHoweverSoonTheyAreShown) 
     }
 }
 
+// A large picture left unseen for a while, hidden or under an opaque cover,
+// has its texture freed (a new file under its name shows once it is seen
+// again), a small one keeps it, and so does one only moved out of the
+// screen, which may come back in any frame; an object about to be shown gets
+// its freed pictures prepared again, from the file as it was then.
+TEST_F(PictureDecodingTest, LargePicturesUnseenForAWhileAreFreedAndPreparedAgainWhenAboutToBeShown) {
+    const fs::path largeFile = pictures_.dir / "pics" / "large.png";
+    const fs::path smallFile = pictures_.dir / "pics" / "small.png";
+    enum class Unseen { hidden, covered, offScreen };
+    const struct {
+        Unseen how;
+        bool preparedAhead;
+        const char* what;
+    } cases[] = {
+        {Unseen::hidden, false, "hidden"},
+        {Unseen::covered, false, "under an opaque cover"},
+        {Unseen::hidden, true, "hidden, prepared ahead of showing"},
+        {Unseen::covered, true, "under an opaque cover, prepared ahead of showing"},
+        {Unseen::offScreen, false, "out of the screen"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRenderer();
+        writePicture(largeFile, 1, 600, 400);
+        writePicture(smallFile, 1);
+        Obj large = newImage("pics/large.png", 300, 200);
+        large->x = 200;
+        large->y = 150;
+        stage_->insert(large);
+        Obj small = newImage("pics/small.png", 48, 36);
+        small->x = 450;
+        small->y = 300;
+        stage_->insert(small);
+        Obj cover = newRect(512, 384, {0.2, 0.3, 0.4, 1});
+        cover->x = 256;
+        cover->y = 192;
+        draw();
+        if (c.how == Unseen::hidden) large->alpha = small->alpha = 0;
+        else if (c.how == Unseen::covered) stage_->insert(cover);
+        else large->x = small->x = 1500;
+        for (int f = 0; f < 200; ++f) scene_->draw(*stage_, layout_);
+
+        writePicture(largeFile, 5, 600, 400);
+        writePicture(smallFile, 5);
+        if (c.preparedAhead) {
+            scene_->prepareShown(c.how == Unseen::hidden ? *large : *stage_);
+            writePicture(largeFile, 6, 600, 400);  // too late: the file was read
+        }
+        if (c.how == Unseen::hidden) large->alpha = small->alpha = 1;
+        else if (c.how == Unseen::covered) cover->detach();
+        else large->x = 200, small->x = 450;
+        const auto drawn = draw();
+        writePicture(largeFile, c.how == Unseen::offScreen ? 1 : 5, 600, 400);
+        writePicture(smallFile, 1);  // its texture was kept
+        const auto expected = drawnDirectly();
+        const testing::PictureDifference d = testing::compare(*expected, *drawn);
+        EXPECT_EQ(d.differing, 0) << d;
+    }
+}
+
 // Prepared many times and drawn over many frames, a missing file and a file
 // that does not decode are each reported once and draw nothing.
 TEST_F(PictureDecodingTest, UnreadablePicturesAreReportedOnce) {

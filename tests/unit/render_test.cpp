@@ -701,6 +701,70 @@ TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
 // destroyed (or gone), and the next drawing did not show it. A texture kept
 // still shows the picture as it was read, so a file changed on disk tells
 // kept from freed.
+// A picture of one colour everywhere, half transparent unless `opaque`.
+void writeUniformPng(const fs::path& file, bool opaque) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 48, 20, 32, SDL_PIXELFORMAT_RGBA32);
+    for (int y = 0; y < s->h; ++y) {
+        for (int x = 0; x < s->w; ++x) {
+            uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+            p[0] = 40;
+            p[1] = 160;
+            p[2] = 220;
+            p[3] = opaque ? 255 : 140;
+        }
+    }
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
+TEST_F(RenderTest, APictureOfOneColourIsHeldAsOneTexelAndDrawsAsTheWholePicture) {
+    const fs::path seeThrough = pictures_.dir / "pics" / "uniform.png";
+    writeUniformPng(seeThrough, false);
+    writeUniformPng(pictures_.dir / "pics" / "uniformOpaque.png", true);
+    const DecodedPicture small = decodePicture(seeThrough.string(), PictureUpload::visibleBox);
+    ASSERT_TRUE(small.held);
+    EXPECT_EQ(small.held->w * small.held->h, 1);
+    EXPECT_EQ(small.box.w, 48);
+    EXPECT_EQ(small.box.h, 20);
+    const DecodedPicture whole = decodePicture(seeThrough.string(), PictureUpload::whole);
+    ASSERT_TRUE(whole.held);
+    EXPECT_EQ(whole.held->w, 48) << "the software renderer keeps the whole picture";
+    // A picture that is not quite one colour keeps all of it.
+    SDL_Surface* almost = IMG_Load(seeThrough.c_str());
+    ASSERT_NE(almost, nullptr);
+    static_cast<uint8_t*>(almost->pixels)[almost->pitch * 19 + 47 * 4] ^= 1;
+    ASSERT_EQ(IMG_SavePNG(almost, (pictures_.dir / "pics" / "almost.png").c_str()), 0);
+    SDL_FreeSurface(almost);
+    const DecodedPicture notUniform = decodePicture((pictures_.dir / "pics" / "almost.png").string(), PictureUpload::visibleBox);
+    ASSERT_TRUE(notUniform.held);
+    EXPECT_EQ(notUniform.held->w, 48);
+
+    // Over stripes, so a wrong colour or opacity shows: upright and enlarged, turned, mirrored,
+    // faded and tinted, and across the screen's edge.
+    for (int i = 0; i < 8; ++i) add(newRect(64, 384, {i / 7.0, 1 - i / 7.0, 0.5, 1}), 32 + 64 * i, 192);
+    for (const char* file : {"pics/uniform.png", "pics/uniformOpaque.png"}) {
+        const double row = file == std::string("pics/uniform.png") ? 0 : 180;
+        add(newImage(file, 48, 20), 60, 60 + row)->xScale = 3.3;
+        add(newImage(file, 48, 20), 200, 60 + row)->rotation = 27;
+        add(newImage(file, 48, 20), 300, 60 + row)->xScale = -2;
+        Obj faded = add(newImage(file, 48, 20), 400, 60 + row);
+        faded->alpha = 0.6;
+        faded->tint = {1, 0.4, 0.7, 1};
+        add(newImage(file, 48, 20), 505, 130 + row)->yScale = 2.5;
+    }
+    testing::GlDrawing gl;
+    if (!gl.ready()) {
+        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
+        return;
+    }
+    RenderSettings wholePictures;
+    wholePictures.visibleBoxesOnly = false;
+    const auto full = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, wholePictures);
+    const auto oneTexel = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {});
+    ASSERT_TRUE(full && oneTexel);
+    EXPECT_EQ(testing::compare(*full, *oneTexel).differing, 0) << testing::compare(*full, *oneTexel);
+}
+
 TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
                                                           SDL_PIXELFORMAT_RGBA32);

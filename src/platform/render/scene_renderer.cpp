@@ -6,6 +6,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/render/decode_pool.h"
@@ -24,6 +25,11 @@ constexpr uint64_t kEvictionPeriodFrames = 60;
 constexpr uint64_t kIdleFramesBeforeFreeingImages = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingTexts = 3600;
 constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
+// Large pictures unseen for a while (under a screen that covers them, or on a
+// hidden one) are freed sooner; the screens that show them again prepare
+// them ahead (prepareShown).
+constexpr uint64_t kIdleFramesBeforeFreeingLargeImages = 120;
+constexpr int kLargeImageBytes = 512 * 1024;
 // A white fill in this mode turns every colour c under it into 1 - c.
 const SDL_BlendMode kInvertBlend =
     SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
@@ -142,6 +148,8 @@ struct SceneRenderer::Impl {
     // pictures whose last one went since the last drawing.
     std::unordered_map<std::string, int> liveImages;
     std::vector<std::string> released;
+    // Files whose large textures were freed while unseen.
+    std::unordered_set<std::string> freedUnseen;
     // Decodes prepared pictures; made by the first one.
     std::unique_ptr<DecodePool> decoder;
     // A decoded picture going up a strip of rows at a time; drawn once whole.
@@ -210,6 +218,10 @@ struct SceneRenderer::Impl {
     void drawCached(const DisplayObject& stage, const Affine& contentToPixels, const ScreenLayout& layout,
                     const SDL_Rect& shown, Uint32 format);
     void drawItems(size_t from, size_t to, const SDL_Rect& shown);
+    // A capture: what the frames draw, without the cache, so what lies
+    // under a screen's cover is left out there too.
+    void drawFromLastCover(const DisplayObject& stage, const Affine& contentToPixels, const SDL_Rect& shown);
+    DrawList captureList;
     bool coversScreen(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect& shown);
     void drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect* clip);
     void drawBody(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
@@ -244,6 +256,12 @@ struct SceneRenderer::Impl {
     void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
     const CachedTexture* imageTexture(const std::string& packPath);
     void freeReleasedImages();
+    void freeIdleLargeImages();
+    void keepIfLoaded(const std::string& packPath) {
+        const auto it = imageTextures.find(images.fileFor(packPath));
+        if (it != imageTextures.end()) it->second.lastUsedFrame = frame;
+    }
+    void prepareShown(const DisplayObject& o, bool root);
     void prepareImage(const std::string& packPath);
     void uploadDecoded(double budgetMs);
     // Whether a file was prepared and its texture is not made yet.
@@ -299,6 +317,8 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
         format = s.screenFormat();
     if (format != SDL_PIXELFORMAT_UNKNOWN) {
         s.drawCached(stage, contentToPixels, layout, shown, format);
+    } else if (s.settings.cacheLowerLayers && SDL_GetRenderTarget(s.renderer)) {
+        s.drawFromLastCover(stage, contentToPixels, shown);
     } else {
         if (!SDL_GetRenderTarget(s.renderer)) s.layers.release();
         s.drawWhole(stage, contentToPixels, shown);
@@ -314,6 +334,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
             keepInUse(s.pictureTextures, since, s.frame);
         }
         evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFreeingImages);
+        s.freeIdleLargeImages();
         evictIdle(s.textTextures, s.frame, kIdleFramesBeforeFreeingTexts);
         evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFreeingSnapshots);
         s.compositor.freeIdle(s.frame, kIdleFramesBeforeFreeingImages);
@@ -349,6 +370,33 @@ void SceneRenderer::Impl::freeReleasedImages() {
         compositor.forget(file);
     }
     released.clear();
+}
+
+void SceneRenderer::Impl::freeIdleLargeImages() {
+    for (auto it = imageTextures.begin(); it != imageTextures.end();) {
+        int w = 0, h = 0;
+        SDL_Texture* texture = it->second.texture;
+        const bool large = texture && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 &&
+                           static_cast<int64_t>(w) * h * 4 >= kLargeImageBytes;
+        if (large && frame - it->second.lastUsedFrame > kIdleFramesBeforeFreeingLargeImages) {
+            SDL_DestroyTexture(texture);
+            freedUnseen.insert(it->first);
+            it = imageTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void SceneRenderer::prepareShown(const DisplayObject& object) { impl_->prepareShown(object, true); }
+
+void SceneRenderer::Impl::prepareShown(const DisplayObject& o, bool root) {
+    if (!root && (!o.isVisible || o.alpha <= 0)) return;
+    if (o.type() == ObjectType::image && !o.imagePath.empty()) {
+        const std::string& file = images.fileFor(o.imagePath);
+        if (!file.empty() && !imageTextures.contains(file)) prepareImage(o.imagePath);
+    }
+    for (const Obj& child : o.children()) prepareShown(*child, false);
 }
 
 void SceneRenderer::finishPreparing() {
@@ -414,6 +462,21 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     std::swap(current, previous);
 }
 
+void SceneRenderer::Impl::drawFromLastCover(const DisplayObject& stage, const Affine& contentToPixels,
+                                            const SDL_Rect& shown) {
+    captureList.collect(stage, contentToPixels, [&](const DisplayObject& o, const Affine& toPixels, double alpha) {
+        return coversScreen(o, toPixels, alpha, shown);
+    });
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+    SDL_RenderClear(renderer);
+    SDL_RenderSetClipRect(renderer, &shown);
+    DrawList* const frames = current;
+    current = &captureList;
+    drawItems(0, captureList.items().size(), shown);
+    current = frames;
+}
+
 // An upright picture at full opacity whose every pixel is opaque, or an
 // opaque fill, over the whole visible area, leaves nothing of what was there
 // before. Its box is taken as drawQuad gives it to SDL, and must cover the
@@ -434,13 +497,17 @@ bool SceneRenderer::Impl::coversScreen(const DisplayObject& o, const Affine& m, 
     };
     if (!covers(x, fw, shown.x, shown.x + shown.w) || !covers(y, fh, shown.y, shown.y + shown.h)) return false;
     if (fill) return true;
-    // A picture still being decoded is not waited for here: it may lie under
-    // something that covers it in turn.
+    // A picture still being decoded is not waited for here, nor one freed
+    // while unseen made again: it may lie under something that covers it in
+    // turn. Being looked at here is no drawing, which keeps a texture.
     const std::string& file = images.fileFor(o.imagePath);
-    if (!imageTextures.contains(file) && stillPreparing(file)) return false;
-    if (!imageTexture(o.imagePath)) return false;
-    const auto it = imageTextures.find(images.fileFor(o.imagePath));
-    return it != imageTextures.end() && it->second.opaque;
+    auto it = imageTextures.find(file);
+    if (it == imageTextures.end()) {
+        if (stillPreparing(file) || freedUnseen.contains(file)) return false;
+        if (!imageTexture(o.imagePath)) return false;
+        it = imageTextures.find(file);
+    }
+    return it != imageTextures.end() && it->second.texture && it->second.opaque;
 }
 
 void SceneRenderer::Impl::drawItems(size_t from, size_t to, const SDL_Rect& shown) {
@@ -459,7 +526,12 @@ void SceneRenderer::Impl::drawObject(const DisplayObject& o, const Affine& paren
 
 void SceneRenderer::Impl::drawBody(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect* clip) {
     // Every drawing of a leaf stays inside its local rectangle.
-    if (o.type() != ObjectType::group && settings.skipUnseen && clip && !mayTouch(m, o.localRect(), *clip)) return;
+    if (o.type() != ObjectType::group && settings.skipUnseen && clip && !mayTouch(m, o.localRect(), *clip)) {
+        // Shown but out of the picture: it may scroll in any frame, so its
+        // texture stays as if drawn.
+        if (o.type() == ObjectType::image) keepIfLoaded(o.imagePath);
+        return;
+    }
     switch (o.type()) {
         case ObjectType::group:
             drawGroup(o, m, alpha, clip);
@@ -919,6 +991,7 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
         const CachedTexture texture = stillPreparing(file) ? finishPreparing(file)
                                                            : loadImageTexture(renderer, file, diagnostics, imageUpload());
         it = imageTextures.emplace(file, texture).first;
+        freedUnseen.erase(file);
     }
     it->second.lastUsedFrame = frame;
     return it->second.texture ? &it->second : nullptr;
@@ -980,6 +1053,7 @@ CachedTexture SceneRenderer::Impl::finishPreparing(const std::string& file) {
 
 void SceneRenderer::Impl::keepTexture(const std::string& file, CachedTexture texture) {
     texture.lastUsedFrame = frame;
+    freedUnseen.erase(file);
     if (!imageTextures.emplace(file, texture).second && texture.texture) SDL_DestroyTexture(texture.texture);
 }
 

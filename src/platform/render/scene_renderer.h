@@ -92,6 +92,10 @@ public:
     // at the end of the next drawing that did not show it, its texture is
     // freed at once rather than after the idle time.
     void releaseImage(const std::string& packPath);
+    // The pictures of an object and of what it holds, but for what is
+    // hidden or fully transparent beneath it, are prepared again where their
+    // textures were freed while unseen: it is about to be shown.
+    void prepareShown(const DisplayObject& object);
     // Uploads every picture prepared so far, waiting for those still being
     // decoded: for a moment when nothing is on screen yet.
     void finishPreparing();

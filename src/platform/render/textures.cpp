@@ -92,6 +92,17 @@ bool readPictureFile(const std::string& file, std::string& bytes) {
 
 namespace {
 
+// Whether every pixel of an RGBA32 surface is the same, transparent or not.
+bool isUniform(const SDL_Surface& s) {
+    const auto* base = static_cast<const uint8_t*>(s.pixels);
+    for (int y = 0; y < s.h; ++y) {
+        const uint8_t* row = base + static_cast<size_t>(y) * s.pitch;
+        for (int x = 0; x < s.w; ++x)
+            if (std::memcmp(row + static_cast<size_t>(x) * 4, base, 4) != 0) return false;
+    }
+    return true;
+}
+
 DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload) {
     DecodedPicture out;
     const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || loaded->format->palette;
@@ -108,7 +119,13 @@ DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload) {
     out.box = held;
     out.holdsVisibleOnly = upload == PictureUpload::visibleBox;
     out.opaque = coverage.opaque;
-    if (held.w == rgba->w && held.h == rgba->h) {
+    if (upload == PictureUpload::visibleBox && held.w > 1 && held.h > 1 && isUniform(*rgba)) {
+        // Stretched over the whole box, one texel filters to the colour every
+        // texel of the full picture would.
+        out.held.reset(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32));
+        if (out.held) std::memcpy(out.held->pixels, rgba->pixels, 4);
+        if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba.get());
+    } else if (held.w == rgba->w && held.h == rgba->h) {
         if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba.get());
         out.held = std::move(rgba);
     } else if (held.w > 0 && held.h > 0) {

@@ -38,7 +38,7 @@ AlphaCoverage scanAlpha(const uint8_t* rgba, int width, int height, int pitch);
 // How much of a picture file its texture holds.
 enum class PictureUpload {
     whole,       // all of it
-    visibleBox,  // its visible box only
+    visibleBox,  // its visible box only, and a picture of one colour as one texel
 };
 
 struct FreeSurface {

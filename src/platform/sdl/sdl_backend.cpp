@@ -304,6 +304,10 @@ void SdlBackend::releaseImage(const std::string& packPath) {
     if (impl_->scene) impl_->scene->releaseImage(packPath);
 }
 
+void SdlBackend::prepareShown(const DisplayObject& object) {
+    if (impl_->scene) impl_->scene->prepareShown(object);
+}
+
 void SdlBackend::setLoopClock(LoopClock clock) { impl_->clock = std::move(clock); }
 
 void SdlBackend::setFrameObserver(std::function<void(const FrameTiming&)> observer) {

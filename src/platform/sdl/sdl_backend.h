@@ -46,6 +46,7 @@ public:
     void pumpInput(Platform& platform) override;
     void prepareImage(const std::string& packPath) override;
     void releaseImage(const std::string& packPath) override;
+    void prepareShown(const DisplayObject& object) override;
     void present(const DisplayObject& stage) override;
     std::shared_ptr<Picture> capture(const DisplayObject& stage) override;
 
