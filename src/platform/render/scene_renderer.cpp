@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -167,6 +168,21 @@ struct SceneRenderer::Impl {
     };
     std::vector<std::unique_ptr<MaskTargets>> maskTargets;  // stable while nested masks add depths
     size_t maskDepth = 0;
+    // The passes of a part (`box`) of a masked item drawn the same in the
+    // frames before. Seen once, only its signatures are noted; seen again,
+    // its passes are drawn into targets of its own, and from then on reused.
+    struct KeptPasses {
+        SDL_Rect box{0, 0, 0, 0};
+        std::vector<DrawnSignature> signatures;
+        std::string imageSuffix;
+        double scale = 0;
+        MaskTargets targets;  // its colour and transmission hold the passes once `ready`
+        bool ready = false;
+        uint64_t lastFrame = 0;
+    };
+    std::vector<std::unique_ptr<KeptPasses>> keptPasses;
+    // The signatures of the masked item being drawn at the top of the frame's list, if one is.
+    std::span<const DrawnSignature> drawingItem;
     // Drawing the shapes' opacity only, in black (the transmission pass of a mask).
     bool silhouette = false;
     // Reused for every shape so drawing allocates nothing once they have grown.
@@ -195,6 +211,7 @@ struct SceneRenderer::Impl {
             for (SDL_Texture* t : {m.coverage.texture, m.inverse.texture})
                 if (t) SDL_DestroyTexture(t);
         for (auto& t : maskTargets) destroyTargets(*t);
+        for (auto& k : keptPasses) destroyTargets(k->targets);
     }
     static void destroyTargets(MaskTargets& t) {
         for (SDL_Texture* x : {t.coverage, t.inverse, t.colour, t.transmission})
@@ -225,6 +242,10 @@ struct SceneRenderer::Impl {
     bool invertsByBlending();
     void invertTarget(const SDL_Rect& area);
     MaskTargets* targetsFor(int width, int height);
+    bool makeTargets(MaskTargets& t, int width, int height);
+    KeptPasses* keptPassesFor(const SDL_Rect& box);
+    void dropUnusedPasses();
+    void composite(const MaskTargets& targets, const SDL_Rect& box, const SDL_Rect* clip);
     void drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawText(const DisplayObject& o, const Affine& toPixels, double alpha);
     // `r` is the local rectangle of the texture's whole source.
@@ -386,6 +407,7 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
         return coversScreen(o, toPixels, alpha, shown);
     });
     layers.setFrame(frame);
+    layers.stats().keptMaskPasses = 0;
     const size_t cached =
         layers.prepare(screen, *current, *previous, [&](size_t from, size_t to) { drawItems(from, to, shown); });
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -398,6 +420,7 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     SDL_RenderSetClipRect(renderer, &shown);
     const size_t count = current->items().size();
     drawItems(cached, count, shown);
+    dropUnusedPasses();
     layers.stats().drawnItems = count - cached;
     std::swap(current, previous);
 }
@@ -433,7 +456,11 @@ bool SceneRenderer::Impl::coversScreen(const DisplayObject& o, const Affine& m, 
 
 void SceneRenderer::Impl::drawItems(size_t from, size_t to, const SDL_Rect& shown) {
     const std::vector<DrawnItem>& items = current->items();
-    for (size_t i = from; i < to; ++i) drawObject(*items[i].object, items[i].parentToPixels, items[i].parentAlpha, &shown);
+    for (size_t i = from; i < to; ++i) {
+        drawingItem = items[i].object->mask ? current->signaturesOf(i) : std::span<const DrawnSignature>{};
+        drawObject(*items[i].object, items[i].parentToPixels, items[i].parentAlpha, &shown);
+    }
+    drawingItem = {};
 }
 
 void SceneRenderer::Impl::drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha,
@@ -573,8 +600,13 @@ void SceneRenderer::Impl::drawMaskedByRectangle(const DisplayObject& o, const Af
 void SceneRenderer::Impl::drawThroughMask(const DisplayObject& o, const Affine& m, double alpha,
                                           const SDL_Rect* clip, const SDL_Rect& box, const MaskTextures* pictures,
                                           const Affine& maskMatrix) {
+    KeptPasses* kept = keptPassesFor(box);
+    if (kept && kept->ready) {
+        ++layers.stats().keptMaskPasses;
+        return composite(kept->targets, box, clip);
+    }
     const Mask& mask = *o.mask;
-    MaskTargets* targets = maskTargets[maskDepth].get();
+    MaskTargets* targets = kept ? &kept->targets : maskTargets[maskDepth].get();
     SDL_Texture* screen = SDL_GetRenderTarget(renderer);
     const Affine toTarget = Affine::translate(-box.x, -box.y) * m;
     const Affine maskToTarget = Affine::translate(-box.x, -box.y) * maskMatrix;
@@ -635,14 +667,28 @@ void SceneRenderer::Impl::drawThroughMask(const DisplayObject& o, const Affine& 
     --maskDepth;
 
     SDL_SetRenderTarget(renderer, screen);
-    SDL_RenderSetClipRect(renderer, clip);
-    if (silhouette) {
-        // Inside an outer mask's transmission pass only the opacity counts.
-        copy(targets->transmission, SDL_BLENDMODE_MOD, box);
-    } else {
-        copy(targets->transmission, SDL_BLENDMODE_MOD, box);
-        copy(targets->colour, SDL_BLENDMODE_ADD, box);
+    if (kept) {
+        // Only the colour and the transmission are laid over the screen again.
+        for (SDL_Texture** x : {&targets->coverage, &targets->inverse})
+            if (*x) SDL_DestroyTexture(*x);
+        targets->coverage = targets->inverse = nullptr;
+        kept->ready = true;
     }
+    composite(*targets, box, clip);
+}
+
+void SceneRenderer::Impl::composite(const MaskTargets& targets, const SDL_Rect& box, const SDL_Rect* clip) {
+    const SDL_Rect local{0, 0, box.w, box.h};
+    auto copy = [&](SDL_Texture* from, SDL_BlendMode mode) {
+        SDL_SetTextureBlendMode(from, mode);
+        SDL_SetTextureColorMod(from, 255, 255, 255);
+        SDL_SetTextureAlphaMod(from, 255);
+        SDL_RenderCopy(renderer, from, &local, &box);
+    };
+    SDL_RenderSetClipRect(renderer, clip);
+    copy(targets.transmission, SDL_BLENDMODE_MOD);
+    // Inside an outer mask's transmission pass only the opacity counts.
+    if (!silhouette) copy(targets.colour, SDL_BLENDMODE_ADD);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -654,21 +700,58 @@ SceneRenderer::Impl::MaskTargets* SceneRenderer::Impl::targetsFor(int width, int
         // Grown in whole steps, so a mask whose box grows a little each
         // frame (sliding in) does not remake its targets every frame.
         auto stepped = [](int n) { return (n + kMaskTargetStep - 1) / kMaskTargetStep * kMaskTargetStep; };
-        const int w = std::max(stepped(width), t.width), h = std::max(stepped(height), t.height);
-        destroyTargets(t);
-        for (SDL_Texture** x : {&t.coverage, &t.inverse, &t.colour, &t.transmission}) {
-            if (x == &t.inverse && invertsByBlending()) continue;
-            *x = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-            if (!*x) {
-                destroyTargets(t);
-                return nullptr;
-            }
-            SDL_SetTextureScaleMode(*x, SDL_ScaleModeNearest);
-        }
-        t.width = w;
-        t.height = h;
+        if (!makeTargets(t, std::max(stepped(width), t.width), std::max(stepped(height), t.height))) return nullptr;
     }
     return &t;
+}
+
+bool SceneRenderer::Impl::makeTargets(MaskTargets& t, int width, int height) {
+    destroyTargets(t);
+    for (SDL_Texture** x : {&t.coverage, &t.inverse, &t.colour, &t.transmission}) {
+        if (x == &t.inverse && invertsByBlending()) continue;
+        *x = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!*x) {
+            destroyTargets(t);
+            return false;
+        }
+        SDL_SetTextureScaleMode(*x, SDL_ScaleModeNearest);
+    }
+    t.width = width;
+    t.height = height;
+    return true;
+}
+
+// Only a masked item at the top of the list, drawn on its own, has its
+// passes kept: its signatures say everything they depend on.
+SceneRenderer::Impl::KeptPasses* SceneRenderer::Impl::keptPassesFor(const SDL_Rect& box) {
+    if (!settings.keepMaskPasses || maskDepth != 0 || silhouette || drawingItem.empty()) return nullptr;
+    const std::string& suffix = images.suffix();
+    for (auto& k : keptPasses) {
+        if (!SDL_RectEquals(&k->box, &box) || k->scale != scale || k->imageSuffix != suffix ||
+            !std::equal(k->signatures.begin(), k->signatures.end(), drawingItem.begin(), drawingItem.end()))
+            continue;
+        if (k->lastFrame == frame) return nullptr;  // drawn already this frame: another part of the same box
+        k->lastFrame = frame;
+        if (!k->ready && !makeTargets(k->targets, box.w, box.h)) return nullptr;
+        return k.get();
+    }
+    auto seen = std::make_unique<KeptPasses>();
+    seen->box = box;
+    seen->signatures.assign(drawingItem.begin(), drawingItem.end());
+    seen->imageSuffix = suffix;
+    seen->scale = scale;
+    seen->lastFrame = frame;
+    keptPasses.push_back(std::move(seen));
+    return nullptr;
+}
+
+// Passes not drawn in this frame are of items that changed or went.
+void SceneRenderer::Impl::dropUnusedPasses() {
+    std::erase_if(keptPasses, [&](std::unique_ptr<KeptPasses>& k) {
+        if (k->lastFrame == frame) return false;
+        destroyTargets(k->targets);
+        return true;
+    });
 }
 
 SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const std::string& packPath) {

@@ -38,6 +38,11 @@ struct RenderSettings {
     // differently, and its whole-number blending rounds the one blend apart
     // from the passes' three.
     bool rectangleMasksAsClips = true;
+    // A masked object drawn through the mask's passes exactly as in the
+    // last two frames is not drawn again: the passes' results depend on
+    // nothing but the object and its mask, so they are kept in textures of
+    // their own and only laid over the screen again.
+    bool keepMaskPasses = true;
     // On SDL's software renderer, turned pictures are drawn as two textured
     // triangles in one pass instead of SDL's turned copy, which scales, turns
     // and blends each through scratch surfaces: a frame of 600 turned
@@ -57,7 +62,7 @@ struct RenderSettings {
     static RenderSettings plain() {
         RenderSettings s;
         s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = false;
-        s.rectangleMasksAsClips = false;
+        s.rectangleMasksAsClips = s.keepMaskPasses = false;
         return s;
     }
 };
