@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/render/decode_pool.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/render/textures.h"
 
 namespace tb {
@@ -137,6 +138,8 @@ struct SceneRenderer::Impl {
     const bool software;
     double scale = 1;
     uint64_t frame = 1;
+    // Declared before the textures it holds places for, so it goes after them.
+    PictureAtlas atlas;
     std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
     // Image objects alive for each prepared picture (by pack path), and the
     // pictures whose last one went since the last drawing.
@@ -195,7 +198,7 @@ struct SceneRenderer::Impl {
     LayerCache layers;
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
-        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)), layers(r) {}
+        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)), atlas(r), layers(r) {}
     static bool isSoftware(SDL_Renderer* r) {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -252,9 +255,17 @@ struct SceneRenderer::Impl {
     void drawQuad(const Affine& toPixels, const Bounds& r, SDL_Color color, const CachedTexture* texture);
     void drawRoundedRect(const Affine& toPixels, const Bounds& r, double radius, SDL_Color color);
     void drawCircle(const Affine& toPixels, const Bounds& r, SDL_Color color);
-    void drawQuadGeometry(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture);
+    // `source`: the texels of the texture drawn, or null for all of it.
+    void drawQuadGeometry(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture,
+                          const SDL_Rect* source = nullptr);
     void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
     const CachedTexture* imageTexture(const std::string& packPath);
+    // The texture of a decoded picture file: a place in the atlas when it is small enough.
+    CachedTexture uploadImage(const DecodedPicture& picture);
+    bool fitsAtlas(const DecodedPicture& picture) const {
+        return settings.shareSmallPictures && !software && picture.error.empty() && picture.held &&
+               picture.held->w <= PictureAtlas::kLargest && picture.held->h <= PictureAtlas::kLargest;
+    }
     void freeReleasedImages();
     void prepareImage(const std::string& packPath);
     void uploadDecoded(double budgetMs);
@@ -355,7 +366,7 @@ void SceneRenderer::Impl::freeReleasedImages() {
         const std::string& file = images.fileFor(packPath);
         auto it = imageTextures.find(file);
         if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        destroyTexture(it->second);
         imageTextures.erase(it);
     }
     released.clear();
@@ -816,10 +827,11 @@ void SceneRenderer::Impl::drawQuad(const Affine& m, const Bounds& whole, SDL_Col
     SDL_SetTextureBlendMode(texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const Bounds r =
         cached->holdsVisibleOnly ? partOf(whole, cached->visible, cached->width, cached->height) : whole;
-    drawQuadGeometry(m, r, color, texture);
+    drawQuadGeometry(m, r, color, texture, cached->atlasPlace.get());
 }
 
-void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture) {
+void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture,
+                                           const SDL_Rect* source) {
     const bool asTriangles = texture && software && settings.turnWithTriangles && !keepsBoxesUpright(m);
     if (!asTriangles && keepsRightAngles(m)) {
         const double w = std::hypot(m.a, m.b) * r.width(), h = std::hypot(m.c, m.d) * r.height();
@@ -832,8 +844,8 @@ void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL
             SDL_SetTextureAlphaMod(texture, color.a);
             // A mirrored transform turns the picture over: upside down, then turned by the angle.
             const SDL_RendererFlip flip = m.determinant() < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-            if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, texture, nullptr, &box);
-            else SDL_RenderCopyExF(renderer, texture, nullptr, &box, angle, nullptr, flip);
+            if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, texture, source, &box);
+            else SDL_RenderCopyExF(renderer, texture, source, &box, angle, nullptr, flip);
             return;
         }
         if (std::abs(std::remainder(angle, 180.0)) < 1e-9) {
@@ -846,8 +858,15 @@ void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL
         const Vec2 p = m.apply({x, y});
         return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {u, v}};
     };
-    const SDL_Vertex quad[4] = {corner(r.xMin, r.yMin, 0, 0), corner(r.xMax, r.yMin, 1, 0),
-                                corner(r.xMax, r.yMax, 1, 1), corner(r.xMin, r.yMax, 0, 1)};
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (source) {
+        int w = 1, h = 1;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        u0 = static_cast<float>(source->x) / w, u1 = static_cast<float>(source->x + source->w) / w;
+        v0 = static_cast<float>(source->y) / h, v1 = static_cast<float>(source->y + source->h) / h;
+    }
+    const SDL_Vertex quad[4] = {corner(r.xMin, r.yMin, u0, v0), corner(r.xMax, r.yMin, u1, v0),
+                                corner(r.xMax, r.yMax, u1, v1), corner(r.xMin, r.yMax, u0, v1)};
     static const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer, texture, quad, 4, kQuadIndices, 6);
 }
@@ -956,8 +975,8 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
     auto it = imageTextures.find(file);
     if (it == imageTextures.end()) {
         // A picture being decoded ahead is waited for: a frame never goes without it.
-        const CachedTexture texture = stillPreparing(file) ? finishPreparing(file)
-                                                           : loadImageTexture(renderer, file, diagnostics, imageUpload());
+        const CachedTexture texture =
+            stillPreparing(file) ? finishPreparing(file) : uploadImage(decodePicture(file, imageUpload()));
         it = imageTextures.emplace(file, texture).first;
     }
     it->second.lastUsedFrame = frame;
@@ -990,6 +1009,10 @@ void SceneRenderer::Impl::uploadDecoded(double budgetMs) {
         if (!uploading) {
             auto decoded = decoder->takeFinished();
             if (!decoded) return;
+            if (fitsAtlas(decoded->second)) {  // small: at once
+                keepTexture(decoded->first, uploadImage(decoded->second));
+                continue;
+            }
             uploading.emplace(Uploading{std::move(decoded->first), std::move(decoded->second), {}, 0});
             uploading->texture = blankTextureFor(renderer, uploading->picture, diagnostics);
         }
@@ -1015,12 +1038,28 @@ CachedTexture SceneRenderer::Impl::finishPreparing(const std::string& file) {
         uploading.reset();
         return texture;
     }
-    return tb::uploadDecoded(renderer, decoder->take(file), diagnostics);
+    return uploadImage(decoder->take(file));
+}
+
+CachedTexture SceneRenderer::Impl::uploadImage(const DecodedPicture& picture) {
+    if (fitsAtlas(picture))
+        if (auto place = atlas.add(*picture.held)) {
+            CachedTexture out;
+            out.texture = atlas.texture();
+            out.atlasPlace = std::move(place);
+            out.width = picture.width;
+            out.height = picture.height;
+            out.visible = picture.box;
+            out.holdsVisibleOnly = picture.holdsVisibleOnly;
+            out.opaque = picture.opaque;
+            return out;
+        }
+    return tb::uploadDecoded(renderer, picture, diagnostics);
 }
 
 void SceneRenderer::Impl::keepTexture(const std::string& file, CachedTexture texture) {
     texture.lastUsedFrame = frame;
-    if (!imageTextures.emplace(file, texture).second && texture.texture) SDL_DestroyTexture(texture.texture);
+    if (!imageTextures.emplace(file, texture).second) destroyTexture(texture);
 }
 
 const CachedTexture* SceneRenderer::Impl::pictureTexture(const Picture& picture) {
