@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <thread>
@@ -44,6 +45,23 @@ constexpr int kWidth = 1280, kHeight = 720;
 // the uncovered part of a window, which would make a covered one look fast.
 constexpr int kGap = 16;
 constexpr int kScreenWidth = 2 * kWidth + kGap, kScreenHeight = 2 * kHeight + kGap;
+
+// Processor time used by all threads of this program (llvmpipe's drawing
+// threads among them): unlike the frame times, it hardly grows when other
+// work on the machine competes for the cores.
+double processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Processor time of the calling thread: the part of a frame no other
+// thread shares (the walk, SDL's queue, the driver's setup and binning).
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1000 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -97,6 +115,8 @@ struct Drawer {
     std::function<void()> frame;     // draws, presents and waits for the drawing to finish
     std::function<void(const std::string&)> picture;  // draws a frame into a PNG file instead
     std::vector<double> ms;
+    std::vector<double> cpuMs;  // processor time of all the program's threads
+    std::vector<double> mainMs;  // processor time of the drawing thread alone
 };
 
 using GlFinish = void (*)();
@@ -275,8 +295,11 @@ double runCase(const std::string& title, const std::string& tag, std::vector<Dra
             for (int i = 0; i < o.block; ++i) {
                 prepare();
                 const Clock::time_point t = Clock::now();
+                const double cpu = processCpuMs(), main = threadCpuMs();
                 d.frame();
                 d.ms.push_back(msSince(t));
+                d.cpuMs.push_back(processCpuMs() - cpu);
+                d.mainMs.push_back(threadCpuMs() - main);
             }
         }
     }
@@ -288,18 +311,22 @@ double runCase(const std::string& title, const std::string& tag, std::vector<Dra
         std::printf("  for the plain drawers: %d rounded shapes left out, %d picture masks clipped to their box, "
                     "%d sheared quads drawn upright\n",
                     c.shapes, c.pictureMasks, c.sheared);
-    std::printf("  %-22s %7s %10s %8s\n", "drawer", "frames", "median ms", "p90 ms");
-    double reference = 0;
+    std::printf("  %-22s %7s %10s %8s %12s %12s\n", "drawer", "frames", "median ms", "p90 ms", "cpu ms (all", "this thread)");
+    double reference = 0, cpuReference = 0;
     for (const Drawer& d : drawers)
-        if (d.name == against) reference = percentile(d.ms, 0.5);
+        if (d.name == against) {
+            reference = percentile(d.ms, 0.5);
+            cpuReference = percentile(d.cpuMs, 0.5);
+        }
     for (const Drawer& d : drawers)
-        std::printf("  %-22s %7zu %10.2f %8.2f\n", d.name.c_str(), d.ms.size(), percentile(d.ms, 0.5),
-                    percentile(d.ms, 0.9));
+        std::printf("  %-22s %7zu %10.2f %8.2f %12.2f %12.2f\n", d.name.c_str(), d.ms.size(), percentile(d.ms, 0.5),
+                    percentile(d.ms, 0.9), percentile(d.cpuMs, 0.5), percentile(d.mainMs, 0.5));
     std::printf("  (flattening the tree for the plain drawers, not counted in their times: median %.3f ms)\n",
                 percentile(flattenMs, 0.5));
     for (const Drawer& d : drawers)
         if (d.name != against && reference > 0)
-            std::printf("  ratio %s / %s: %.2f\n", d.name.c_str(), against.c_str(), percentile(d.ms, 0.5) / reference);
+            std::printf("  ratio %s / %s: %.2f (processor time: %.2f)\n", d.name.c_str(), against.c_str(),
+                        percentile(d.ms, 0.5) / reference, percentile(d.cpuMs, 0.5) / cpuReference);
     std::fflush(stdout);
     return reference > 0 ? percentile(drawers.front().ms, 0.5) / reference : -1;
 }
@@ -378,7 +405,7 @@ int drawComparison(const Options& o, Summary& summary) {
                      gameGl.draw(scene.stage(), layout);
                      savePicture(w.glRenderer, file);
                  },
-                 {}},
+                 {}, {}, {}},
                 {"plain SDL2", activateGl,
                  [&] {
                      sdlGl.draw(list);
@@ -389,7 +416,7 @@ int drawComparison(const Options& o, Summary& summary) {
                      sdlGl.draw(list);
                      savePicture(w.glRenderer, file);
                  },
-                 {}},
+                 {}, {}, {}},
                 {"SFML 2.5", activateSfml,
                  [&] {
                      sfmlQuads.draw(list);
@@ -404,7 +431,7 @@ int drawComparison(const Options& o, Summary& summary) {
                          shown.copyToImage().saveToFile(file);
                      }
                  },
-                 {}},
+                 {}, {}, {}},
             };
             if (o.maskPasses)
                 drawers.insert(drawers.begin() + 1,
@@ -418,7 +445,7 @@ int drawComparison(const Options& o, Summary& summary) {
                                           gameGlPasses.draw(scene.stage(), layout);
                                           savePicture(w.glRenderer, file);
                                       },
-                                      {}});
+                                      {}, {}, {}});
             return drawers;
         };
 
@@ -442,7 +469,7 @@ int drawComparison(const Options& o, Summary& summary) {
                  gameSoft.draw(scene.stage(), layout);
                  savePicture(w.softRenderer, file);
              },
-             {}},
+             {}, {}, {}},
             {"plain SDL2", pumpWindows,
              [&] {
                  sdlSoft.draw(list);
@@ -452,7 +479,7 @@ int drawComparison(const Options& o, Summary& summary) {
                  sdlSoft.draw(list);
                  savePicture(w.softRenderer, file);
              },
-             {}},
+             {}, {}, {}},
             {"game, turns triangles", pumpWindows,
              [&] {
                  gameSoftTriangles.draw(scene.stage(), layout);
@@ -462,7 +489,7 @@ int drawComparison(const Options& o, Summary& summary) {
                  gameSoftTriangles.draw(scene.stage(), layout);
                  savePicture(w.softRenderer, file);
              },
-             {}},
+             {}, {}, {}},
             {"game, SDL turned copies", pumpWindows,
              [&] {
                  gameSoftSdlCopies.draw(scene.stage(), layout);
@@ -472,7 +499,7 @@ int drawComparison(const Options& o, Summary& summary) {
                  gameSoftSdlCopies.draw(scene.stage(), layout);
                  savePicture(w.softRenderer, file);
              },
-             {}},
+             {}, {}, {}},
         };
         summary.software = runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
                 layout, o, "plain SDL2");

@@ -137,6 +137,7 @@ protected:
         screen_->read();
         ++drawn_;
         if (cached_->cacheStats().cachedItems > 0) ++fromCache_;
+        if (cached_->cacheStats().keptMaskPasses > 0) ++withKeptMaskPasses_;
         int different = 0;
         if (cachedPixels_ != screen_->pixels)
             for (size_t i = 0; i < cachedPixels_.size(); i += 4) {
@@ -173,7 +174,7 @@ protected:
     std::vector<uint8_t> cachedPixels_ = std::vector<uint8_t>(kWidth * kHeight * 4);
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<SceneRenderer> cached_, whole_;
-    int drawn_ = 0, fromCache_ = 0;
+    int drawn_ = 0, fromCache_ = 0, withKeptMaskPasses_ = 0;
     std::string firstDifference_;
     int mostPixels_ = 0, mostLevels_ = 0;  // in any one frame
 };
@@ -223,6 +224,8 @@ TEST_P(CachedDrawingTest, TappedStickerAnimatesWithParticles) {
     }
     EXPECT_GT(withParticles, 10);
     expectSamePictures(60);
+    // Above the animating sticker, the resting tray is laid over from its kept mask passes.
+    EXPECT_GE(withKeptMaskPasses_, 60);
 }
 
 TEST_P(CachedDrawingTest, TrayScrolledAndFlung) {

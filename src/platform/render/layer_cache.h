@@ -18,6 +18,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ public:
 
     void collect(const DisplayObject& stage, const Affine& stageParentToPixels, const CoversScreen& coversScreen);
     const std::vector<DrawnItem>& items() const { return items_; }
+    // The signatures of one item.
+    std::span<const DrawnSignature> signaturesOf(size_t item) const {
+        const size_t first = item == 0 ? 0 : items_[item - 1].signaturesEnd;
+        return {signatures_.data() + first, items_[item].signaturesEnd - first};
+    }
     // How many leading items draw exactly as those of `other`.
     size_t sameItemsAs(const DrawList& other) const;
 
@@ -91,6 +97,7 @@ struct LayerCacheStats {
     size_t drawnItems = 0;    // items of the last frame drawn onto the screen
     uint64_t rebuilds = 0;    // times the texture was started again from black
     uint64_t extensions = 0;  // times items were added on top of what it held
+    size_t keptMaskPasses = 0;  // masked parts of the last frame laid over from passes kept from before
 };
 
 // The drawing of the first items of a frame onto black, in a texture of the

@@ -3,6 +3,7 @@
 #include <bit>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/render/decode_pool.h"
+#include "platform/render/picture_atlas.h"
 #include "platform/render/surface_compositor.h"
 #include "platform/render/textures.h"
 
@@ -143,6 +145,8 @@ struct SceneRenderer::Impl {
     const bool software;
     double scale = 1;
     uint64_t frame = 1;
+    // Declared before the textures it holds places for, so it goes after them.
+    PictureAtlas atlas;
     std::unordered_map<std::string, CachedTexture> imageTextures;  // by file
     // Image objects alive for each prepared picture (by pack path), and the
     // pictures whose last one went since the last drawing.
@@ -176,6 +180,21 @@ struct SceneRenderer::Impl {
     };
     std::vector<std::unique_ptr<MaskTargets>> maskTargets;  // stable while nested masks add depths
     size_t maskDepth = 0;
+    // The passes of a part (`box`) of a masked item drawn the same in the
+    // frames before. Seen once, only its signatures are noted; seen again,
+    // its passes are drawn into targets of its own, and from then on reused.
+    struct KeptPasses {
+        SDL_Rect box{0, 0, 0, 0};
+        std::vector<DrawnSignature> signatures;
+        std::string imageSuffix;
+        double scale = 0;
+        MaskTargets targets;  // its colour and transmission hold the passes once `ready`
+        bool ready = false;
+        uint64_t lastFrame = 0;
+    };
+    std::vector<std::unique_ptr<KeptPasses>> keptPasses;
+    // The signatures of the masked item being drawn at the top of the frame's list, if one is.
+    std::span<const DrawnSignature> drawingItem;
     // Drawing the shapes' opacity only, in black (the transmission pass of a mask).
     bool silhouette = false;
     // Reused for every shape so drawing allocates nothing once they have grown.
@@ -190,7 +209,7 @@ struct SceneRenderer::Impl {
     SurfaceCompositor compositor;
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
-        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)), layers(r) {}
+        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)), atlas(r), layers(r) {}
     static bool isSoftware(SDL_Renderer* r) {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -206,6 +225,7 @@ struct SceneRenderer::Impl {
             for (SDL_Texture* t : {m.coverage.texture, m.inverse.texture})
                 if (t) SDL_DestroyTexture(t);
         for (auto& t : maskTargets) destroyTargets(*t);
+        for (auto& k : keptPasses) destroyTargets(k->targets);
     }
     static void destroyTargets(MaskTargets& t) {
         for (SDL_Texture* x : {t.coverage, t.inverse, t.colour, t.transmission})
@@ -240,6 +260,10 @@ struct SceneRenderer::Impl {
     bool invertsByBlending();
     void invertTarget(const SDL_Rect& area);
     MaskTargets* targetsFor(int width, int height);
+    bool makeTargets(MaskTargets& t, int width, int height);
+    KeptPasses* keptPassesFor(const SDL_Rect& box);
+    void dropUnusedPasses();
+    void composite(const MaskTargets& targets, const SDL_Rect& box, const SDL_Rect* clip);
     void drawGroup(const DisplayObject& group, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawText(const DisplayObject& o, const Affine& toPixels, double alpha);
     // The surface a software renderer draws on now, if pictures can be
@@ -252,9 +276,17 @@ struct SceneRenderer::Impl {
     void drawQuad(const Affine& toPixels, const Bounds& r, SDL_Color color, const CachedTexture* texture);
     void drawRoundedRect(const Affine& toPixels, const Bounds& r, double radius, SDL_Color color);
     void drawCircle(const Affine& toPixels, const Bounds& r, SDL_Color color);
-    void drawQuadGeometry(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture);
+    // `source`: the texels of the texture drawn, or null for all of it.
+    void drawQuadGeometry(const Affine& toPixels, const Bounds& r, SDL_Color color, SDL_Texture* texture,
+                          const SDL_Rect* source = nullptr);
     void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
     const CachedTexture* imageTexture(const std::string& packPath);
+    // The texture of a decoded picture file: a place in the atlas when it is small enough.
+    CachedTexture uploadImage(const DecodedPicture& picture);
+    bool fitsAtlas(const DecodedPicture& picture) const {
+        return settings.shareSmallPictures && !software && picture.error.empty() && picture.held &&
+               picture.held->w <= PictureAtlas::kLargest && picture.held->h <= PictureAtlas::kLargest;
+    }
     void freeReleasedImages();
     void freeIdleLargeImages();
     void keepIfLoaded(const std::string& packPath) {
@@ -365,7 +397,7 @@ void SceneRenderer::Impl::freeReleasedImages() {
         const std::string& file = images.fileFor(packPath);
         auto it = imageTextures.find(file);
         if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
-        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        destroyTexture(it->second);
         imageTextures.erase(it);
         compositor.forget(file);
     }
@@ -376,10 +408,14 @@ void SceneRenderer::Impl::freeIdleLargeImages() {
     for (auto it = imageTextures.begin(); it != imageTextures.end();) {
         int w = 0, h = 0;
         SDL_Texture* texture = it->second.texture;
-        const bool large = texture && SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 &&
+        // A place in the shared texture is small by construction; the
+        // shared texture's own size says nothing of it.
+        const bool large = texture && !it->second.atlasPlace &&
+                           SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 &&
                            static_cast<int64_t>(w) * h * 4 >= kLargeImageBytes;
         if (large && frame - it->second.lastUsedFrame > kIdleFramesBeforeFreeingLargeImages) {
-            SDL_DestroyTexture(texture);
+            destroyTexture(it->second);
+            compositor.forget(it->first);
             freedUnseen.insert(it->first);
             it = imageTextures.erase(it);
         } else {
@@ -446,6 +482,7 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
         return coversScreen(o, toPixels, alpha, shown);
     });
     layers.setFrame(frame);
+    layers.stats().keptMaskPasses = 0;
     const size_t cached =
         layers.prepare(screen, *current, *previous, [&](size_t from, size_t to) { drawItems(from, to, shown); });
     SDL_RenderSetClipRect(renderer, nullptr);
@@ -458,6 +495,7 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     SDL_RenderSetClipRect(renderer, &shown);
     const size_t count = current->items().size();
     drawItems(cached, count, shown);
+    dropUnusedPasses();
     layers.stats().drawnItems = count - cached;
     std::swap(current, previous);
 }
@@ -512,7 +550,11 @@ bool SceneRenderer::Impl::coversScreen(const DisplayObject& o, const Affine& m, 
 
 void SceneRenderer::Impl::drawItems(size_t from, size_t to, const SDL_Rect& shown) {
     const std::vector<DrawnItem>& items = current->items();
-    for (size_t i = from; i < to; ++i) drawObject(*items[i].object, items[i].parentToPixels, items[i].parentAlpha, &shown);
+    for (size_t i = from; i < to; ++i) {
+        drawingItem = items[i].object->mask ? current->signaturesOf(i) : std::span<const DrawnSignature>{};
+        drawObject(*items[i].object, items[i].parentToPixels, items[i].parentAlpha, &shown);
+    }
+    drawingItem = {};
 }
 
 void SceneRenderer::Impl::drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha,
@@ -660,8 +702,13 @@ void SceneRenderer::Impl::drawMaskedByRectangle(const DisplayObject& o, const Af
 void SceneRenderer::Impl::drawThroughMask(const DisplayObject& o, const Affine& m, double alpha,
                                           const SDL_Rect* clip, const SDL_Rect& box, const MaskTextures* pictures,
                                           const Affine& maskMatrix) {
+    KeptPasses* kept = keptPassesFor(box);
+    if (kept && kept->ready) {
+        ++layers.stats().keptMaskPasses;
+        return composite(kept->targets, box, clip);
+    }
     const Mask& mask = *o.mask;
-    MaskTargets* targets = maskTargets[maskDepth].get();
+    MaskTargets* targets = kept ? &kept->targets : maskTargets[maskDepth].get();
     SDL_Texture* screen = SDL_GetRenderTarget(renderer);
     const Affine toTarget = Affine::translate(-box.x, -box.y) * m;
     const Affine maskToTarget = Affine::translate(-box.x, -box.y) * maskMatrix;
@@ -722,14 +769,28 @@ void SceneRenderer::Impl::drawThroughMask(const DisplayObject& o, const Affine& 
     --maskDepth;
 
     SDL_SetRenderTarget(renderer, screen);
-    SDL_RenderSetClipRect(renderer, clip);
-    if (silhouette) {
-        // Inside an outer mask's transmission pass only the opacity counts.
-        copy(targets->transmission, SDL_BLENDMODE_MOD, box);
-    } else {
-        copy(targets->transmission, SDL_BLENDMODE_MOD, box);
-        copy(targets->colour, SDL_BLENDMODE_ADD, box);
+    if (kept) {
+        // Only the colour and the transmission are laid over the screen again.
+        for (SDL_Texture** x : {&targets->coverage, &targets->inverse})
+            if (*x) SDL_DestroyTexture(*x);
+        targets->coverage = targets->inverse = nullptr;
+        kept->ready = true;
     }
+    composite(*targets, box, clip);
+}
+
+void SceneRenderer::Impl::composite(const MaskTargets& targets, const SDL_Rect& box, const SDL_Rect* clip) {
+    const SDL_Rect local{0, 0, box.w, box.h};
+    auto copy = [&](SDL_Texture* from, SDL_BlendMode mode) {
+        SDL_SetTextureBlendMode(from, mode);
+        SDL_SetTextureColorMod(from, 255, 255, 255);
+        SDL_SetTextureAlphaMod(from, 255);
+        SDL_RenderCopy(renderer, from, &local, &box);
+    };
+    SDL_RenderSetClipRect(renderer, clip);
+    copy(targets.transmission, SDL_BLENDMODE_MOD);
+    // Inside an outer mask's transmission pass only the opacity counts.
+    if (!silhouette) copy(targets.colour, SDL_BLENDMODE_ADD);
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
 }
 
@@ -741,21 +802,58 @@ SceneRenderer::Impl::MaskTargets* SceneRenderer::Impl::targetsFor(int width, int
         // Grown in whole steps, so a mask whose box grows a little each
         // frame (sliding in) does not remake its targets every frame.
         auto stepped = [](int n) { return (n + kMaskTargetStep - 1) / kMaskTargetStep * kMaskTargetStep; };
-        const int w = std::max(stepped(width), t.width), h = std::max(stepped(height), t.height);
-        destroyTargets(t);
-        for (SDL_Texture** x : {&t.coverage, &t.inverse, &t.colour, &t.transmission}) {
-            if (x == &t.inverse && invertsByBlending()) continue;
-            *x = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
-            if (!*x) {
-                destroyTargets(t);
-                return nullptr;
-            }
-            SDL_SetTextureScaleMode(*x, SDL_ScaleModeNearest);
-        }
-        t.width = w;
-        t.height = h;
+        if (!makeTargets(t, std::max(stepped(width), t.width), std::max(stepped(height), t.height))) return nullptr;
     }
     return &t;
+}
+
+bool SceneRenderer::Impl::makeTargets(MaskTargets& t, int width, int height) {
+    destroyTargets(t);
+    for (SDL_Texture** x : {&t.coverage, &t.inverse, &t.colour, &t.transmission}) {
+        if (x == &t.inverse && invertsByBlending()) continue;
+        *x = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+        if (!*x) {
+            destroyTargets(t);
+            return false;
+        }
+        SDL_SetTextureScaleMode(*x, SDL_ScaleModeNearest);
+    }
+    t.width = width;
+    t.height = height;
+    return true;
+}
+
+// Only a masked item at the top of the list, drawn on its own, has its
+// passes kept: its signatures say everything they depend on.
+SceneRenderer::Impl::KeptPasses* SceneRenderer::Impl::keptPassesFor(const SDL_Rect& box) {
+    if (!settings.keepMaskPasses || maskDepth != 0 || silhouette || drawingItem.empty()) return nullptr;
+    const std::string& suffix = images.suffix();
+    for (auto& k : keptPasses) {
+        if (!SDL_RectEquals(&k->box, &box) || k->scale != scale || k->imageSuffix != suffix ||
+            !std::equal(k->signatures.begin(), k->signatures.end(), drawingItem.begin(), drawingItem.end()))
+            continue;
+        if (k->lastFrame == frame) return nullptr;  // drawn already this frame: another part of the same box
+        k->lastFrame = frame;
+        if (!k->ready && !makeTargets(k->targets, box.w, box.h)) return nullptr;
+        return k.get();
+    }
+    auto seen = std::make_unique<KeptPasses>();
+    seen->box = box;
+    seen->signatures.assign(drawingItem.begin(), drawingItem.end());
+    seen->imageSuffix = suffix;
+    seen->scale = scale;
+    seen->lastFrame = frame;
+    keptPasses.push_back(std::move(seen));
+    return nullptr;
+}
+
+// Passes not drawn in this frame are of items that changed or went.
+void SceneRenderer::Impl::dropUnusedPasses() {
+    std::erase_if(keptPasses, [&](std::unique_ptr<KeptPasses>& k) {
+        if (k->lastFrame == frame) return false;
+        destroyTargets(k->targets);
+        return true;
+    });
 }
 
 SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const std::string& packPath) {
@@ -848,10 +946,11 @@ void SceneRenderer::Impl::drawQuad(const Affine& m, const Bounds& whole, SDL_Col
     SDL_SetTextureBlendMode(texture, covers ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     const Bounds r =
         cached->holdsVisibleOnly ? partOf(whole, cached->visible, cached->width, cached->height) : whole;
-    drawQuadGeometry(m, r, color, texture);
+    drawQuadGeometry(m, r, color, texture, cached->atlasPlace.get());
 }
 
-void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture) {
+void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL_Color color, SDL_Texture* texture,
+                                           const SDL_Rect* source) {
     const bool asTriangles = texture && software && settings.turnWithTriangles && !keepsBoxesUpright(m);
     if (!asTriangles && keepsRightAngles(m)) {
         const double w = std::hypot(m.a, m.b) * r.width(), h = std::hypot(m.c, m.d) * r.height();
@@ -864,8 +963,8 @@ void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL
             SDL_SetTextureAlphaMod(texture, color.a);
             // A mirrored transform turns the picture over: upside down, then turned by the angle.
             const SDL_RendererFlip flip = m.determinant() < 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-            if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, texture, nullptr, &box);
-            else SDL_RenderCopyExF(renderer, texture, nullptr, &box, angle, nullptr, flip);
+            if (angle == 0 && flip == SDL_FLIP_NONE) SDL_RenderCopyF(renderer, texture, source, &box);
+            else SDL_RenderCopyExF(renderer, texture, source, &box, angle, nullptr, flip);
             return;
         }
         if (std::abs(std::remainder(angle, 180.0)) < 1e-9) {
@@ -878,8 +977,15 @@ void SceneRenderer::Impl::drawQuadGeometry(const Affine& m, const Bounds& r, SDL
         const Vec2 p = m.apply({x, y});
         return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, color, {u, v}};
     };
-    const SDL_Vertex quad[4] = {corner(r.xMin, r.yMin, 0, 0), corner(r.xMax, r.yMin, 1, 0),
-                                corner(r.xMax, r.yMax, 1, 1), corner(r.xMin, r.yMax, 0, 1)};
+    float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
+    if (source) {
+        int w = 1, h = 1;
+        SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+        u0 = static_cast<float>(source->x) / w, u1 = static_cast<float>(source->x + source->w) / w;
+        v0 = static_cast<float>(source->y) / h, v1 = static_cast<float>(source->y + source->h) / h;
+    }
+    const SDL_Vertex quad[4] = {corner(r.xMin, r.yMin, u0, v0), corner(r.xMax, r.yMin, u1, v0),
+                                corner(r.xMax, r.yMax, u1, v1), corner(r.xMin, r.yMax, u0, v1)};
     static const int kQuadIndices[6] = {0, 1, 2, 0, 2, 3};
     SDL_RenderGeometry(renderer, texture, quad, 4, kQuadIndices, 6);
 }
@@ -988,8 +1094,8 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
     auto it = imageTextures.find(file);
     if (it == imageTextures.end()) {
         // A picture being decoded ahead is waited for: a frame never goes without it.
-        const CachedTexture texture = stillPreparing(file) ? finishPreparing(file)
-                                                           : loadImageTexture(renderer, file, diagnostics, imageUpload());
+        const CachedTexture texture =
+            stillPreparing(file) ? finishPreparing(file) : uploadImage(decodePicture(file, imageUpload()));
         it = imageTextures.emplace(file, texture).first;
         freedUnseen.erase(file);
     }
@@ -1023,6 +1129,10 @@ void SceneRenderer::Impl::uploadDecoded(double budgetMs) {
         if (!uploading) {
             auto decoded = decoder->takeFinished();
             if (!decoded) return;
+            if (fitsAtlas(decoded->second)) {  // small: at once
+                keepTexture(decoded->first, uploadImage(decoded->second));
+                continue;
+            }
             uploading.emplace(Uploading{std::move(decoded->first), std::move(decoded->second), {}, 0});
             uploading->texture = blankTextureFor(renderer, uploading->picture, diagnostics);
         }
@@ -1048,13 +1158,29 @@ CachedTexture SceneRenderer::Impl::finishPreparing(const std::string& file) {
         uploading.reset();
         return texture;
     }
-    return tb::uploadDecoded(renderer, decoder->take(file), diagnostics);
+    return uploadImage(decoder->take(file));
+}
+
+CachedTexture SceneRenderer::Impl::uploadImage(const DecodedPicture& picture) {
+    if (fitsAtlas(picture))
+        if (auto place = atlas.add(*picture.held)) {
+            CachedTexture out;
+            out.texture = atlas.texture();
+            out.atlasPlace = std::move(place);
+            out.width = picture.width;
+            out.height = picture.height;
+            out.visible = picture.box;
+            out.holdsVisibleOnly = picture.holdsVisibleOnly;
+            out.opaque = picture.opaque;
+            return out;
+        }
+    return tb::uploadDecoded(renderer, picture, diagnostics);
 }
 
 void SceneRenderer::Impl::keepTexture(const std::string& file, CachedTexture texture) {
     texture.lastUsedFrame = frame;
     freedUnseen.erase(file);
-    if (!imageTextures.emplace(file, texture).second && texture.texture) SDL_DestroyTexture(texture.texture);
+    if (!imageTextures.emplace(file, texture).second) destroyTexture(texture);
 }
 
 const CachedTexture* SceneRenderer::Impl::pictureTexture(const Picture& picture) {

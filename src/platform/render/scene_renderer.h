@@ -38,6 +38,17 @@ struct RenderSettings {
     // differently, and its whole-number blending rounds the one blend apart
     // from the passes' three.
     bool rectangleMasksAsClips = true;
+    // Small pictures from files share one texture, on the renderers that
+    // batch draws (not SDL's software one), so that a run of them goes to
+    // the graphics driver as one draw. Texture coordinates in a larger
+    // texture round a little differently: now and then an edge texel is
+    // sampled a level apart.
+    bool shareSmallPictures = true;
+    // A masked object drawn through the mask's passes exactly as in the
+    // last two frames is not drawn again: the passes' results depend on
+    // nothing but the object and its mask, so they are kept in textures of
+    // their own and only laid over the screen again.
+    bool keepMaskPasses = true;
     // On SDL's software renderer, turned pictures are drawn as two textured
     // triangles in one pass instead of SDL's turned copy, which scales, turns
     // and blends each through scratch surfaces: a frame of 600 turned
@@ -69,6 +80,7 @@ struct RenderSettings {
         RenderSettings s;
         s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = false;
         s.rectangleMasksAsClips = s.compositeChangingPictures = false;
+        s.keepMaskPasses = s.shareSmallPictures = false;
         return s;
     }
 };

@@ -23,8 +23,18 @@ struct CachedTexture {
     SDL_Rect visible{0, 0, 0, 0};
     bool holdsVisibleOnly = false;
     bool opaque = false;  // every pixel of the source is fully opaque
+    // Where in a texture shared with other pictures its texels lie; null
+    // when the texture is its own. Holds its place while any copy lives.
+    std::shared_ptr<const SDL_Rect> atlasPlace;
     uint64_t lastUsedFrame = 0;
 };
+
+// Frees a texture of its own, or gives up its place in a shared one.
+inline void destroyTexture(CachedTexture& t) {
+    if (t.texture && !t.atlasPlace) SDL_DestroyTexture(t.texture);
+    t.texture = nullptr;
+    t.atlasPlace.reset();
+}
 
 // What the opacity of an RGBA32 image shows: the box around its pixels that
 // are not fully transparent (empty when there are none), and whether all of
@@ -97,7 +107,7 @@ template <typename Map>
 void evictIdle(Map& cache, uint64_t frame, uint64_t maxIdleFrames) {
     for (auto it = cache.begin(); it != cache.end();) {
         if (frame - it->second.lastUsedFrame > maxIdleFrames) {
-            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            destroyTexture(it->second);
             it = cache.erase(it);
         } else {
             ++it;
@@ -107,8 +117,7 @@ void evictIdle(Map& cache, uint64_t frame, uint64_t maxIdleFrames) {
 
 template <typename Map>
 void destroyAll(Map& cache) {
-    for (auto& [key, entry] : cache)
-        if (entry.texture) SDL_DestroyTexture(entry.texture);
+    for (auto& [key, entry] : cache) destroyTexture(entry);
     cache.clear();
 }
 
