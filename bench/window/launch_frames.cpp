@@ -62,7 +62,7 @@ private:
     void record(const SdlBackend::FrameTiming& timing) {
         const Clock::time_point end = Clock::now();
         const int number = static_cast<int>(run.frames.size()) + 1;
-        run.frames.push_back({number, timing.durationMs, phase_});
+        run.frames.push_back({number, timing.durationMs, phase_, timing});
         if (number == 1) run.firstFrameAfterMs = msBetween(built_, end);
         else if (const double gap = msBetween(lastEnd_, end); gap > run.longestGapMs) {
             run.longestGapMs = gap;
@@ -132,6 +132,7 @@ LaunchRun runLaunchToScene(const std::string& resources) {
         game.start(0);
         window.run(platform);
         result = timed.run;
+        result.startUpSteps = game.shell().stepDurations();
     }
     std::filesystem::remove_all(documents);
     return result;

@@ -3,7 +3,10 @@
 // the carousel with the Enter key and into its first scene, with how long
 // each frame took.
 #include <string>
+#include <utility>
 #include <vector>
+
+#include "platform/sdl/sdl_backend.h"
 
 namespace tb::bench {
 
@@ -13,6 +16,7 @@ struct LaunchFrame {
     // refresh to wait for, so there this is the frame's work alone.
     double ms = 0;
     std::string phase;   // "launch", "title", "carousel" or "scene opening"
+    SdlBackend::FrameTiming parts;  // where its time went
 };
 
 struct LaunchRun {
@@ -21,6 +25,7 @@ struct LaunchRun {
     bool reachedScene = false;
     double longestGapMs = 0;       // the longest time between two presented frames
     int longestGapFrame = 0;
+    std::vector<std::pair<int, double>> startUpSteps;  // each start-up step's number and duration in ms
 };
 
 // `resources` is the content pack; no network is reached (the promotion

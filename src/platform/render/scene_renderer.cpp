@@ -121,6 +121,11 @@ int segmentsFor(double pixelLength, int least, int most) {
     return std::clamp(static_cast<int>(std::ceil(pixelLength / kSegmentPixels)), least, most);
 }
 
+double msSince(Uint64 start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -151,6 +156,7 @@ struct SceneRenderer::Impl {
         int rows = 0;  // rows put in so far
     };
     std::optional<Uploading> uploading;
+    PictureWork pictureWork;  // of the drawing under way, then of the last one
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
     // A mask picture's coverage as grey (white: shown), and its inverse where
@@ -273,11 +279,16 @@ SceneRenderer::~SceneRenderer() = default;
 
 const LayerCacheStats& SceneRenderer::cacheStats() const { return impl_->layers.stats(); }
 
+const PictureWork& SceneRenderer::pictureWork() const { return impl_->pictureWork; }
+
 void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     Impl& s = *impl_;
+    s.pictureWork = {};
     // Pictures decoded ahead go up a little each frame, so no frame takes
     // all of a screen's uploads at once.
+    const Uint64 uploadStart = SDL_GetPerformanceCounter();
     s.uploadDecoded(s.settings.uploadBudgetMs);
+    s.pictureWork.uploadMs = msSince(uploadStart);
     s.scale = layout.contentScale;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
@@ -873,9 +884,13 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
     auto it = imageTextures.find(file);
     if (it == imageTextures.end()) {
         // A picture being decoded ahead is waited for: a frame never goes without it.
-        const CachedTexture texture = stillPreparing(file) ? finishPreparing(file)
-                                                           : loadImageTexture(renderer, file, diagnostics, imageUpload());
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const bool prepared = stillPreparing(file);
+        const CachedTexture texture =
+            prepared ? finishPreparing(file) : loadImageTexture(renderer, file, diagnostics, imageUpload());
         it = imageTextures.emplace(file, texture).first;
+        (prepared ? pictureWork.waitMs : pictureWork.loadMs) += msSince(start);
+        ++(prepared ? pictureWork.waitedPictures : pictureWork.loadedPictures);
     }
     it->second.lastUsedFrame = frame;
     return it->second.texture ? &it->second : nullptr;

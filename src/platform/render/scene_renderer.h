@@ -62,6 +62,15 @@ struct RenderSettings {
     }
 };
 
+// Where the last drawing spent its time on pictures, for measuring.
+struct PictureWork {
+    double uploadMs = 0;      // uploading pictures decoded ahead
+    double waitMs = 0;        // finishing pictures the drawing showed before they were ready
+    int waitedPictures = 0;   // how many it finished so
+    double loadMs = 0;        // reading and decoding pictures never prepared
+    int loadedPictures = 0;
+};
+
 class SceneRenderer {
 public:
     SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts, const Diagnostics& diagnostics,
@@ -88,6 +97,7 @@ public:
     void freeTexturesIdleFor(uint64_t draws);
 
     const LayerCacheStats& cacheStats() const;
+    const PictureWork& pictureWork() const;
 
 private:
     struct Impl;

@@ -108,6 +108,7 @@ struct SdlBackend::Impl {
     double refreshRate = kDefaultRefreshRate;
     LoopClock clock;
     std::function<void(const FrameTiming&)> frameObserver;
+    FrameTiming drawing;  // the last present's share of a frame's timing
     bool quit = false;
     bool mouseDown = false;
     struct Finger {
@@ -258,8 +259,13 @@ void SdlBackend::present(const DisplayObject& stage) {
     Impl& s = *impl_;
     if (!s.scene) return;
     s.relayoutIfResized();
+    const double start = s.clock.nowMs();
     s.scene->draw(stage, s.layout);
+    const double drawn = s.clock.nowMs();
     SDL_RenderPresent(s.renderer);
+    s.drawing.drawMs = drawn - start;
+    s.drawing.presentMs = s.clock.nowMs() - drawn;
+    s.drawing.pictures = s.scene->pictureWork();
 }
 
 // Draws into an offscreen texture with the window's renderer, so the picture
@@ -331,12 +337,23 @@ void SdlBackend::run(Platform& platform) {
         s.clock.waitUntilMs(start + nextFrameMs);
         const double now = s.clock.nowMs() - start;
         const auto steps = logic.due(now);
+        FrameTiming timing;
+        timing.startMs = now;
+        timing.logicSteps = static_cast<int>(steps.size());
         for (double stepMs : steps) {
+            const double stepStart = s.clock.nowMs();
             platform.step(stepMs);
+            timing.longestStepMs = std::max(timing.longestStepMs, s.clock.nowMs() - stepStart);
             if (s.quit) break;
         }
+        timing.logicMs = s.clock.nowMs() - start - now;
+        s.drawing = {};
         platform.draw();
-        if (s.frameObserver) s.frameObserver({now, s.clock.nowMs() - start - now, static_cast<int>(steps.size())});
+        timing.durationMs = s.clock.nowMs() - start - now;
+        timing.drawMs = s.drawing.drawMs;
+        timing.presentMs = s.drawing.presentMs;
+        timing.pictures = s.drawing.pictures;
+        if (s.frameObserver) s.frameObserver(timing);
         nextFrameMs += 1000 / s.refreshRate;
         if (nextFrameMs < now) nextFrameMs = now;  // fell behind: carry on from here
     }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/render/scene_renderer.h"
 #include "platform/sdl/multisampling.h"
 
 namespace tb {
@@ -34,6 +35,10 @@ public:
         double startMs = 0;     // when it began, on the loop's clock
         double durationMs = 0;  // its logic steps and drawing, up to the end of the present
         int logicSteps = 0;     // how many logic steps it ran
+        // Its parts: the logic steps (and the longest of them), the drawing
+        // of the scene and the present; the drawing's work on pictures.
+        double logicMs = 0, longestStepMs = 0, drawMs = 0, presentMs = 0;
+        PictureWork pictures;
     };
     explicit SdlBackend(const Options& options);
     ~SdlBackend() override;
