@@ -44,6 +44,7 @@ public:
     ScreenLayout screen() const override { return inner_.screen(); }
     std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& d) override { return inner_.makeAudioDevice(d); }
     bool recordsAudioCalls() const override { return inner_.recordsAudioCalls(); }
+    bool writesDocumentsInBackground() const override { return inner_.writesDocumentsInBackground(); }
     std::unique_ptr<NetTransport> makeNetTransport() override { return inner_.makeNetTransport(); }
     SystemUi& systemUi() override { return inner_.systemUi(); }
     void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override {

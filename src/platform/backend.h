@@ -26,6 +26,9 @@ public:
     // Whether every mixer call is recorded from the platform's first moment
     // on, for a script to read back.
     virtual bool recordsAudioCalls() const { return false; }
+    // Whether saved documents are written on a thread of their own, so no
+    // frame waits for the disk; a replayable backend keeps them in step.
+    virtual bool writesDocumentsInBackground() const { return false; }
     virtual std::unique_ptr<NetTransport> makeNetTransport() = 0;
     virtual SystemUi& systemUi() = 0;
     // Called once the platform exists: where pictures and fonts come from,

@@ -46,6 +46,7 @@ public:
     ScreenLayout screen() const override;
     std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& diagnostics) override;
     std::unique_ptr<NetTransport> makeNetTransport() override;
+    bool writesDocumentsInBackground() const override { return true; }
     SystemUi& systemUi() override;
     void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override;
     void pumpInput(Platform& platform) override;
