@@ -495,16 +495,23 @@ void reportLaunch(Summary& summary) {
     std::printf("\n  frames over 20 ms: %ld; longest time between two frames %.1f ms, before frame %d\n",
                 std::count_if(run.frames.begin(), run.frames.end(), [](const auto& f) { return f.ms > 20; }),
                 run.longestGapMs, run.longestGapFrame);
+    const auto waited = [](const auto& f) { return f.parts.pictures.waitedPictures > 0; };
+    const auto longestWait = std::max_element(run.frames.begin(), run.frames.end(), [](const auto& a, const auto& b) {
+        return a.parts.pictures.waitMs < b.parts.pictures.waitMs;
+    });
+    std::printf("  frames that waited for pictures still being prepared: %ld, the longest %.1f ms (frame %d)\n",
+                std::count_if(run.frames.begin(), run.frames.end(), waited), longestWait->parts.pictures.waitMs,
+                longestWait->number);
     std::printf("  start-up steps:");
     for (const auto& [step, ms] : run.startUpSteps) std::printf(" %d: %.1f ms;", step, ms);
     std::printf("\n  where the slowest frames' time went:\n");
     for (size_t i = 0; i < std::min<size_t>(slowest.size(), 3); ++i) {
         const tb::SdlBackend::FrameTiming& t = slowest[i].parts;
         std::printf("    frame %d: logic %.1f ms (%d steps, longest %.1f), drawing %.1f (uploads %.1f, waiting for"
-                    " %d pictures %.1f, loading %d more %.1f), present %.1f\n",
+                    " %d pictures %.1f, loading %d more %.1f), driver drawing %.1f, present %.1f\n",
                     slowest[i].number, t.logicMs, t.logicSteps, t.longestStepMs, t.drawMs, t.pictures.uploadMs,
                     t.pictures.waitedPictures, t.pictures.waitMs, t.pictures.loadedPictures, t.pictures.loadMs,
-                    t.presentMs);
+                    t.rasteriseMs, t.presentMs);
     }
     std::fflush(stdout);
 }

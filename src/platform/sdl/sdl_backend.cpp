@@ -109,6 +109,9 @@ struct SdlBackend::Impl {
     LoopClock clock;
     std::function<void(const FrameTiming&)> frameObserver;
     FrameTiming drawing;  // the last present's share of a frame's timing
+    // OpenGL's glFinish, to time the driver's drawing apart from the swap
+    // while a frame observer measures; none on other renderers.
+    void(APIENTRY* glFinish)() = nullptr;
     bool quit = false;
     bool mouseDown = false;
     struct Finger {
@@ -160,6 +163,7 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
         s.open(options, choice == Multisampling::on, false);
     }
     s.multisampled = drawsMultisampled(s.renderer);
+    if (isOpenGl(s.renderer)) s.glFinish = reinterpret_cast<void(APIENTRY*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_RendererInfo info;
     s.drawnBy = SDL_GetRendererInfo(s.renderer, &info) == 0 && info.name ? info.name : "an unknown renderer";
     if (const std::string gl = glRendererName(s.renderer); !gl.empty()) s.drawnBy += " on " + gl;
@@ -262,9 +266,18 @@ void SdlBackend::present(const DisplayObject& stage) {
     const double start = s.clock.nowMs();
     s.scene->draw(stage, s.layout);
     const double drawn = s.clock.nowMs();
+    // Measuring: the driver draws what SDL queued before the swap, which
+    // may wait for the display.
+    double finished = drawn;
+    if (s.frameObserver && s.glFinish) {
+        SDL_RenderFlush(s.renderer);
+        s.glFinish();
+        finished = s.clock.nowMs();
+    }
     SDL_RenderPresent(s.renderer);
     s.drawing.drawMs = drawn - start;
-    s.drawing.presentMs = s.clock.nowMs() - drawn;
+    s.drawing.rasteriseMs = finished - drawn;
+    s.drawing.presentMs = s.clock.nowMs() - finished;
     s.drawing.pictures = s.scene->pictureWork();
 }
 
@@ -351,6 +364,7 @@ void SdlBackend::run(Platform& platform) {
         platform.draw();
         timing.durationMs = s.clock.nowMs() - start - now;
         timing.drawMs = s.drawing.drawMs;
+        timing.rasteriseMs = s.drawing.rasteriseMs;
         timing.presentMs = s.drawing.presentMs;
         timing.pictures = s.drawing.pictures;
         if (s.frameObserver) s.frameObserver(timing);

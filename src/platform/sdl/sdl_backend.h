@@ -36,8 +36,11 @@ public:
         double durationMs = 0;  // its logic steps and drawing, up to the end of the present
         int logicSteps = 0;     // how many logic steps it ran
         // Its parts: the logic steps (and the longest of them), the drawing
-        // of the scene and the present; the drawing's work on pictures.
-        double logicMs = 0, longestStepMs = 0, drawMs = 0, presentMs = 0;
+        // of the scene (SDL queues most of it), on OpenGL the driver's
+        // drawing of what was queued (glFinish, only while observed), and
+        // the present, with its wait for the display; the drawing's work on
+        // pictures.
+        double logicMs = 0, longestStepMs = 0, drawMs = 0, rasteriseMs = 0, presentMs = 0;
         PictureWork pictures;
     };
     explicit SdlBackend(const Options& options);
