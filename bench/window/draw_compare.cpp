@@ -7,13 +7,15 @@
 // scene open. Nothing is judged: the figures are printed.
 //
 //   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]
-//                       [--no-draw] [--no-launch] [--no-memory] [--mask-passes]
+//                       [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time]
 //
 // S: seconds of frames per case (all its drawers together), N: frames per
 // turn, T: seconds the game runs with its scene open before its memory is read;
 // DIR receives one frame of each drawer in each case as a PNG file, to check
 // they draw the same picture. --mask-passes adds the game's renderer with
 // rectangle masks drawn wholly through their passes, as they were before.
+// --driver-time times the OpenGL driver's drawing of each launch frame apart
+// from its present (which may wait for the display), at a small cost.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -53,7 +55,7 @@ struct Options {
     double seconds = 6;
     int block = 10;
     double settleSeconds = 10;
-    bool draw = true, launch = true, memory = true, maskPasses = false;
+    bool draw = true, launch = true, memory = true, maskPasses = false, driverTime = false;
     std::string pictures;
 };
 
@@ -68,6 +70,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--no-launch") o.launch = false;
         else if (a == "--no-memory") o.memory = false;
         else if (a == "--mask-passes") o.maskPasses = true;
+        else if (a == "--driver-time") o.driverTime = true;
         else return false;
     }
     return o.seconds > 0;
@@ -470,8 +473,8 @@ int drawComparison(const Options& o, Summary& summary) {
     return 0;
 }
 
-void reportLaunch(Summary& summary) {
-    const tb::bench::LaunchRun run = tb::bench::runLaunchToScene(TILLOWBY_RESOURCES_DIR);
+void reportLaunch(Summary& summary, bool driverTime) {
+    const tb::bench::LaunchRun run = tb::bench::runLaunchToScene(TILLOWBY_RESOURCES_DIR, driverTime);
     std::printf("\nthe game in a window from launch through the title into scene 1 (Enter, Enter)\n");
     if (run.frames.empty()) {
         std::printf("  no frame was drawn\n");
@@ -508,7 +511,7 @@ void reportLaunch(Summary& summary) {
     for (size_t i = 0; i < std::min<size_t>(slowest.size(), 3); ++i) {
         const tb::SdlBackend::FrameTiming& t = slowest[i].parts;
         std::printf("    frame %d: logic %.1f ms (%d steps, longest %.1f), drawing %.1f (uploads %.1f, waiting for"
-                    " %d pictures %.1f, loading %d more %.1f), driver drawing %.1f, present %.1f\n",
+                    " %d pictures %.1f, loading %d more %.1f), driver drawing %.1f (with --driver-time), present %.1f\n",
                     slowest[i].number, t.logicMs, t.logicSteps, t.longestStepMs, t.drawMs, t.pictures.uploadMs,
                     t.pictures.waitedPictures, t.pictures.waitMs, t.pictures.loadedPictures, t.pictures.loadMs,
                     t.rasteriseMs, t.presentMs);
@@ -556,12 +559,12 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]\n"
-                             "                           [--no-draw] [--no-launch] [--no-memory] [--mask-passes]\n");
+                             "                           [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time]\n");
         return 2;
     }
     Summary summary;
     const int status = o.draw ? drawComparison(o, summary) : 0;
-    if (o.launch) reportLaunch(summary);
+    if (o.launch) reportLaunch(summary, o.driverTime);
     if (o.memory) reportMemory(o.settleSeconds, summary);
     printSummary(summary);
     return status;

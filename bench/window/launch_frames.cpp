@@ -113,7 +113,7 @@ private:
 
 }  // namespace
 
-LaunchRun runLaunchToScene(const std::string& resources) {
+LaunchRun runLaunchToScene(const std::string& resources, bool driverTime) {
     // A folder of this process's own: runs side by side must not share one.
     const auto documents =
         std::filesystem::temp_directory_path() / ("tillowby-launch-bench-" + std::to_string(::getpid()));
@@ -122,6 +122,7 @@ LaunchRun runLaunchToScene(const std::string& resources) {
     LaunchRun result;
     {
         SdlBackend window(SdlBackend::Options{});
+        window.timeDriverDrawing(driverTime);
         TimedBackend timed(window);
         PlatformConfig config{documents.string(), resources, {}, 1};
         Platform platform(timed, config);

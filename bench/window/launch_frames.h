@@ -29,7 +29,7 @@ struct LaunchRun {
 };
 
 // `resources` is the content pack; no network is reached (the promotion
-// server is a closed local port).
-LaunchRun runLaunchToScene(const std::string& resources);
+// server is a closed local port). `driverTime`: see SdlBackend::timeDriverDrawing.
+LaunchRun runLaunchToScene(const std::string& resources, bool driverTime = false);
 
 }  // namespace tb::bench

@@ -110,8 +110,9 @@ struct SdlBackend::Impl {
     std::function<void(const FrameTiming&)> frameObserver;
     FrameTiming drawing;  // the last present's share of a frame's timing
     // OpenGL's glFinish, to time the driver's drawing apart from the swap
-    // while a frame observer measures; none on other renderers.
+    // when asked; none on other renderers.
     void(APIENTRY* glFinish)() = nullptr;
+    bool timeDriverDrawing = false;
     bool quit = false;
     bool mouseDown = false;
     struct Finger {
@@ -269,7 +270,7 @@ void SdlBackend::present(const DisplayObject& stage) {
     // Measuring: the driver draws what SDL queued before the swap, which
     // may wait for the display.
     double finished = drawn;
-    if (s.frameObserver && s.glFinish) {
+    if (s.timeDriverDrawing && s.glFinish) {
         SDL_RenderFlush(s.renderer);
         s.glFinish();
         finished = s.clock.nowMs();
@@ -324,6 +325,8 @@ void SdlBackend::releaseImage(const std::string& packPath) {
 }
 
 void SdlBackend::setLoopClock(LoopClock clock) { impl_->clock = std::move(clock); }
+
+void SdlBackend::timeDriverDrawing(bool on) { impl_->timeDriverDrawing = on; }
 
 void SdlBackend::setFrameObserver(std::function<void(const FrameTiming&)> observer) {
     impl_->frameObserver = std::move(observer);

@@ -37,7 +37,7 @@ public:
         int logicSteps = 0;     // how many logic steps it ran
         // Its parts: the logic steps (and the longest of them), the drawing
         // of the scene (SDL queues most of it), on OpenGL the driver's
-        // drawing of what was queued (glFinish, only while observed), and
+        // drawing of what was queued (see timeDriverDrawing), and
         // the present, with its wait for the display; the drawing's work on
         // pictures.
         double logicMs = 0, longestStepMs = 0, drawMs = 0, rasteriseMs = 0, presentMs = 0;
@@ -64,6 +64,10 @@ public:
     void setLoopClock(LoopClock clock);
     // Called after every drawn frame of run(), for measuring.
     void setFrameObserver(std::function<void(const FrameTiming&)> observer);
+    // On OpenGL, waits for the driver's drawing (glFinish) before each
+    // present, so its time is told apart from the present's wait for the
+    // display; the wait itself changes the frame's timing a little.
+    void timeDriverDrawing(bool on);
     // The refresh rate the loop paces drawn frames at, in Hz.
     double refreshRate() const;
     // The window was closed, or a key asked the app to leave.
