@@ -7,15 +7,17 @@
 // scene open. Nothing is judged: the figures are printed.
 //
 //   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]
-//                       [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time]
+//                       [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time] [--vsync]
 //
 // S: seconds of frames per case (all its drawers together), N: frames per
 // turn, T: seconds the game runs with its scene open before its memory is read;
 // DIR receives one frame of each drawer in each case as a PNG file, to check
 // they draw the same picture. --mask-passes adds the game's renderer with
 // rectangle masks drawn wholly through their passes, as they were before.
-// --driver-time times the OpenGL driver's drawing of each launch frame apart
-// from its present (which may wait for the display), at a small cost.
+// The launch run's window does not wait for the display's refresh, so each
+// frame's time is its work (see LaunchOptions); --vsync makes it wait, as the
+// game does. --driver-time times the OpenGL driver's drawing of each launch
+// frame apart from its present, at a small cost.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -55,7 +57,7 @@ struct Options {
     double seconds = 6;
     int block = 10;
     double settleSeconds = 10;
-    bool draw = true, launch = true, memory = true, maskPasses = false, driverTime = false;
+    bool draw = true, launch = true, memory = true, maskPasses = false, driverTime = false, vsync = false;
     std::string pictures;
 };
 
@@ -71,6 +73,7 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--no-memory") o.memory = false;
         else if (a == "--mask-passes") o.maskPasses = true;
         else if (a == "--driver-time") o.driverTime = true;
+        else if (a == "--vsync") o.vsync = true;
         else return false;
     }
     return o.seconds > 0;
@@ -473,9 +476,10 @@ int drawComparison(const Options& o, Summary& summary) {
     return 0;
 }
 
-void reportLaunch(Summary& summary, bool driverTime) {
-    const tb::bench::LaunchRun run = tb::bench::runLaunchToScene(TILLOWBY_RESOURCES_DIR, driverTime);
-    std::printf("\nthe game in a window from launch through the title into scene 1 (Enter, Enter)\n");
+void reportLaunch(Summary& summary, const tb::bench::LaunchOptions& options) {
+    const tb::bench::LaunchRun run = tb::bench::runLaunchToScene(TILLOWBY_RESOURCES_DIR, options);
+    std::printf("\nthe game in a window from launch through the title into scene 1 (Enter, Enter)%s\n",
+                options.vsync ? ", presents waiting for the display" : "");
     if (run.frames.empty()) {
         std::printf("  no frame was drawn\n");
         return;
@@ -559,12 +563,12 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]\n"
-                             "                           [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time]\n");
+                             "                           [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time] [--vsync]\n");
         return 2;
     }
     Summary summary;
     const int status = o.draw ? drawComparison(o, summary) : 0;
-    if (o.launch) reportLaunch(summary, o.driverTime);
+    if (o.launch) reportLaunch(summary, {o.vsync, o.driverTime});
     if (o.memory) reportMemory(o.settleSeconds, summary);
     printSummary(summary);
     return status;

@@ -113,7 +113,7 @@ private:
 
 }  // namespace
 
-LaunchRun runLaunchToScene(const std::string& resources, bool driverTime) {
+LaunchRun runLaunchToScene(const std::string& resources, const LaunchOptions& options) {
     // A folder of this process's own: runs side by side must not share one.
     const auto documents =
         std::filesystem::temp_directory_path() / ("tillowby-launch-bench-" + std::to_string(::getpid()));
@@ -121,8 +121,11 @@ LaunchRun runLaunchToScene(const std::string& resources, bool driverTime) {
     std::filesystem::create_directories(documents);
     LaunchRun result;
     {
+        // Read when the renderer is made; the loop then paces itself.
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, options.vsync ? "1" : "0");
         SdlBackend window(SdlBackend::Options{});
-        window.timeDriverDrawing(driverTime);
+        SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
+        window.timeDriverDrawing(options.driverTime);
         TimedBackend timed(window);
         PlatformConfig config{documents.string(), resources, {}, 1};
         Platform platform(timed, config);

@@ -12,8 +12,8 @@ namespace tb::bench {
 
 struct LaunchFrame {
     int number = 0;      // 1 is the first frame
-    // From the frame's input to its picture presented. Xvfb has no display
-    // refresh to wait for, so there this is the frame's work alone.
+    // From the frame's input to its picture presented: the frame's work
+    // alone unless the presents wait for the display (LaunchOptions::vsync).
     double ms = 0;
     std::string phase;   // "launch", "title", "carousel" or "scene opening"
     SdlBackend::FrameTiming parts;  // where its time went
@@ -28,8 +28,17 @@ struct LaunchRun {
     std::vector<std::pair<int, double>> startUpSteps;  // each start-up step's number and duration in ms
 };
 
+struct LaunchOptions {
+    // Whether the window's presents wait for the display's refresh, as the
+    // game's do. Xvfb's refresh is a timer of the X server's own (62.5 Hz),
+    // so there a present waits up to a refresh, or longer while the server
+    // is kept from running, and a frame's time is no longer its work alone.
+    bool vsync = false;
+    bool driverTime = false;  // see SdlBackend::timeDriverDrawing
+};
+
 // `resources` is the content pack; no network is reached (the promotion
-// server is a closed local port). `driverTime`: see SdlBackend::timeDriverDrawing.
-LaunchRun runLaunchToScene(const std::string& resources, bool driverTime = false);
+// server is a closed local port).
+LaunchRun runLaunchToScene(const std::string& resources, const LaunchOptions& options = {});
 
 }  // namespace tb::bench

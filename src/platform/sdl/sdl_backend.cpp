@@ -341,11 +341,14 @@ double SdlBackend::refreshRate() const { return impl_->refreshRate; }
 void SdlBackend::run(Platform& platform) {
     Impl& s = *impl_;
     LogicClock logic;
-    // What start-up made is uploaded before the first frame, and drawn once
-    // offscreen, so the driver's first-use work is not in the first frame.
+    // What start-up made is uploaded before the first frame, drawn once
+    // offscreen and presented once, so the driver's first-use work (the
+    // offscreen target's, then the window's back buffer and swap) is not in
+    // the first frame. No step runs before that frame: it shows the same.
     if (s.scene) {
         s.scene->finishPreparing();
         capture(*platform.stage);
+        present(*platform.stage);
     }
     const double start = s.clock.nowMs();
     double nextFrameMs = 0;
