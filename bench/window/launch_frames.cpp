@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -33,7 +34,7 @@ void pushKey(Uint32 type) {
 
 // The window backend passed through, with the player's script run after
 // each drawn frame: Enter once the title is ready, Enter again once the
-// carousel is, then a few seconds of the scene opening. The window loop
+// carousel is, then the scene's opening until a second after it takes touches. The window loop
 // reports each drawn frame's duration (its logic steps and drawing).
 class TimedBackend : public Backend {
 public:
@@ -95,7 +96,11 @@ private:
             enter("scene opening");
         } else if (phase_ == "scene opening" && state.currentState == "game") {
             run.reachedScene = true;
-            if (inPhase > 3000) quit();
+            // Through the intro, its still picture and the reveal, to a second
+            // after the scene takes touches.
+            if (!state.buttonsActive) sceneReadyAt_.reset();
+            else if (!sceneReadyAt_) sceneReadyAt_ = now;
+            if (sceneReadyAt_ && msBetween(*sceneReadyAt_, now) > 1000) quit();
         }
         if (sinceBuilt > 40000) quit();  // something kept the game from its scene
     }
@@ -108,6 +113,7 @@ private:
     SdlBackend& inner_;
     Clock::time_point built_, lastEnd_, phaseStart_{Clock::now()};
     bool keyHeld_ = false;
+    std::optional<Clock::time_point> sceneReadyAt_;
     std::string phase_ = "launch";
 };
 
@@ -123,12 +129,16 @@ LaunchRun runLaunchToScene(const std::string& resources, const LaunchOptions& op
     {
         // Read when the renderer is made; the loop then paces itself.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, options.vsync ? "1" : "0");
+        // A mixer even where the machine has no sound device, so sounds are
+        // decoded as they would be; SDL_AUDIODRIVER still chooses.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SdlBackend window(SdlBackend::Options{});
         SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
         window.timeDriverDrawing(options.driverTime);
         TimedBackend timed(window);
         PlatformConfig config{documents.string(), resources, {}, 1};
         Platform platform(timed, config);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         platform.diagnostics.setEnabled(false);
         BuildRecord version = loadBuildRecord(platform.storage, platform.diagnostics);
         version.promoServer = "https://127.0.0.1:9";
