@@ -52,6 +52,7 @@ public:
         inner_.attach(images, fonts, diagnostics);
     }
     void prepareImage(const std::string& packPath) override { inner_.prepareImage(packPath); }
+    void prepareMask(const std::string& packPath) override { inner_.prepareMask(packPath); }
     void releaseImage(const std::string& packPath) override { inner_.releaseImage(packPath); }
     std::shared_ptr<Picture> capture(const DisplayObject& stage) override { return inner_.capture(stage); }
     void pumpInput(Platform& platform) override { inner_.pumpInput(platform); }

@@ -39,6 +39,9 @@ public:
     // An image object of this picture was made: a backend that draws may
     // get it ready now rather than on the first frame that shows it.
     virtual void prepareImage(const std::string& /*packPath*/) {}
+    // A mask of this picture was set: a backend that draws may get its
+    // coverage ready now rather than on the first frame drawn through it.
+    virtual void prepareMask(const std::string& /*packPath*/) {}
     // An image object that was prepared is gone; once no other object
     // names its picture, it may be freed.
     virtual void releaseImage(const std::string& /*packPath*/) {}

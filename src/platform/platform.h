@@ -72,6 +72,11 @@ public:
         images.fileFor(packPath);
         backend_.prepareImage(packPath);
     }
+    // Gets a mask's picture ready ahead of the first drawing through it.
+    void prepareMask(const std::string& packPath) {
+        images.fileFor(packPath);
+        backend_.prepareMask(packPath);
+    }
 
     SystemFacts facts;
     Diagnostics diagnostics;  // silent from the start when the environment is "device"

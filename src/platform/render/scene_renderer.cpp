@@ -2,11 +2,14 @@
 
 #include <bit>
 #include <cmath>
+#include <future>
 #include <optional>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
+
+#include <SDL_image.h>
 
 #include "platform/render/decode_pool.h"
 #include "platform/render/textures.h"
@@ -166,6 +169,8 @@ struct SceneRenderer::Impl {
         SDL_Rect rectangle{0, 0, 0, 0};  // the coverage's one full rectangle, in its pixels, if it is one
     };
     std::unordered_map<std::string, MaskTextures> maskTextures;  // by file
+    // Mask coverages being read ahead (see prepareMask), by file.
+    std::unordered_map<std::string, std::future<SDL_Surface*>> maskCoverages;
     // Offscreen targets of masked drawing, one set per nesting depth.
     struct MaskTargets {
         SDL_Texture *coverage = nullptr, *inverse = nullptr, *colour = nullptr, *transmission = nullptr;
@@ -191,6 +196,7 @@ struct SceneRenderer::Impl {
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     ~Impl() {
+        for (auto& [file, coverage] : maskCoverages) SDL_FreeSurface(coverage.get());
         decoder.reset();
         if (uploading && uploading->texture.texture) SDL_DestroyTexture(uploading->texture.texture);
         layers.release();
@@ -324,6 +330,16 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
 void SceneRenderer::prepareImage(const std::string& packPath) {
     ++impl_->liveImages[packPath];
     impl_->prepareImage(packPath);
+}
+
+void SceneRenderer::prepareMask(const std::string& packPath) {
+    Impl& s = *impl_;
+    const std::string& file = s.images.fileFor(packPath);
+    if (file.empty() || s.maskTextures.contains(file) || s.maskCoverages.contains(file)) return;
+    // SDL_image sets its decoders up on first use, which is not safe beside
+    // another thread: done here first.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    s.maskCoverages.emplace(file, std::async(std::launch::async, loadMaskCoverage, file));
 }
 
 void SceneRenderer::releaseImage(const std::string& packPath) {
@@ -688,7 +704,14 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
     auto it = maskTextures.find(file);
     if (it == maskTextures.end()) {
         MaskTextures made;
-        if (SDL_Surface* coverage = loadMaskCoverage(file)) {
+        SDL_Surface* coverage = nullptr;
+        if (auto ahead = maskCoverages.find(file); ahead != maskCoverages.end()) {
+            coverage = ahead->second.get();
+            maskCoverages.erase(ahead);
+        } else {
+            coverage = loadMaskCoverage(file);
+        }
+        if (coverage) {
             made.coverage = textureFromSurface(renderer, coverage);
             made.rectangle = fullCoverageRectangle(coverage);
             if (made.coverage.texture && !invertsByBlending()) {

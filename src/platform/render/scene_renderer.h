@@ -86,6 +86,10 @@ public:
     // as drawn this frame for the freeing of idle textures. Each call stands
     // for one image object showing the picture, until releaseImage.
     void prepareImage(const std::string& packPath);
+    // Starts reading a mask's picture into its coverage on a thread of its
+    // own, so the first drawing through the mask does not (a wide mask takes
+    // over 10 ms); that drawing waits for it if it is not done.
+    void prepareMask(const std::string& packPath);
     // One image object prepared for this picture is gone. When none is left
     // at the end of the next drawing that did not show it, its texture is
     // freed at once rather than after the idle time.

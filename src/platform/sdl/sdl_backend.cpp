@@ -320,6 +320,10 @@ void SdlBackend::prepareImage(const std::string& packPath) {
     if (impl_->scene) impl_->scene->prepareImage(packPath);
 }
 
+void SdlBackend::prepareMask(const std::string& packPath) {
+    if (impl_->scene) impl_->scene->prepareMask(packPath);
+}
+
 void SdlBackend::releaseImage(const std::string& packPath) {
     if (impl_->scene) impl_->scene->releaseImage(packPath);
 }
