@@ -339,7 +339,11 @@ void SceneRenderer::prepareMask(const std::string& packPath) {
     // SDL_image sets its decoders up on first use, which is not safe beside
     // another thread: done here first.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    s.maskCoverages.emplace(file, std::async(std::launch::async, loadMaskCoverage, file));
+    s.maskCoverages.emplace(file, std::async(std::launch::async, [file] {
+        SDL_Surface* coverage = loadMaskCoverage(file);
+        SDL_TLSCleanup();  // SDL's error text of this thread, which only its own end frees
+        return coverage;
+    }));
 }
 
 void SceneRenderer::releaseImage(const std::string& packPath) {

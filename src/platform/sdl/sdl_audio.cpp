@@ -56,7 +56,11 @@ bool decodesAhead(const std::string& file) {
 bool SdlAudioDevice::load(SoundId id, const std::string& file) {
     files_[id] = file;
     if (open_ && !chunks_.count(file) && !decoding_.count(file) && decodesAhead(file))
-        decoding_.emplace(file, std::async(std::launch::async, decodeMp3, file, mixer_));
+        decoding_.emplace(file, std::async(std::launch::async, [file, mixer = mixer_] {
+            DecodedSound sound = decodeMp3(file, mixer);
+            SDL_TLSCleanup();  // SDL's error text of this thread, which only its own end frees
+            return sound;
+        }));
     return true;
 }
 
