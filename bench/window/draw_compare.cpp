@@ -7,13 +7,17 @@
 // scene open. Nothing is judged: the figures are printed.
 //
 //   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]
-//                       [--no-draw] [--no-launch] [--no-memory] [--mask-passes]
+//                       [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time] [--vsync]
 //
 // S: seconds of frames per case (all its drawers together), N: frames per
 // turn, T: seconds the game runs with its scene open before its memory is read;
 // DIR receives one frame of each drawer in each case as a PNG file, to check
 // they draw the same picture. --mask-passes adds the game's renderer with
 // rectangle masks drawn wholly through their passes, as they were before.
+// The launch run's window does not wait for the display's refresh, so each
+// frame's time is its work (see LaunchOptions); --vsync makes it wait, as the
+// game does. --driver-time times the OpenGL driver's drawing of each launch
+// frame apart from its present, at a small cost.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -71,7 +75,7 @@ struct Options {
     double seconds = 6;
     int block = 10;
     double settleSeconds = 10;
-    bool draw = true, launch = true, memory = true, maskPasses = false;
+    bool draw = true, launch = true, memory = true, maskPasses = false, driverTime = false, vsync = false;
     std::string pictures;
 };
 
@@ -86,6 +90,8 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--no-launch") o.launch = false;
         else if (a == "--no-memory") o.memory = false;
         else if (a == "--mask-passes") o.maskPasses = true;
+        else if (a == "--driver-time") o.driverTime = true;
+        else if (a == "--vsync") o.vsync = true;
         else return false;
     }
     return o.seconds > 0;
@@ -511,9 +517,10 @@ int drawComparison(const Options& o, Summary& summary) {
     return 0;
 }
 
-void reportLaunch(Summary& summary) {
-    const tb::bench::LaunchRun run = tb::bench::runLaunchToScene(TILLOWBY_RESOURCES_DIR);
-    std::printf("\nthe game in a window from launch through the title into scene 1 (Enter, Enter)\n");
+void reportLaunch(Summary& summary, const tb::bench::LaunchOptions& options) {
+    const tb::bench::LaunchRun run = tb::bench::runLaunchToScene(TILLOWBY_RESOURCES_DIR, options);
+    std::printf("\nthe game in a window from launch through the title into scene 1 (Enter, Enter)%s\n",
+                options.vsync ? ", presents waiting for the display" : "");
     if (run.frames.empty()) {
         std::printf("  no frame was drawn\n");
         return;
@@ -536,6 +543,24 @@ void reportLaunch(Summary& summary) {
     std::printf("\n  frames over 20 ms: %ld; longest time between two frames %.1f ms, before frame %d\n",
                 std::count_if(run.frames.begin(), run.frames.end(), [](const auto& f) { return f.ms > 20; }),
                 run.longestGapMs, run.longestGapFrame);
+    const auto waited = [](const auto& f) { return f.parts.pictures.waitedPictures > 0; };
+    const auto longestWait = std::max_element(run.frames.begin(), run.frames.end(), [](const auto& a, const auto& b) {
+        return a.parts.pictures.waitMs < b.parts.pictures.waitMs;
+    });
+    std::printf("  frames that waited for pictures still being prepared: %ld, the longest %.1f ms (frame %d)\n",
+                std::count_if(run.frames.begin(), run.frames.end(), waited), longestWait->parts.pictures.waitMs,
+                longestWait->number);
+    std::printf("  start-up steps:");
+    for (const auto& [step, ms] : run.startUpSteps) std::printf(" %d: %.1f ms;", step, ms);
+    std::printf("\n  where the slowest frames' time went:\n");
+    for (size_t i = 0; i < std::min<size_t>(slowest.size(), 3); ++i) {
+        const tb::SdlBackend::FrameTiming& t = slowest[i].parts;
+        std::printf("    frame %d: logic %.1f ms (%d steps, longest %.1f), drawing %.1f (uploads %.1f, waiting for"
+                    " %d pictures %.1f, loading %d more %.1f), driver drawing %.1f (with --driver-time), present %.1f\n",
+                    slowest[i].number, t.logicMs, t.logicSteps, t.longestStepMs, t.drawMs, t.pictures.uploadMs,
+                    t.pictures.waitedPictures, t.pictures.waitMs, t.pictures.loadedPictures, t.pictures.loadMs,
+                    t.rasteriseMs, t.presentMs);
+    }
     std::fflush(stdout);
 }
 
@@ -580,12 +605,12 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]\n"
-                             "                           [--no-draw] [--no-launch] [--no-memory] [--mask-passes]\n");
+                             "                           [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time] [--vsync]\n");
         return 2;
     }
     Summary summary;
     const int status = o.draw ? drawComparison(o, summary) : 0;
-    if (o.launch) reportLaunch(summary);
+    if (o.launch) reportLaunch(summary, {o.vsync, o.driverTime});
     if (o.memory) reportMemory(o.settleSeconds, summary);
     printSummary(summary);
     return status;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include <unistd.h>
@@ -33,7 +34,7 @@ void pushKey(Uint32 type) {
 
 // The window backend passed through, with the player's script run after
 // each drawn frame: Enter once the title is ready, Enter again once the
-// carousel is, then a few seconds of the scene opening. The window loop
+// carousel is, then the scene's opening until a second after it takes touches. The window loop
 // reports each drawn frame's duration (its logic steps and drawing).
 class TimedBackend : public Backend {
 public:
@@ -44,12 +45,14 @@ public:
     ScreenLayout screen() const override { return inner_.screen(); }
     std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& d) override { return inner_.makeAudioDevice(d); }
     bool recordsAudioCalls() const override { return inner_.recordsAudioCalls(); }
+    bool writesDocumentsInBackground() const override { return inner_.writesDocumentsInBackground(); }
     std::unique_ptr<NetTransport> makeNetTransport() override { return inner_.makeNetTransport(); }
     SystemUi& systemUi() override { return inner_.systemUi(); }
     void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override {
         inner_.attach(images, fonts, diagnostics);
     }
     void prepareImage(const std::string& packPath) override { inner_.prepareImage(packPath); }
+    void prepareMask(const std::string& packPath) override { inner_.prepareMask(packPath); }
     void releaseImage(const std::string& packPath) override { inner_.releaseImage(packPath); }
     std::shared_ptr<Picture> capture(const DisplayObject& stage) override { return inner_.capture(stage); }
     void pumpInput(Platform& platform) override { inner_.pumpInput(platform); }
@@ -62,7 +65,7 @@ private:
     void record(const SdlBackend::FrameTiming& timing) {
         const Clock::time_point end = Clock::now();
         const int number = static_cast<int>(run.frames.size()) + 1;
-        run.frames.push_back({number, timing.durationMs, phase_});
+        run.frames.push_back({number, timing.durationMs, phase_, timing});
         if (number == 1) run.firstFrameAfterMs = msBetween(built_, end);
         else if (const double gap = msBetween(lastEnd_, end); gap > run.longestGapMs) {
             run.longestGapMs = gap;
@@ -94,7 +97,11 @@ private:
             enter("scene opening");
         } else if (phase_ == "scene opening" && state.currentState == "game") {
             run.reachedScene = true;
-            if (inPhase > 3000) quit();
+            // Through the intro, its still picture and the reveal, to a second
+            // after the scene takes touches.
+            if (!state.buttonsActive) sceneReadyAt_.reset();
+            else if (!sceneReadyAt_) sceneReadyAt_ = now;
+            if (sceneReadyAt_ && msBetween(*sceneReadyAt_, now) > 1000) quit();
         }
         if (sinceBuilt > 40000) quit();  // something kept the game from its scene
     }
@@ -107,12 +114,13 @@ private:
     SdlBackend& inner_;
     Clock::time_point built_, lastEnd_, phaseStart_{Clock::now()};
     bool keyHeld_ = false;
+    std::optional<Clock::time_point> sceneReadyAt_;
     std::string phase_ = "launch";
 };
 
 }  // namespace
 
-LaunchRun runLaunchToScene(const std::string& resources) {
+LaunchRun runLaunchToScene(const std::string& resources, const LaunchOptions& options) {
     // A folder of this process's own: runs side by side must not share one.
     const auto documents =
         std::filesystem::temp_directory_path() / ("tillowby-launch-bench-" + std::to_string(::getpid()));
@@ -120,10 +128,18 @@ LaunchRun runLaunchToScene(const std::string& resources) {
     std::filesystem::create_directories(documents);
     LaunchRun result;
     {
+        // Read when the renderer is made; the loop then paces itself.
+        SDL_SetHint(SDL_HINT_RENDER_VSYNC, options.vsync ? "1" : "0");
+        // A mixer even where the machine has no sound device, so sounds are
+        // decoded as they would be; SDL_AUDIODRIVER still chooses.
+        SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SdlBackend window(SdlBackend::Options{});
+        SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
+        window.timeDriverDrawing(options.driverTime);
         TimedBackend timed(window);
         PlatformConfig config{documents.string(), resources, {}, 1};
         Platform platform(timed, config);
+        SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         platform.diagnostics.setEnabled(false);
         BuildRecord version = loadBuildRecord(platform.storage, platform.diagnostics);
         version.promoServer = "https://127.0.0.1:9";
@@ -132,6 +148,7 @@ LaunchRun runLaunchToScene(const std::string& resources) {
         game.start(0);
         window.run(platform);
         result = timed.run;
+        result.startUpSteps = game.shell().stepDurations();
     }
     std::filesystem::remove_all(documents);
     return result;

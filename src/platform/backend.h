@@ -26,6 +26,9 @@ public:
     // Whether every mixer call is recorded from the platform's first moment
     // on, for a script to read back.
     virtual bool recordsAudioCalls() const { return false; }
+    // Whether saved documents are written on a thread of their own, so no
+    // frame waits for the disk; a replayable backend keeps them in step.
+    virtual bool writesDocumentsInBackground() const { return false; }
     virtual std::unique_ptr<NetTransport> makeNetTransport() = 0;
     virtual SystemUi& systemUi() = 0;
     // Called once the platform exists: where pictures and fonts come from,
@@ -36,6 +39,9 @@ public:
     // An image object of this picture was made: a backend that draws may
     // get it ready now rather than on the first frame that shows it.
     virtual void prepareImage(const std::string& /*packPath*/) {}
+    // A mask of this picture was set: a backend that draws may get its
+    // coverage ready now rather than on the first frame drawn through it.
+    virtual void prepareMask(const std::string& /*packPath*/) {}
     // An image object that was prepared is gone; once no other object
     // names its picture, it may be freed.
     virtual void releaseImage(const std::string& /*packPath*/) {}

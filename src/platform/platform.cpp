@@ -21,6 +21,7 @@ Platform::Platform(Backend& backend, const PlatformConfig& config)
     stage->name = "stage";
     // Before anything can play, so start-up's own calls are in the record too.
     audio.setRecording(backend.recordsAudioCalls());
+    if (backend.writesDocumentsInBackground()) storage.writeInBackground();
     backend_.attach(images, fonts, diagnostics);
     // Pictures are made ready when their objects are made (during loading),
     // so the first frame that shows them does not stall on them.
@@ -55,6 +56,7 @@ void Platform::step(double nowMs) {
     events.runFrame({nowMs, frame_});
     audio.step(nowMs);
     net.deliverFinished();
+    storage.deliverFinishedWrites();
     tweens.setClock(nowMs);
     timers.setClock(nowMs);
 }

@@ -4,9 +4,10 @@
 //
 // The logic steps 60 times a second; each step runs, in this order: deliver
 // input, fire due timers, step tweens, run frame listeners, advance audio
-// fades, deliver finished network requests. Drawing follows the logic: a
-// drawn frame shows the state after the last step (the window may run
-// several steps before one drawing, or draw again with none).
+// fades, deliver finished network requests, deliver the answers of finished
+// background writes. Drawing follows the logic: a drawn frame shows the state
+// after the last step (the window may run several steps before one drawing,
+// or draw again with none).
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,11 @@ public:
     void prepareImage(const std::string& packPath) {
         images.fileFor(packPath);
         backend_.prepareImage(packPath);
+    }
+    // Gets a mask's picture ready ahead of the first drawing through it.
+    void prepareMask(const std::string& packPath) {
+        images.fileFor(packPath);
+        backend_.prepareMask(packPath);
     }
 
     SystemFacts facts;

@@ -57,8 +57,13 @@ Storage::Storage(std::string documentsDir, std::string resourcesDir)
     fs::create_directories(documents_, ec);
 }
 
+Storage::~Storage() = default;
+
 void Storage::removeLeftoversOf(const std::string& name) const {
-    if (!cleaned_.insert(name).second) return;
+    {
+        std::lock_guard lock(cleanedMutex_);
+        if (!cleaned_.insert(name).second) return;
+    }
     const fs::path target(pathOf(Directory::documents, name));
     const std::string file = target.filename().string();
     std::error_code ec;
@@ -79,13 +84,21 @@ std::string Storage::pathOf(Directory dir, const std::string& name) const {
 }
 
 bool Storage::exists(Directory dir, const std::string& name) const {
+    if (dir == Directory::documents && writer_ && writer_->pending(name)) return true;
     std::error_code ec;
     return fs::is_regular_file(pathOf(dir, name), ec);
 }
 
 FileRead Storage::readFile(Directory dir, const std::string& name) const {
-    const std::string path = pathOf(dir, name);
     FileRead result;
+    if (dir == Directory::documents && writer_) {
+        if (auto queued = writer_->pending(name)) {
+            result.status = FileRead::Status::ok;
+            result.text = std::move(*queued);
+            return result;
+        }
+    }
+    const std::string path = pathOf(dir, name);
     struct stat info{};
     if (::stat(path.c_str(), &info) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return result;
@@ -143,6 +156,35 @@ bool Storage::writeDocument(const std::string& name, const std::string& content)
         return false;
     }
     return true;
+}
+
+void Storage::saveDocument(const std::string& name, std::string content, WriteDone done) {
+    if (writer_) {
+        writer_->queue(name, std::move(content), std::move(done));
+        return;
+    }
+    errno = 0;
+    const bool written = writeDocument(name, content);
+    const int error = errno;
+    if (done) done(written, written ? 0 : error);
+}
+
+void Storage::writeInBackground() {
+    if (writer_) return;
+    writer_ = std::make_unique<DocumentWriter>([this](const std::string& name, const std::string& content, int& error) {
+        errno = 0;
+        const bool written = writeDocument(name, content);
+        error = errno;
+        return written;
+    });
+}
+
+void Storage::deliverFinishedWrites() {
+    if (writer_) writer_->deliverFinished();
+}
+
+void Storage::finishWrites() {
+    if (writer_) writer_->finish();
 }
 
 std::optional<std::string> Storage::keepAside(const std::string& name, const std::string& content) const {

@@ -133,6 +133,7 @@ void PlayScene::buildBackgroundAndTray() {
     tray->insert(trayRim);
 
     tray->mask = Mask{app_.asset("Images/UI/stickerTrayMask.png"), kTrayMaskWidth, kTrayMaskHeight, s.halfW, 0};
+    p.prepareMask(tray->mask->image);  // read while the intro plays, not in the tray's first frame
 
     gameTray = newImage(app_.asset("Images/UI/stickerTray.png"), 936, 80);
     gameTray->name = "gameTray";

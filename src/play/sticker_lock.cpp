@@ -39,6 +39,7 @@ void StickerLock::build() {
         ring->xScale = xScale;
         ring->mask = Mask{app_.asset("Images/UI/threeSecondCircleBarMask.png"), kRingSize, kRingSize};
         ring->mask->rotation = maskRotation;
+        app_.platform.prepareMask(ring->mask->image);
         lockRing->insert(ring);
         return ring;
     };

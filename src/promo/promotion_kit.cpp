@@ -197,8 +197,9 @@ void PromotionKit::dovirAracompleteFileSynch(bool success) {
 }
 
 void PromotionKit::saveSettings() {
-    if (!app_.platform.storage.writeDocument(kPromoSettingsFile, allSettings_.dump(1)))
-        app_.print(std::string("promkit: could not write ") + kPromoSettingsFile);
+    app_.platform.storage.saveDocument(kPromoSettingsFile, allSettings_.dump(1), [this](bool written, int) {
+        if (!written) app_.print(std::string("promkit: could not write ") + kPromoSettingsFile);
+    });
 }
 
 void PromotionKit::loadLocalSettings() {

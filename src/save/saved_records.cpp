@@ -159,15 +159,16 @@ void SavedRecords::save() {
         auto last = lastText_.find(name);
         if (last != lastText_.end() && last->second == text && platform_.storage.exists(Directory::documents, name))
             return;
-        errno = 0;
-        if (platform_.storage.writeDocument(name, text)) {
-            lastText_[name] = std::move(text);
-        } else {
-            const std::string reason = errno ? std::strerror(errno) : "the file could not be written";
+        // Taken as written until the write says otherwise; in the window it
+        // answers a few frames later.
+        lastText_[name] = text;
+        platform_.storage.saveDocument(name, std::move(text), [this, name](bool written, int error) {
+            if (written) return;
+            const std::string reason = error ? std::strerror(error) : "the file could not be written";
             lastText_.erase(name);
             platform_.diagnostics.print(std::string("Could not write ") + name + ": " + reason);
             tellParentSaveFailed(reason);
-        }
+        });
     };
     write(kSettingsFile, savedData.dump());
     write(kLayoutsFile, stickerSavedData.text());

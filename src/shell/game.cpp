@@ -91,6 +91,8 @@ void Game::joinGrownUpsSide() {
     carousel_.cards.buildReviewCard = [this](CarouselItem& card) { ratePrompt_.buildReviewCard(card); };
 }
 
+Game::~Game() { app_.platform.storage.finishWrites(); }
+
 void Game::start(int sceneSkip) {
     shell_.bringUp();
     bringUpKeys();

@@ -28,6 +28,10 @@ namespace tb {
 class Game {
 public:
     Game(Platform& platform, BuildRecord version);
+    // Waits for the saves still being written, so their answers find the game.
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
 
     // Bring-up and init; `sceneSkip` > 0 opens that scene instead of the title.
     void start(int sceneSkip = 0);

@@ -55,5 +55,32 @@ TEST(SaveFailure, WaitsForAnOpenMessageBoxInsteadOfReplacingIt) {
     EXPECT_EQ(platform.alerts.open()->title, "Tillowby could not save");
 }
 
+// In the window saves are written on a thread of their own: the parent is
+// told once the failed write's answer is back, in a later logic step.
+TEST(SaveFailure, WrittenInTheBackgroundIsToldWhenItsAnswerComes) {
+    TempDir dir, resources;
+    HeadlessBackend backend{512, 384};
+    Platform platform(backend, PlatformConfig{dir.file("docs"), resources.path(), {}, 1});
+    platform.diagnostics.setEnabled(false);
+    platform.storage.writeInBackground();
+    SavedRecords records(platform);
+    std::filesystem::remove_all(dir.file("docs"));
+    dir.write("docs", "not a folder");
+    records.save();
+    EXPECT_FALSE(platform.alerts.open()) << "the save returned before its write";
+    platform.storage.finishWrites();
+    ASSERT_TRUE(platform.alerts.open());
+    EXPECT_NE(platform.alerts.open()->message.find("Not a directory"), std::string::npos)
+        << platform.alerts.open()->message;
+    EXPECT_TRUE(platform.alerts.answer(1));
+
+    // Failed, so not taken as written: the same records are written again.
+    std::filesystem::remove(dir.file("docs"));
+    std::filesystem::create_directory(dir.file("docs"));
+    records.save();
+    platform.storage.finishWrites();
+    EXPECT_TRUE(std::filesystem::exists(dir.file("docs/savedData.txt")));
+}
+
 }  // namespace
 }  // namespace tb::testing

@@ -831,6 +831,42 @@ TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
     SDL_FreeSurface(surface);
 }
 
+// A mask whose picture was read ahead draws as one read at its first drawing;
+// one prepared and never drawn goes with the renderer.
+TEST_F(RenderTest, AMaskPreparedAheadDrawsAsOneReadWhenDrawn) {
+    auto drawn = [&](bool prepared) {
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
+                                                              SDL_PIXELFORMAT_RGBA32);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        RenderSettings settings;
+        settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
+        std::vector<uint8_t> pixels;
+        {
+            SceneRenderer scene(renderer, pictures_.images, pictures_.fonts, pictures_.diagnostics, settings);
+            if (prepared) {
+                scene.prepareMask("pics/halfByBrightness.png");
+                scene.prepareMask("pics/halfByBrightness.png");  // once is enough
+                scene.prepareMask("pics/rectangle.png");         // never drawn
+            }
+            scene.draw(*stage_, layout_);
+            const auto* p = static_cast<const uint8_t*>(surface->pixels);
+            pixels.assign(p, p + static_cast<size_t>(surface->pitch) * surface->h);
+        }
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        return pixels;
+    };
+    add(newRect(400, 300, {0.25, 0.25, 0.25, 1}), 200, 150);
+    Obj square = add(newRect(40, 40), 100, 100);
+    square->rotation = 30;
+    square->mask = Mask{"pics/halfByBrightness.png", 40, 40, 0, 0, 1, 1, 0};
+    const std::vector<uint8_t> whenDrawn = drawn(false), ahead = drawn(true);
+    ASSERT_FALSE(whenDrawn.empty());
+    EXPECT_TRUE(whenDrawn == ahead);
+    render();
+    expectColour(at(90, 100), kWhite, "the mask's shown half", 1);
+}
+
 TEST_F(RenderTest, SavedPngHoldsThePicture) {
     add(newRect(512, 384, {0, 1, 0, 1}), 256, 192);
     add(newRect(100, 100, {1, 0, 0, 0.5}), 50, 50);

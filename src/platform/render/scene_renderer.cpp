@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <future>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -9,6 +10,8 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include <SDL_image.h>
 
 #include "platform/render/decode_pool.h"
 #include "platform/render/picture_atlas.h"
@@ -130,6 +133,11 @@ int segmentsFor(double pixelLength, int least, int most) {
     return std::clamp(static_cast<int>(std::ceil(pixelLength / kSegmentPixels)), least, most);
 }
 
+double msSince(Uint64 start) {
+    return static_cast<double>(SDL_GetPerformanceCounter() - start) * 1000 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
 }  // namespace
 
 struct SceneRenderer::Impl {
@@ -164,6 +172,7 @@ struct SceneRenderer::Impl {
         int rows = 0;  // rows put in so far
     };
     std::optional<Uploading> uploading;
+    PictureWork pictureWork;  // of the drawing under way, then of the last one
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
     // A mask picture's coverage as grey (white: shown), and its inverse where
@@ -173,6 +182,8 @@ struct SceneRenderer::Impl {
         SDL_Rect rectangle{0, 0, 0, 0};  // the coverage's one full rectangle, in its pixels, if it is one
     };
     std::unordered_map<std::string, MaskTextures> maskTextures;  // by file
+    // Mask coverages being read ahead (see prepareMask), by file.
+    std::unordered_map<std::string, std::future<SDL_Surface*>> maskCoverages;
     // Offscreen targets of masked drawing, one set per nesting depth.
     struct MaskTargets {
         SDL_Texture *coverage = nullptr, *inverse = nullptr, *colour = nullptr, *transmission = nullptr;
@@ -215,6 +226,7 @@ struct SceneRenderer::Impl {
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     ~Impl() {
+        for (auto& [file, coverage] : maskCoverages) SDL_FreeSurface(coverage.get());
         decoder.reset();
         if (uploading && uploading->texture.texture) SDL_DestroyTexture(uploading->texture.texture);
         layers.release();
@@ -332,11 +344,16 @@ SceneRenderer::~SceneRenderer() = default;
 
 const LayerCacheStats& SceneRenderer::cacheStats() const { return impl_->layers.stats(); }
 
+const PictureWork& SceneRenderer::pictureWork() const { return impl_->pictureWork; }
+
 void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     Impl& s = *impl_;
+    s.pictureWork = {};
     // Pictures decoded ahead go up a little each frame, so no frame takes
     // all of a screen's uploads at once.
+    const Uint64 uploadStart = SDL_GetPerformanceCounter();
     s.uploadDecoded(s.settings.uploadBudgetMs);
+    s.pictureWork.uploadMs = msSince(uploadStart);
     s.scale = layout.contentScale;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
@@ -376,6 +393,20 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
 void SceneRenderer::prepareImage(const std::string& packPath) {
     ++impl_->liveImages[packPath];
     impl_->prepareImage(packPath);
+}
+
+void SceneRenderer::prepareMask(const std::string& packPath) {
+    Impl& s = *impl_;
+    const std::string& file = s.images.fileFor(packPath);
+    if (file.empty() || s.maskTextures.contains(file) || s.maskCoverages.contains(file)) return;
+    // SDL_image sets its decoders up on first use, which is not safe beside
+    // another thread: done here first.
+    IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
+    s.maskCoverages.emplace(file, std::async(std::launch::async, [file] {
+        SDL_Surface* coverage = loadMaskCoverage(file);
+        SDL_TLSCleanup();  // SDL's error text of this thread, which only its own end frees
+        return coverage;
+    }));
 }
 
 void SceneRenderer::releaseImage(const std::string& packPath) {
@@ -862,7 +893,14 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
     auto it = maskTextures.find(file);
     if (it == maskTextures.end()) {
         MaskTextures made;
-        if (SDL_Surface* coverage = loadMaskCoverage(file)) {
+        SDL_Surface* coverage = nullptr;
+        if (auto ahead = maskCoverages.find(file); ahead != maskCoverages.end()) {
+            coverage = ahead->second.get();
+            maskCoverages.erase(ahead);
+        } else {
+            coverage = loadMaskCoverage(file);
+        }
+        if (coverage) {
             made.coverage = textureFromSurface(renderer, coverage);
             made.rectangle = fullCoverageRectangle(coverage);
             if (made.coverage.texture && !invertsByBlending()) {
@@ -1094,10 +1132,14 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
     auto it = imageTextures.find(file);
     if (it == imageTextures.end()) {
         // A picture being decoded ahead is waited for: a frame never goes without it.
+        const Uint64 start = SDL_GetPerformanceCounter();
+        const bool prepared = stillPreparing(file);
         const CachedTexture texture =
-            stillPreparing(file) ? finishPreparing(file) : uploadImage(decodePicture(file, imageUpload()));
+            prepared ? finishPreparing(file) : uploadImage(decodePicture(file, imageUpload()));
         it = imageTextures.emplace(file, texture).first;
         freedUnseen.erase(file);
+        (prepared ? pictureWork.waitMs : pictureWork.loadMs) += msSince(start);
+        ++(prepared ? pictureWork.waitedPictures : pictureWork.loadedPictures);
     }
     it->second.lastUsedFrame = frame;
     return it->second.texture ? &it->second : nullptr;

@@ -85,6 +85,15 @@ struct RenderSettings {
     }
 };
 
+// Where the last drawing spent its time on pictures, for measuring.
+struct PictureWork {
+    double uploadMs = 0;      // uploading pictures decoded ahead
+    double waitMs = 0;        // finishing pictures the drawing showed before they were ready
+    int waitedPictures = 0;   // how many it finished so
+    double loadMs = 0;        // reading and decoding pictures never prepared
+    int loadedPictures = 0;
+};
+
 class SceneRenderer {
 public:
     SceneRenderer(SDL_Renderer* renderer, ImageFiles& images, FontLibrary& fonts, const Diagnostics& diagnostics,
@@ -100,6 +109,10 @@ public:
     // as drawn this frame for the freeing of idle textures. Each call stands
     // for one image object showing the picture, until releaseImage.
     void prepareImage(const std::string& packPath);
+    // Starts reading a mask's picture into its coverage on a thread of its
+    // own, so the first drawing through the mask does not (a wide mask takes
+    // over 10 ms); that drawing waits for it if it is not done.
+    void prepareMask(const std::string& packPath);
     // One image object prepared for this picture is gone. When none is left
     // at the end of the next drawing that did not show it, its texture is
     // freed at once rather than after the idle time.
@@ -115,6 +128,7 @@ public:
     void freeTexturesIdleFor(uint64_t draws);
 
     const LayerCacheStats& cacheStats() const;
+    const PictureWork& pictureWork() const;
 
 private:
     struct Impl;

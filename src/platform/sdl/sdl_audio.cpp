@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 
 #include <SDL.h>
 
@@ -18,10 +20,14 @@ SdlAudioDevice::SdlAudioDevice(const Diagnostics& diagnostics) : log_(diagnostic
         return;
     }
     Mix_AllocateChannels(kMixerChannels);
+    Uint16 format = AUDIO_S16SYS;
+    Mix_QuerySpec(&mixer_.rate, &format, &mixer_.channels);
+    mixer_.format = format;
     open_ = true;
 }
 
 SdlAudioDevice::~SdlAudioDevice() {
+    for (auto& [file, decoding] : decoding_) decoding.wait();
     if (!open_) return;
     Mix_HaltChannel(-1);
     for (auto& [file, chunk] : chunks_)
@@ -34,9 +40,38 @@ int SdlAudioDevice::mixerChannel(int channel) const {
     return open_ && channel >= 1 && channel <= kMixerChannels ? channel - 1 : -1;
 }
 
+namespace {
+
+constexpr std::uintmax_t kDecodeAheadBytes = 100 * 1024;
+
+bool decodesAhead(const std::string& file) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    const std::string ext = file.size() >= 4 ? file.substr(file.size() - 4) : "";
+    return !ec && size >= kDecodeAheadBytes && (ext == ".mp3" || ext == ".MP3");
+}
+
+}  // namespace
+
 bool SdlAudioDevice::load(SoundId id, const std::string& file) {
     files_[id] = file;
+    if (open_ && !chunks_.count(file) && !decoding_.count(file) && decodesAhead(file))
+        decoding_.emplace(file, std::async(std::launch::async, [file, mixer = mixer_] {
+            DecodedSound sound = decodeMp3(file, mixer);
+            SDL_TLSCleanup();  // SDL's error text of this thread, which only its own end frees
+            return sound;
+        }));
     return true;
+}
+
+Mix_Chunk* SdlAudioDevice::decodedAhead(const std::string& file) {
+    auto it = decoding_.find(file);
+    if (it == decoding_.end()) return nullptr;
+    DecodedSound sound = it->second.get();
+    decoding_.erase(it);
+    if (!sound.ok()) return nullptr;
+    std::vector<Uint8>& samples = samples_[file] = std::move(sound.samples);
+    return Mix_QuickLoad_RAW(samples.data(), static_cast<Uint32>(samples.size()));
 }
 
 Mix_Chunk* SdlAudioDevice::decoded(SoundId id) {
@@ -44,7 +79,9 @@ Mix_Chunk* SdlAudioDevice::decoded(SoundId id) {
     if (file == files_.end()) return nullptr;
     auto known = chunks_.find(file->second);
     if (known != chunks_.end()) return known->second;
-    Mix_Chunk* chunk = nullptr;
+    // What could not be decoded ahead is decoded here, and reported if it fails.
+    Mix_Chunk* chunk = decodedAhead(file->second);
+    if (chunk) return chunks_[file->second] = chunk;
     // The file is opened and closed here: SDL_mixer 2.6 leaks the stream it
     // opened itself when the contents do not decode.
     if (SDL_RWops* stream = SDL_RWFromFile(file->second.c_str(), "rb")) {

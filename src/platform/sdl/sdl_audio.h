@@ -2,6 +2,7 @@
 // The platform's mixer over SDL_mixer. Platform channel n is mixer channel
 // n - 1. When no audio device opens, it stays silent: nothing plays and no
 // channel is ever playing.
+#include <future>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "platform/audio.h"
 #include "platform/diagnostics.h"
+#include "platform/sdl/sound_decoding.h"
 
 namespace tb {
 
@@ -20,6 +22,8 @@ public:
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
+    // A long MP3 (music) starts decoding here, on a thread of its own: on its
+    // first play it takes a frame or two of time (a 24 s piece 27 ms).
     bool load(SoundId id, const std::string& file) override;
     void play(int channel, SoundId id, int loops) override;
     void stop(int channel) override;
@@ -38,8 +42,13 @@ private:
     // start-up costs nothing while the logo animates; sounds of one file
     // share its decoding.
     Mix_Chunk* decoded(SoundId id);
+    // The chunk of a file decoded ahead, waiting for it; none when that failed.
+    Mix_Chunk* decodedAhead(const std::string& file);
     std::map<SoundId, std::string> files_;
     std::map<std::string, Mix_Chunk*> chunks_;  // by file
+    MixerFormat mixer_;
+    std::map<std::string, std::future<DecodedSound>> decoding_;  // by file
+    std::map<std::string, std::vector<Uint8>> samples_;  // of the chunks decoded ahead, by file
     std::vector<double> volumes_ = std::vector<double>(kMixerChannels, 1.0);  // by mixer channel
     double master_ = 1;
 };

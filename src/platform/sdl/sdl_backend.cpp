@@ -108,6 +108,11 @@ struct SdlBackend::Impl {
     double refreshRate = kDefaultRefreshRate;
     LoopClock clock;
     std::function<void(const FrameTiming&)> frameObserver;
+    FrameTiming drawing;  // the last present's share of a frame's timing
+    // OpenGL's glFinish, to time the driver's drawing apart from the swap
+    // when asked; none on other renderers.
+    void(APIENTRY* glFinish)() = nullptr;
+    bool timeDriverDrawing = false;
     bool quit = false;
     bool mouseDown = false;
     struct Finger {
@@ -159,6 +164,7 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
         s.open(options, choice == Multisampling::on, false);
     }
     s.multisampled = drawsMultisampled(s.renderer);
+    if (isOpenGl(s.renderer)) s.glFinish = reinterpret_cast<void(APIENTRY*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_RendererInfo info;
     s.drawnBy = SDL_GetRendererInfo(s.renderer, &info) == 0 && info.name ? info.name : "an unknown renderer";
     if (const std::string gl = glRendererName(s.renderer); !gl.empty()) s.drawnBy += " on " + gl;
@@ -258,8 +264,22 @@ void SdlBackend::present(const DisplayObject& stage) {
     Impl& s = *impl_;
     if (!s.scene) return;
     s.relayoutIfResized();
+    const double start = s.clock.nowMs();
     s.scene->draw(stage, s.layout);
+    const double drawn = s.clock.nowMs();
+    // Measuring: the driver draws what SDL queued before the swap, which
+    // may wait for the display.
+    double finished = drawn;
+    if (s.timeDriverDrawing && s.glFinish) {
+        SDL_RenderFlush(s.renderer);
+        s.glFinish();
+        finished = s.clock.nowMs();
+    }
     SDL_RenderPresent(s.renderer);
+    s.drawing.drawMs = drawn - start;
+    s.drawing.rasteriseMs = finished - drawn;
+    s.drawing.presentMs = s.clock.nowMs() - finished;
+    s.drawing.pictures = s.scene->pictureWork();
 }
 
 // Draws into an offscreen texture with the window's renderer, so the picture
@@ -300,6 +320,10 @@ void SdlBackend::prepareImage(const std::string& packPath) {
     if (impl_->scene) impl_->scene->prepareImage(packPath);
 }
 
+void SdlBackend::prepareMask(const std::string& packPath) {
+    if (impl_->scene) impl_->scene->prepareMask(packPath);
+}
+
 void SdlBackend::releaseImage(const std::string& packPath) {
     if (impl_->scene) impl_->scene->releaseImage(packPath);
 }
@@ -309,6 +333,8 @@ void SdlBackend::prepareShown(const DisplayObject& object) {
 }
 
 void SdlBackend::setLoopClock(LoopClock clock) { impl_->clock = std::move(clock); }
+
+void SdlBackend::timeDriverDrawing(bool on) { impl_->timeDriverDrawing = on; }
 
 void SdlBackend::setFrameObserver(std::function<void(const FrameTiming&)> observer) {
     impl_->frameObserver = std::move(observer);
@@ -323,11 +349,14 @@ double SdlBackend::refreshRate() const { return impl_->refreshRate; }
 void SdlBackend::run(Platform& platform) {
     Impl& s = *impl_;
     LogicClock logic;
-    // What start-up made is uploaded before the first frame, and drawn once
-    // offscreen, so the driver's first-use work is not in the first frame.
+    // What start-up made is uploaded before the first frame, drawn once
+    // offscreen and presented once, so the driver's first-use work (the
+    // offscreen target's, then the window's back buffer and swap) is not in
+    // the first frame. No step runs before that frame: it shows the same.
     if (s.scene) {
         s.scene->finishPreparing();
         capture(*platform.stage);
+        present(*platform.stage);
     }
     const double start = s.clock.nowMs();
     double nextFrameMs = 0;
@@ -335,12 +364,24 @@ void SdlBackend::run(Platform& platform) {
         s.clock.waitUntilMs(start + nextFrameMs);
         const double now = s.clock.nowMs() - start;
         const auto steps = logic.due(now);
+        FrameTiming timing;
+        timing.startMs = now;
+        timing.logicSteps = static_cast<int>(steps.size());
         for (double stepMs : steps) {
+            const double stepStart = s.clock.nowMs();
             platform.step(stepMs);
+            timing.longestStepMs = std::max(timing.longestStepMs, s.clock.nowMs() - stepStart);
             if (s.quit) break;
         }
+        timing.logicMs = s.clock.nowMs() - start - now;
+        s.drawing = {};
         platform.draw();
-        if (s.frameObserver) s.frameObserver({now, s.clock.nowMs() - start - now, static_cast<int>(steps.size())});
+        timing.durationMs = s.clock.nowMs() - start - now;
+        timing.drawMs = s.drawing.drawMs;
+        timing.rasteriseMs = s.drawing.rasteriseMs;
+        timing.presentMs = s.drawing.presentMs;
+        timing.pictures = s.drawing.pictures;
+        if (s.frameObserver) s.frameObserver(timing);
         nextFrameMs += 1000 / s.refreshRate;
         if (nextFrameMs < now) nextFrameMs = now;  // fell behind: carry on from here
     }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "platform/backend.h"
+#include "platform/render/scene_renderer.h"
 #include "platform/sdl/multisampling.h"
 
 namespace tb {
@@ -34,6 +35,13 @@ public:
         double startMs = 0;     // when it began, on the loop's clock
         double durationMs = 0;  // its logic steps and drawing, up to the end of the present
         int logicSteps = 0;     // how many logic steps it ran
+        // Its parts: the logic steps (and the longest of them), the drawing
+        // of the scene (SDL queues most of it), on OpenGL the driver's
+        // drawing of what was queued (see timeDriverDrawing), and
+        // the present, with its wait for the display; the drawing's work on
+        // pictures.
+        double logicMs = 0, longestStepMs = 0, drawMs = 0, rasteriseMs = 0, presentMs = 0;
+        PictureWork pictures;
     };
     explicit SdlBackend(const Options& options);
     ~SdlBackend() override;
@@ -41,10 +49,12 @@ public:
     ScreenLayout screen() const override;
     std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& diagnostics) override;
     std::unique_ptr<NetTransport> makeNetTransport() override;
+    bool writesDocumentsInBackground() const override { return true; }
     SystemUi& systemUi() override;
     void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override;
     void pumpInput(Platform& platform) override;
     void prepareImage(const std::string& packPath) override;
+    void prepareMask(const std::string& packPath) override;
     void releaseImage(const std::string& packPath) override;
     void prepareShown(const DisplayObject& object) override;
     void present(const DisplayObject& stage) override;
@@ -56,6 +66,10 @@ public:
     void setLoopClock(LoopClock clock);
     // Called after every drawn frame of run(), for measuring.
     void setFrameObserver(std::function<void(const FrameTiming&)> observer);
+    // On OpenGL, waits for the driver's drawing (glFinish) before each
+    // present, so its time is told apart from the present's wait for the
+    // display; the wait itself changes the frame's timing a little.
+    void timeDriverDrawing(bool on);
     // The refresh rate the loop paces drawn frames at, in Hz.
     double refreshRate() const;
     // The window was closed, or a key asked the app to leave.
