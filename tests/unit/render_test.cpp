@@ -679,5 +679,25 @@ TEST_F(RenderTest, SavedPngHoldsThePicture) {
     SDL_FreeSurface(loaded);
 }
 
+// A capture's pixels stay in its renderer until asked for; one that
+// outlives its renderer has them read back first, and nothing dangles.
+TEST_F(RenderTest, ACaptureKeepsItsPixelsWhenItsRendererGoes) {
+    add(newRect(100, 60, {1, 0, 0, 1}), 100, 100);
+    render();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    auto scene = std::make_unique<SceneRenderer>(renderer, pictures_.images, pictures_.fonts, pictures_.diagnostics);
+    const auto shown = scene->capture(*stage_, layout_);
+    scene->capture(*stage_, layout_);  // dropped at once: its texture goes with it
+    ASSERT_TRUE(shown && shown->held);
+    EXPECT_TRUE(shown->rgba.empty());
+    scene.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(shown->pixels(), picture_->rgba);
+}
+
 }  // namespace
 }  // namespace tb

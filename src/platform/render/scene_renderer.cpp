@@ -161,6 +161,34 @@ struct SceneRenderer::Impl {
     std::optional<Uploading> uploading;
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
+    // A capture's pixels in the target texture it was drawn into.
+    struct HeldCapture final : Picture::Held {
+        std::weak_ptr<Impl*> owner;  // expires with the renderer
+        CachedTexture texture;
+        ~HeldCapture() override {
+            if (const auto o = owner.lock()) (*o)->forgetCapture(*this);
+        }
+        bool readInto(std::vector<uint8_t>& rgba, int width, int height) const override {
+            const auto o = owner.lock();
+            return o && (*o)->readCapture(*this, rgba, width, height);
+        }
+    };
+    // The captures alive, with the pictures that hold them.
+    std::unordered_map<HeldCapture*, Picture*> captures;
+    std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
+    void forgetCapture(HeldCapture& held) {
+        captures.erase(&held);
+        if (held.texture.texture) SDL_DestroyTexture(held.texture.texture);
+        held.texture = {};
+    }
+    bool readCapture(const HeldCapture& held, std::vector<uint8_t>& rgba, int width, int height) const {
+        if (!held.texture.texture || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+        SDL_Texture* was = SDL_GetRenderTarget(renderer);
+        if (SDL_SetRenderTarget(renderer, held.texture.texture) != 0) return false;
+        const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+        SDL_SetRenderTarget(renderer, was);
+        return read;
+    }
     // A mask picture's coverage as grey (white: shown), and its inverse where
     // the renderer cannot invert by blending (see invertsByBlending).
     struct MaskTextures {
@@ -193,6 +221,14 @@ struct SceneRenderer::Impl {
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
     ~Impl() {
+        // Captures still shown keep their pixels in memory once their textures go.
+        for (auto& [held, picture] : captures) {
+            picture->pixels();
+            if (held->texture.texture) SDL_DestroyTexture(held->texture.texture);
+            held->texture = {};
+        }
+        captures.clear();
+        self.reset();
         decoder.reset();
         if (uploading && uploading->texture.texture) SDL_DestroyTexture(uploading->texture.texture);
         layers.release();
@@ -329,6 +365,36 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
         evictIdle(s.textTextures, s.frame, kIdleFramesBeforeFreeingTexts);
         evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFreeingSnapshots);
     }
+}
+
+std::shared_ptr<Picture> SceneRenderer::capture(const DisplayObject& stage, const ScreenLayout& layout) {
+    Impl& s = *impl_;
+    const int w = layout.pixelWidth, h = layout.pixelHeight;
+    if (w <= 0 || h <= 0 || !SDL_RenderTargetSupported(s.renderer)) return nullptr;
+    SDL_Texture* target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return nullptr;
+    SDL_Texture* was = SDL_GetRenderTarget(s.renderer);
+    if (SDL_SetRenderTarget(s.renderer, target) != 0) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    draw(stage, layout);
+    SDL_SetRenderTarget(s.renderer, was);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+    auto held = std::make_unique<Impl::HeldCapture>();
+    held->owner = s.self;
+    held->texture.texture = target;
+    held->texture.width = w;
+    held->texture.height = h;
+    held->texture.visible = {0, 0, w, h};
+    // The drawing starts from opaque black and every blend it uses keeps
+    // what lies under it opaque.
+    held->texture.opaque = true;
+    Impl::HeldCapture* kept = held.get();
+    auto picture = Picture::makeHeld(w, h, std::move(held));
+    s.captures.emplace(kept, picture.get());
+    return picture;
 }
 
 void SceneRenderer::prepareImage(const std::string& packPath) {
@@ -1015,6 +1081,10 @@ void SceneRenderer::Impl::keepTexture(const std::string& file, CachedTexture tex
 }
 
 const CachedTexture* SceneRenderer::Impl::pictureTexture(const Picture& picture) {
+    // A capture of this renderer is drawn from its own texture; any other
+    // picture goes up from its pixels.
+    if (const auto* held = dynamic_cast<const HeldCapture*>(picture.held.get()); held && held->owner.lock() == self)
+        return held->texture.texture ? &held->texture : nullptr;
     const uint64_t key = pictureKey(picture);
     auto it = pictureTextures.find(key);
     if (it == pictureTextures.end()) it = pictureTextures.emplace(key, textureFromPicture(renderer, picture)).first;

@@ -192,19 +192,19 @@ CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, 
 
 CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture) {
     CachedTexture out;
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgba.size() < static_cast<size_t>(picture.width) * picture.height * 4)
+    const std::vector<uint8_t>& rgba = picture.pixels();
+    if (picture.width <= 0 || picture.height <= 0 || rgba.size() < static_cast<size_t>(picture.width) * picture.height * 4)
         return out;
     out.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width,
                                     picture.height);
     if (!out.texture) return out;
-    SDL_UpdateTexture(out.texture, nullptr, picture.rgba.data(), picture.width * 4);
+    SDL_UpdateTexture(out.texture, nullptr, rgba.data(), picture.width * 4);
     SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
     out.width = picture.width;
     out.height = picture.height;
     out.visible = {0, 0, picture.width, picture.height};
-    out.opaque = scanAlpha(picture.rgba.data(), picture.width, picture.height, picture.width * 4).opaque;
+    out.opaque = scanAlpha(rgba.data(), picture.width, picture.height, picture.width * 4).opaque;
     return out;
 }
 
