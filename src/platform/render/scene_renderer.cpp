@@ -379,6 +379,12 @@ std::shared_ptr<Picture> SceneRenderer::capture(const DisplayObject& stage, cons
         return nullptr;
     }
     draw(stage, layout);
+    // Reading a pixel waits for the drawing to finish: a driver that draws
+    // later (llvmpipe) keeps every texture it drew with until then, even
+    // those freed meanwhile, while a capture may never be read or shown.
+    uint8_t corner[4];
+    const SDL_Rect first{0, 0, 1, 1};
+    SDL_RenderReadPixels(s.renderer, &first, SDL_PIXELFORMAT_RGBA32, corner, 4);
     SDL_SetRenderTarget(s.renderer, was);
     SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
