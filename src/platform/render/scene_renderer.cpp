@@ -29,6 +29,10 @@ constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
 // them ahead (prepareShown).
 constexpr uint64_t kIdleFramesBeforeFreeingLargeImages = 120;
 constexpr int kLargeImageBytes = 512 * 1024;
+// Pictures of objects more than a screen's width or height outside the
+// screen for this long are freed too, whatever their size; within that
+// margin they are prepared again, ahead of scrolling in.
+constexpr uint64_t kIdleFramesBeforeFreeingFarImages = 120;
 // A white fill in this mode turns every colour c under it into 1 - c.
 const SDL_BlendMode kInvertBlend =
     SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
@@ -284,10 +288,10 @@ struct SceneRenderer::Impl {
     const CachedTexture* imageTexture(const std::string& packPath);
     void freeReleasedImages();
     void freeIdleLargeImages();
-    void keepIfLoaded(const std::string& packPath) {
-        const auto it = imageTextures.find(images.fileFor(packPath));
-        if (it != imageTextures.end()) it->second.lastUsedFrame = frame;
-    }
+    // The screen's size in pixels, this drawing's.
+    int screenWidth = 0, screenHeight = 0;
+    void keepOrPrepareOffScreen(const DisplayObject& o, const Affine& toPixels, const SDL_Rect& clip);
+    void freeFarImages();
     void prepareShown(const DisplayObject& o, bool root);
     void prepareImage(const std::string& packPath);
     void uploadDecoded(double budgetMs);
@@ -333,6 +337,8 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     // all of a screen's uploads at once.
     s.uploadDecoded(s.settings.uploadBudgetMs);
     s.scale = layout.contentScale;
+    s.screenWidth = layout.pixelWidth;
+    s.screenHeight = layout.pixelHeight;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
     // Nothing outside the area the game laid out for: a letter-boxed screen
@@ -362,6 +368,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
         }
         evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFreeingImages);
         s.freeIdleLargeImages();
+        s.freeFarImages();
         evictIdle(s.textTextures, s.frame, kIdleFramesBeforeFreeingTexts);
         evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFreeingSnapshots);
     }
@@ -441,6 +448,36 @@ void SceneRenderer::Impl::freeIdleLargeImages() {
                            static_cast<int64_t>(w) * h * 4 >= kLargeImageBytes;
         if (large && frame - it->second.lastUsedFrame > kIdleFramesBeforeFreeingLargeImages) {
             SDL_DestroyTexture(texture);
+            freedUnseen.insert(it->first);
+            it = imageTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// An image outside the picture within a screen's margin of it may scroll
+// in any frame: its texture stays as if drawn, or is prepared again if it
+// went. Further out it is only noted, and freed once it stays out there.
+void SceneRenderer::Impl::keepOrPrepareOffScreen(const DisplayObject& o, const Affine& m, const SDL_Rect& clip) {
+    const std::string& file = images.fileFor(o.imagePath);
+    if (file.empty()) return;
+    const SDL_Rect near{clip.x - screenWidth, clip.y - screenHeight, clip.w + 2 * screenWidth,
+                        clip.h + 2 * screenHeight};
+    const auto it = imageTextures.find(file);
+    if (mayTouch(m, o.localRect(), near)) {
+        if (it != imageTextures.end()) it->second.lastUsedFrame = frame;
+        else prepareImage(o.imagePath);
+    } else if (it != imageTextures.end()) {
+        it->second.lastFarFrame = frame;
+    }
+}
+
+void SceneRenderer::Impl::freeFarImages() {
+    for (auto it = imageTextures.begin(); it != imageTextures.end();) {
+        const CachedTexture& t = it->second;
+        if (t.texture && t.lastFarFrame > t.lastUsedFrame && frame - t.lastUsedFrame > kIdleFramesBeforeFreeingFarImages) {
+            SDL_DestroyTexture(t.texture);
             freedUnseen.insert(it->first);
             it = imageTextures.erase(it);
         } else {
@@ -589,7 +626,7 @@ void SceneRenderer::Impl::drawBody(const DisplayObject& o, const Affine& m, doub
     if (o.type() != ObjectType::group && settings.skipUnseen && clip && !mayTouch(m, o.localRect(), *clip)) {
         // Shown but out of the picture: it may scroll in any frame, so its
         // texture stays as if drawn.
-        if (o.type() == ObjectType::image) keepIfLoaded(o.imagePath);
+        if (o.type() == ObjectType::image) keepOrPrepareOffScreen(o, m, *clip);
         return;
     }
     switch (o.type()) {

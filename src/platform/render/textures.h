@@ -24,6 +24,8 @@ struct CachedTexture {
     bool holdsVisibleOnly = false;
     bool opaque = false;  // every pixel of the source is fully opaque
     uint64_t lastUsedFrame = 0;
+    // When it was last passed over far outside the screen (pictures only).
+    uint64_t lastFarFrame = 0;
 };
 
 // What the opacity of an RGBA32 image shows: the box around its pixels that
