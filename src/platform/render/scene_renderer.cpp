@@ -195,10 +195,7 @@ struct SceneRenderer::Impl {
     }
     // A mask picture's coverage as grey (white: shown), and its inverse where
     // the renderer cannot invert by blending (see invertsByBlending).
-    struct MaskTextures {
-        CachedTexture coverage, inverse;
-        SDL_Rect rectangle{0, 0, 0, 0};  // the coverage's one full rectangle, in its pixels, if it is one
-    };
+    using MaskTextures = MaskCoverage;
     std::unordered_map<std::string, MaskTextures> maskTextures;  // by file
     // Offscreen targets of masked drawing, one set per nesting depth.
     struct MaskTargets {
@@ -857,18 +854,7 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
     if (file.empty()) return nullptr;
     auto it = maskTextures.find(file);
     if (it == maskTextures.end()) {
-        MaskTextures made;
-        if (SDL_Surface* coverage = loadMaskCoverage(file)) {
-            made.coverage = textureFromSurface(renderer, coverage);
-            made.rectangle = fullCoverageRectangle(coverage);
-            if (made.coverage.texture && !invertsByBlending()) {
-                invertGrey(coverage);
-                made.inverse = textureFromSurface(renderer, coverage);
-            }
-            SDL_FreeSurface(coverage);
-            made.coverage.opaque = made.inverse.opaque = true;  // grey, opaque everywhere
-        }
-        it = maskTextures.emplace(file, made).first;
+        it = maskTextures.emplace(file, loadMaskCoverage(renderer, file, !invertsByBlending())).first;
     }
     MaskTextures& m = it->second;
     return m.coverage.texture && (m.inverse.texture || invertsByBlending()) ? &m : nullptr;
