@@ -455,7 +455,8 @@ void SceneRenderer::Impl::freeIdleLargeImages() {
 
 // An image outside the picture within a screen's margin of it may scroll
 // in any frame: its texture stays as if drawn, or is prepared again if it
-// went. Further out it is only noted, and freed once it stays out there.
+// was freed while unseen. Further out it is only noted, and freed once it
+// stays out there.
 void SceneRenderer::Impl::keepOrPrepareOffScreen(const DisplayObject& o, const Affine& m, const SDL_Rect& clip) {
     const std::string& file = images.fileFor(o.imagePath);
     if (file.empty()) return;
@@ -464,7 +465,7 @@ void SceneRenderer::Impl::keepOrPrepareOffScreen(const DisplayObject& o, const A
     const auto it = imageTextures.find(file);
     if (mayTouch(m, o.localRect(), near)) {
         if (it != imageTextures.end()) it->second.lastUsedFrame = frame;
-        else prepareImage(o.imagePath);
+        else if (freedUnseen.contains(file)) prepareImage(o.imagePath);
     } else if (it != imageTextures.end()) {
         it->second.lastFarFrame = frame;
     }
