@@ -38,7 +38,8 @@ GlDrawing::~GlDrawing() {
 
 std::shared_ptr<Picture> GlDrawing::draw(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
                                          FontLibrary& fonts, const Diagnostics& diagnostics,
-                                         const RenderSettings& settings) {
+                                         const RenderSettings& settings, int frames,
+                                         const std::function<void(int)>& beforeFrame) {
     if (!renderer_) return nullptr;
     SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                             layout.pixelWidth, layout.pixelHeight);
@@ -47,7 +48,10 @@ std::shared_ptr<Picture> GlDrawing::draw(const DisplayObject& stage, const Scree
     SDL_SetRenderTarget(renderer_, target);
     {
         SceneRenderer scene(renderer_, images, fonts, diagnostics, settings);
-        scene.draw(stage, layout);
+        for (int n = 0; n < frames; ++n) {
+            if (beforeFrame) beforeFrame(n);
+            scene.draw(stage, layout);
+        }
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), layout.pixelWidth * 4);
     }
     SDL_SetRenderTarget(renderer_, nullptr);

@@ -3,6 +3,7 @@
 // server of the test's own, drawing the tree into a texture that is then
 // read back. Without Xvfb or OpenGL, and in builds with the leak checker, it
 // is not ready and draws nothing.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,8 +35,11 @@ public:
     bool ready() const { return renderer_ != nullptr; }
 
     // The stage drawn at the layout's pixel size by a new scene renderer; null when not ready.
+    // With `frames`, the same renderer draws that many frames, `beforeFrame(n)` called
+    // before frame n (from 0), and the last is read.
     std::shared_ptr<Picture> draw(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
-                                  FontLibrary& fonts, const Diagnostics& diagnostics, const RenderSettings& settings);
+                                  FontLibrary& fonts, const Diagnostics& diagnostics, const RenderSettings& settings,
+                                  int frames = 1, const std::function<void(int)>& beforeFrame = {});
 
 private:
     std::optional<ChildProcess> xvfb_;

@@ -162,11 +162,13 @@ TEST_F(PictureDecodingTest, PreparedPicturesAreAllDrawnHoweverSoonTheyAreShown) 
 // has its texture freed (a new file under its name shows once it is seen
 // again), a small one keeps it, and so does one only moved out of the
 // screen, which may come back in any frame; an object about to be shown gets
-// its freed pictures prepared again, from the file as it was then.
+// its freed pictures prepared again, from the file as it was then. Pictures
+// of any size more than a screen outside it are freed too, and read again as
+// they come within a screen of it, before they scroll in.
 TEST_F(PictureDecodingTest, LargePicturesUnseenForAWhileAreFreedAndPreparedAgainWhenAboutToBeShown) {
     const fs::path largeFile = pictures_.dir / "pics" / "large.png";
     const fs::path smallFile = pictures_.dir / "pics" / "small.png";
-    enum class Unseen { hidden, covered, offScreen };
+    enum class Unseen { hidden, covered, offScreen, farOffScreen, farThenNear };
     const struct {
         Unseen how;
         bool preparedAhead;
@@ -176,7 +178,9 @@ TEST_F(PictureDecodingTest, LargePicturesUnseenForAWhileAreFreedAndPreparedAgain
         {Unseen::covered, false, "under an opaque cover"},
         {Unseen::hidden, true, "hidden, prepared ahead of showing"},
         {Unseen::covered, true, "under an opaque cover, prepared ahead of showing"},
-        {Unseen::offScreen, false, "out of the screen"},
+        {Unseen::offScreen, false, "out of the screen, within a screen of it"},
+        {Unseen::farOffScreen, false, "far out of the screen"},
+        {Unseen::farThenNear, false, "far out of the screen, then within a screen of it before scrolling in"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,11 +201,17 @@ TEST_F(PictureDecodingTest, LargePicturesUnseenForAWhileAreFreedAndPreparedAgain
         draw();
         if (c.how == Unseen::hidden) large->alpha = small->alpha = 0;
         else if (c.how == Unseen::covered) stage_->insert(cover);
-        else large->x = small->x = 1500;
+        else large->x = small->x = c.how == Unseen::offScreen ? 700 : 3000;
         for (int f = 0; f < 200; ++f) scene_->draw(*stage_, layout_);
 
         writePicture(largeFile, 5, 600, 400);
         writePicture(smallFile, 5);
+        if (c.how == Unseen::farThenNear) {
+            large->x = small->x = 700;
+            for (int f = 0; f < 3; ++f) scene_->draw(*stage_, layout_);
+            writePicture(largeFile, 6, 600, 400);  // too late: read as they came near
+            writePicture(smallFile, 6);
+        }
         if (c.preparedAhead) {
             scene_->prepareShown(c.how == Unseen::hidden ? *large : *stage_);
             writePicture(largeFile, 6, 600, 400);  // too late: the file was read
@@ -210,8 +220,9 @@ TEST_F(PictureDecodingTest, LargePicturesUnseenForAWhileAreFreedAndPreparedAgain
         else if (c.how == Unseen::covered) cover->detach();
         else large->x = 200, small->x = 450;
         const auto drawn = draw();
+        const bool far = c.how == Unseen::farOffScreen || c.how == Unseen::farThenNear;
         writePicture(largeFile, c.how == Unseen::offScreen ? 1 : 5, 600, 400);
-        writePicture(smallFile, 1);  // its texture was kept
+        writePicture(smallFile, far ? 5 : 1);  // elsewhere its texture was kept
         const auto expected = drawnDirectly();
         const testing::PictureDifference d = testing::compare(*expected, *drawn);
         EXPECT_EQ(d.differing, 0) << d;

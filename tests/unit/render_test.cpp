@@ -431,6 +431,8 @@ TEST(MaskCoverageTest, OneFullRectangleOnNothingIsFoundAndAnythingElseIsNot) {
         {"nothing covered", {"...", "..."}, {0, 0, 0, 0}},
         {"a partly covered pixel", {".##.", ".#+.", "...."}, {0, 0, 0, 0}},
         {"two rectangles", {"#..#", "#..#"}, {0, 0, 0, 0}},
+        {"two rectangles one above the other", {"##", "..", "##"}, {0, 0, 0, 0}},
+        {"a rectangle below empty rows", {"...", ".##", ".##", "..."}, {1, 1, 2, 2}},
         {"a rectangle with a corner missing", {"##.", "#..", "..."}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
@@ -765,6 +767,29 @@ TEST_F(RenderTest, APictureOfOneColourIsHeldAsOneTexelAndDrawsAsTheWholePicture)
     EXPECT_EQ(testing::compare(*full, *oneTexel).differing, 0) << testing::compare(*full, *oneTexel);
 }
 
+// Small pictures share one texture in the window: one freed while far off
+// the screen gives up its place only, and the others still draw from it.
+TEST_F(RenderTest, APictureFreedFromTheSharedTextureLeavesTheOthersDrawn) {
+    writeSparkPng(pictures_.dir / "pics" / "spark.png");
+    writePatternPng(pictures_.dir / "pics" / "pattern.png", false);
+    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    add(newImage("pics/spark.png", 32, 32), 120, 100)->xScale = 2.5;
+    Obj far = add(newImage("pics/pattern.png", 40, 30), 300, 200);
+    testing::GlDrawing gl;
+    if (!gl.ready()) {
+        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
+        return;
+    }
+    // Drawn once where it shows, then far away for long enough to be freed.
+    const auto later = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {}, 400,
+                               [&](int n) {
+                                   if (n == 1) far->x = 5000;
+                               });
+    const auto fresh = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {});
+    ASSERT_TRUE(later && fresh);
+    EXPECT_EQ(testing::compare(*fresh, *later).differing, 0) << testing::compare(*fresh, *later);
+}
+
 TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
                                                           SDL_PIXELFORMAT_RGBA32);
@@ -886,6 +911,76 @@ TEST_F(RenderTest, SavedPngHoldsThePicture) {
     EXPECT_EQ(pixelAt(600, 600).a, 255);
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(loaded);
+}
+
+// A large mask is read a strip of rows at a time: its coverage, from a
+// palette picture here, and its one full rectangle come out as from the
+// whole picture, across the strips' seams.
+TEST_F(RenderTest, ALargeMaskReadInStripsKeepsItsCoverageAndRectangle) {
+    constexpr int kW = 1200, kH = 240;  // about 54 rows a strip
+    auto writeIndexed = [&](const fs::path& file, auto greyAt) {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 8, SDL_PIXELFORMAT_INDEX8);
+        ASSERT_TRUE(s);
+        SDL_Color greys[256];
+        for (int g = 0; g < 256; ++g) greys[g] = {static_cast<Uint8>(g), static_cast<Uint8>(g), static_cast<Uint8>(g), 255};
+        SDL_SetPaletteColors(s->format->palette, greys, 0, 256);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) static_cast<uint8_t*>(s->pixels)[y * s->pitch + x] = greyAt(x, y);
+        ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+        SDL_FreeSurface(s);
+    };
+    writeIndexed(pictures_.dir / "pics" / "bands.png", [](int, int y) { return static_cast<uint8_t>(y / 40 * 50); });
+    writeIndexed(pictures_.dir / "pics" / "wideRectangle.png", [](int x, int y) {
+        return static_cast<uint8_t>(x >= 100 && x < 1100 && y >= 30 && y < 210 ? 255 : 0);
+    });
+
+    // Six bands 40 rows tall, shown at a third of a pixel a texel.
+    Obj white = add(newRect(400, 80, {1, 1, 1, 1}), 256, 192);
+    white->mask = Mask{"pics/bands.png", 400, 80};
+    render();
+    for (int band = 0; band < 6; ++band) {
+        const double y = 192 - 40 + (band * 40 + 20) / 3.0;
+        for (double x : {100.0, 256.0, 400.0})
+            expectColour(at(x, y), {static_cast<uint8_t>(band * 50), static_cast<uint8_t>(band * 50),
+                                    static_cast<uint8_t>(band * 50), 255},
+                         "band " + std::to_string(band) + " at " + std::to_string(x), 1);
+    }
+
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    const MaskCoverage wide =
+        loadMaskCoverage(renderer, pictures_.images.fileFor("pics/wideRectangle.png"), true);
+    EXPECT_TRUE(wide.coverage.texture && wide.inverse.texture);
+    EXPECT_TRUE(wide.rectangle.x == 100 && wide.rectangle.y == 30 && wide.rectangle.w == 1000 && wide.rectangle.h == 180)
+        << wide.rectangle.x << "," << wide.rectangle.y << " " << wide.rectangle.w << "x" << wide.rectangle.h;
+    const MaskCoverage bands = loadMaskCoverage(renderer, pictures_.images.fileFor("pics/bands.png"), false);
+    EXPECT_TRUE(SDL_RectEmpty(&bands.rectangle));
+    for (const MaskCoverage* m : {&wide, &bands})
+        for (SDL_Texture* t : {m->coverage.texture, m->inverse.texture})
+            if (t) SDL_DestroyTexture(t);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+}
+
+// A capture's pixels stay in its renderer until asked for; one that
+// outlives its renderer has them read back first, and nothing dangles.
+TEST_F(RenderTest, ACaptureKeepsItsPixelsWhenItsRendererGoes) {
+    add(newRect(100, 60, {1, 0, 0, 1}), 100, 100);
+    render();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
+                                                          SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    ASSERT_TRUE(renderer);
+    auto scene = std::make_unique<SceneRenderer>(renderer, pictures_.images, pictures_.fonts, pictures_.diagnostics);
+    const auto shown = scene->capture(*stage_, layout_);
+    scene->capture(*stage_, layout_);  // dropped at once: its texture goes with it
+    ASSERT_TRUE(shown && shown->held);
+    EXPECT_TRUE(shown->rgba.empty());
+    scene.reset();
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    EXPECT_EQ(shown->pixels(), picture_->rgba);
 }
 
 }  // namespace

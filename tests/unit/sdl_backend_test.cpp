@@ -2,6 +2,7 @@
 // become touches in content units, keys become raw key events.
 #include <SDL.h>
 #include <SDL_image.h>
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -191,7 +192,7 @@ TEST_F(SdlBackendTest, CaptureIsAPictureOfTheWindowSize) {
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->width, 1280);
     EXPECT_EQ(picture->height, 720);
-    const uint8_t* centre = &picture->rgba[(360 * 1280 + 640) * 4];
+    const uint8_t* centre = &picture->pixels()[(360 * 1280 + 640) * 4];
     EXPECT_GT(centre[0], 200);
     EXPECT_LT(centre[1], 40);
 }
@@ -210,7 +211,7 @@ TEST_F(SdlBackendTest, APictureIsReadyFromTheMomentItsObjectIsMade) {
     platform.stage->insert(image);
     auto picture = platform.captureScreen();
     ASSERT_TRUE(picture);
-    const uint8_t* centre = &picture->rgba[(360 * 1280 + 640) * 4];
+    const uint8_t* centre = &picture->pixels()[(360 * 1280 + 640) * 4];
     EXPECT_GT(centre[0], 200);
     EXPECT_LT(centre[1], 40);
 }
@@ -239,12 +240,55 @@ TEST_F(SdlBackendTest, CaptureShowsAMaskedObjectOnlyWhereItsMaskLetsItThrough) {
     auto red = [&](double x, double y) {
         const int px = static_cast<int>(platform.screen().originX + x * platform.screen().contentScale);
         const int py = static_cast<int>(platform.screen().originY + y * platform.screen().contentScale);
-        const uint8_t* p = &picture->rgba[(static_cast<size_t>(py) * picture->width + px) * 4];
+        const uint8_t* p = &picture->pixels()[(static_cast<size_t>(py) * picture->width + px) * 4];
         return p[0] > 200 && p[1] < 40;
     };
     EXPECT_TRUE(red(256, 142));
     EXPECT_FALSE(red(256, 242));
     EXPECT_FALSE(red(400, 192)) << "outside the mask";
+}
+
+}  // namespace
+}  // namespace tb::testing
+
+namespace tb::testing {
+namespace {
+
+// A capture stays in the renderer's texture: shown again as a snapshot, it
+// must look as its pixels read back and uploaded would.
+TEST_F(SdlBackendTest, ACaptureShownAgainLooksAsItsReadBackPixels) {
+    Obj r = newRect(300, 200, {1, 0.5, 0, 1});
+    r->x = 300;
+    r->y = 200;
+    r->rotation = 20;
+    platform.stage->insert(r);
+    Obj dot = newCircle(40, {0, 0.4, 1, 0.6});
+    dot->x = 420;
+    dot->y = 260;
+    platform.stage->insert(dot);
+    const auto held = platform.captureScreen();
+    ASSERT_TRUE(held && held->held) << "kept in the renderer";
+    EXPECT_TRUE(held->rgba.empty()) << "not read back unasked";
+    auto copied = Picture::make(held->width, held->height);
+    copied->rgba = held->pixels();
+
+    // Shown smaller and faded, so its filtering and blending both count.
+    r->detach();
+    dot->detach();
+    Obj snapshot;
+    auto shown = [&](const std::shared_ptr<Picture>& picture) {
+        if (snapshot) snapshot->detach();
+        snapshot = newSnapshot(picture, platform.screen().visibleWidth * 0.7, platform.screen().visibleHeight * 0.7);
+        snapshot->x = 400;
+        snapshot->y = 300;
+        snapshot->alpha = 0.8;
+        platform.stage->insert(snapshot);
+        return platform.captureScreen()->pixels();
+    };
+    const std::vector<uint8_t> fromTexture = shown(held), fromPixels = shown(copied);
+    EXPECT_EQ(fromTexture, fromPixels);
+    const auto lit = std::count_if(fromTexture.begin(), fromTexture.end(), [](uint8_t v) { return v > 100; });
+    EXPECT_GT(lit, 10000) << "the snapshot shows something";
 }
 
 }  // namespace

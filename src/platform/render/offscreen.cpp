@@ -52,7 +52,8 @@ std::shared_ptr<Picture> renderToPicture(const DisplayObject& stage, const Scree
 
 bool savePng(const Picture& picture, const std::string& file) {
     if (picture.width <= 0 || picture.height <= 0) return false;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(picture.rgba.data()), picture.width,
+    const std::vector<uint8_t>& rgba = picture.pixels();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(rgba.data()), picture.width,
                                                               picture.height, 32, picture.width * 4,
                                                               SDL_PIXELFORMAT_RGBA32);
     if (!surface) return false;

@@ -35,6 +35,10 @@ constexpr uint64_t kIdleFramesBeforeFreeingSnapshots = 120;
 // them ahead (prepareShown).
 constexpr uint64_t kIdleFramesBeforeFreeingLargeImages = 120;
 constexpr int kLargeImageBytes = 512 * 1024;
+// Pictures of objects more than a screen's width or height outside the
+// screen for this long are freed too, whatever their size; within that
+// margin they are prepared again, ahead of scrolling in.
+constexpr uint64_t kIdleFramesBeforeFreeingFarImages = 120;
 // A white fill in this mode turns every colour c under it into 1 - c.
 const SDL_BlendMode kInvertBlend =
     SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
@@ -175,12 +179,37 @@ struct SceneRenderer::Impl {
     PictureWork pictureWork;  // of the drawing under way, then of the last one
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
+    // A capture's pixels in the target texture it was drawn into.
+    struct HeldCapture final : Picture::Held {
+        std::weak_ptr<Impl*> owner;  // expires with the renderer
+        CachedTexture texture;
+        ~HeldCapture() override {
+            if (const auto o = owner.lock()) (*o)->forgetCapture(*this);
+        }
+        bool readInto(std::vector<uint8_t>& rgba, int width, int height) const override {
+            const auto o = owner.lock();
+            return o && (*o)->readCapture(*this, rgba, width, height);
+        }
+    };
+    // The captures alive, with the pictures that hold them.
+    std::unordered_map<HeldCapture*, Picture*> captures;
+    std::shared_ptr<Impl*> self = std::make_shared<Impl*>(this);
+    void forgetCapture(HeldCapture& held) {
+        captures.erase(&held);
+        if (held.texture.texture) SDL_DestroyTexture(held.texture.texture);
+        held.texture = {};
+    }
+    bool readCapture(const HeldCapture& held, std::vector<uint8_t>& rgba, int width, int height) const {
+        if (!held.texture.texture || rgba.size() < static_cast<size_t>(width) * height * 4) return false;
+        SDL_Texture* was = SDL_GetRenderTarget(renderer);
+        if (SDL_SetRenderTarget(renderer, held.texture.texture) != 0) return false;
+        const bool read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), width * 4) == 0;
+        SDL_SetRenderTarget(renderer, was);
+        return read;
+    }
     // A mask picture's coverage as grey (white: shown), and its inverse where
     // the renderer cannot invert by blending (see invertsByBlending).
-    struct MaskTextures {
-        CachedTexture coverage, inverse;
-        SDL_Rect rectangle{0, 0, 0, 0};  // the coverage's one full rectangle, in its pixels, if it is one
-    };
+    using MaskTextures = MaskCoverage;
     std::unordered_map<std::string, MaskTextures> maskTextures;  // by file
     // Mask coverages being read ahead (see prepareMask), by file.
     std::unordered_map<std::string, std::future<SDL_Surface*>> maskCoverages;
@@ -227,6 +256,14 @@ struct SceneRenderer::Impl {
     }
     ~Impl() {
         for (auto& [file, coverage] : maskCoverages) SDL_FreeSurface(coverage.get());
+        // Captures still shown keep their pixels in memory once their textures go.
+        for (auto& [held, picture] : captures) {
+            picture->pixels();
+            if (held->texture.texture) SDL_DestroyTexture(held->texture.texture);
+            held->texture = {};
+        }
+        captures.clear();
+        self.reset();
         decoder.reset();
         if (uploading && uploading->texture.texture) SDL_DestroyTexture(uploading->texture.texture);
         layers.release();
@@ -301,10 +338,10 @@ struct SceneRenderer::Impl {
     }
     void freeReleasedImages();
     void freeIdleLargeImages();
-    void keepIfLoaded(const std::string& packPath) {
-        const auto it = imageTextures.find(images.fileFor(packPath));
-        if (it != imageTextures.end()) it->second.lastUsedFrame = frame;
-    }
+    // The screen's size in pixels, this drawing's.
+    int screenWidth = 0, screenHeight = 0;
+    void keepOrPrepareOffScreen(const DisplayObject& o, const Affine& toPixels, const SDL_Rect& clip);
+    void freeFarImages();
     void prepareShown(const DisplayObject& o, bool root);
     void prepareImage(const std::string& packPath);
     void uploadDecoded(double budgetMs);
@@ -355,6 +392,8 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     s.uploadDecoded(s.settings.uploadBudgetMs);
     s.pictureWork.uploadMs = msSince(uploadStart);
     s.scale = layout.contentScale;
+    s.screenWidth = layout.pixelWidth;
+    s.screenHeight = layout.pixelHeight;
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
     // Nothing outside the area the game laid out for: a letter-boxed screen
@@ -384,10 +423,47 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
         }
         evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFreeingImages);
         s.freeIdleLargeImages();
+        s.freeFarImages();
         evictIdle(s.textTextures, s.frame, kIdleFramesBeforeFreeingTexts);
         evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFreeingSnapshots);
         s.compositor.freeIdle(s.frame, kIdleFramesBeforeFreeingImages);
     }
+}
+
+std::shared_ptr<Picture> SceneRenderer::capture(const DisplayObject& stage, const ScreenLayout& layout) {
+    Impl& s = *impl_;
+    const int w = layout.pixelWidth, h = layout.pixelHeight;
+    if (w <= 0 || h <= 0 || !SDL_RenderTargetSupported(s.renderer)) return nullptr;
+    SDL_Texture* target = SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return nullptr;
+    SDL_Texture* was = SDL_GetRenderTarget(s.renderer);
+    if (SDL_SetRenderTarget(s.renderer, target) != 0) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    draw(stage, layout);
+    // Reading a pixel waits for the drawing to finish: a driver that draws
+    // later (llvmpipe) keeps every texture it drew with until then, even
+    // those freed meanwhile, while a capture may never be read or shown.
+    uint8_t corner[4];
+    const SDL_Rect first{0, 0, 1, 1};
+    SDL_RenderReadPixels(s.renderer, &first, SDL_PIXELFORMAT_RGBA32, corner, 4);
+    SDL_SetRenderTarget(s.renderer, was);
+    SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
+    auto held = std::make_unique<Impl::HeldCapture>();
+    held->owner = s.self;
+    held->texture.texture = target;
+    held->texture.width = w;
+    held->texture.height = h;
+    held->texture.visible = {0, 0, w, h};
+    // The drawing starts from opaque black and every blend it uses keeps
+    // what lies under it opaque.
+    held->texture.opaque = true;
+    Impl::HeldCapture* kept = held.get();
+    auto picture = Picture::makeHeld(w, h, std::move(held));
+    s.captures.emplace(kept, picture.get());
+    return picture;
 }
 
 void SceneRenderer::prepareImage(const std::string& packPath) {
@@ -403,7 +479,7 @@ void SceneRenderer::prepareMask(const std::string& packPath) {
     // another thread: done here first.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     s.maskCoverages.emplace(file, std::async(std::launch::async, [file] {
-        SDL_Surface* coverage = loadMaskCoverage(file);
+        SDL_Surface* coverage = readMaskCoverage(file);
         SDL_TLSCleanup();  // SDL's error text of this thread, which only its own end frees
         return coverage;
     }));
@@ -446,6 +522,38 @@ void SceneRenderer::Impl::freeIdleLargeImages() {
                            static_cast<int64_t>(w) * h * 4 >= kLargeImageBytes;
         if (large && frame - it->second.lastUsedFrame > kIdleFramesBeforeFreeingLargeImages) {
             destroyTexture(it->second);
+            compositor.forget(it->first);
+            freedUnseen.insert(it->first);
+            it = imageTextures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// An image outside the picture within a screen's margin of it may scroll
+// in any frame: its texture stays as if drawn, or is prepared again if it
+// was freed while unseen. Further out it is only noted, and freed once it
+// stays out there.
+void SceneRenderer::Impl::keepOrPrepareOffScreen(const DisplayObject& o, const Affine& m, const SDL_Rect& clip) {
+    const std::string& file = images.fileFor(o.imagePath);
+    if (file.empty()) return;
+    const SDL_Rect near{clip.x - screenWidth, clip.y - screenHeight, clip.w + 2 * screenWidth,
+                        clip.h + 2 * screenHeight};
+    const auto it = imageTextures.find(file);
+    if (mayTouch(m, o.localRect(), near)) {
+        if (it != imageTextures.end()) it->second.lastUsedFrame = frame;
+        else if (freedUnseen.contains(file)) prepareImage(o.imagePath);
+    } else if (it != imageTextures.end()) {
+        it->second.lastFarFrame = frame;
+    }
+}
+
+void SceneRenderer::Impl::freeFarImages() {
+    for (auto it = imageTextures.begin(); it != imageTextures.end();) {
+        CachedTexture& t = it->second;
+        if (t.texture && t.lastFarFrame > t.lastUsedFrame && frame - t.lastUsedFrame > kIdleFramesBeforeFreeingFarImages) {
+            destroyTexture(t);  // its own texture, or its place in the shared one
             compositor.forget(it->first);
             freedUnseen.insert(it->first);
             it = imageTextures.erase(it);
@@ -602,7 +710,7 @@ void SceneRenderer::Impl::drawBody(const DisplayObject& o, const Affine& m, doub
     if (o.type() != ObjectType::group && settings.skipUnseen && clip && !mayTouch(m, o.localRect(), *clip)) {
         // Shown but out of the picture: it may scroll in any frame, so its
         // texture stays as if drawn.
-        if (o.type() == ObjectType::image) keepIfLoaded(o.imagePath);
+        if (o.type() == ObjectType::image) keepOrPrepareOffScreen(o, m, *clip);
         return;
     }
     switch (o.type()) {
@@ -892,25 +1000,18 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
     if (file.empty()) return nullptr;
     auto it = maskTextures.find(file);
     if (it == maskTextures.end()) {
-        MaskTextures made;
-        SDL_Surface* coverage = nullptr;
+        // A mask read ahead goes up whole; one not read ahead is read a strip
+        // at a time, so its grey picture is never held whole beside its textures.
         if (auto ahead = maskCoverages.find(file); ahead != maskCoverages.end()) {
-            coverage = ahead->second.get();
+            SDL_Surface* coverage = ahead->second.get();
             maskCoverages.erase(ahead);
-        } else {
-            coverage = loadMaskCoverage(file);
-        }
-        if (coverage) {
-            made.coverage = textureFromSurface(renderer, coverage);
-            made.rectangle = fullCoverageRectangle(coverage);
-            if (made.coverage.texture && !invertsByBlending()) {
-                invertGrey(coverage);
-                made.inverse = textureFromSurface(renderer, coverage);
-            }
+            MaskTextures made;
+            if (coverage) made = maskCoverageFrom(renderer, coverage, !invertsByBlending());
             SDL_FreeSurface(coverage);
-            made.coverage.opaque = made.inverse.opaque = true;  // grey, opaque everywhere
+            it = maskTextures.emplace(file, made).first;
+        } else {
+            it = maskTextures.emplace(file, loadMaskCoverage(renderer, file, !invertsByBlending())).first;
         }
-        it = maskTextures.emplace(file, made).first;
     }
     MaskTextures& m = it->second;
     return m.coverage.texture && (m.inverse.texture || invertsByBlending()) ? &m : nullptr;
@@ -1226,6 +1327,10 @@ void SceneRenderer::Impl::keepTexture(const std::string& file, CachedTexture tex
 }
 
 const CachedTexture* SceneRenderer::Impl::pictureTexture(const Picture& picture) {
+    // A capture of this renderer is drawn from its own texture; any other
+    // picture goes up from its pixels.
+    if (const auto* held = dynamic_cast<const HeldCapture*>(picture.held.get()); held && held->owner.lock() == self)
+        return held->texture.texture ? &held->texture : nullptr;
     const uint64_t key = pictureKey(picture);
     auto it = pictureTextures.find(key);
     if (it == pictureTextures.end()) it = pictureTextures.emplace(key, textureFromPicture(renderer, picture)).first;

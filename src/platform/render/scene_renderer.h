@@ -105,6 +105,12 @@ public:
     // Clears to black and draws the stage with the layout's scale and origin.
     // Drawing onto a target texture (a capture) never uses the cache.
     void draw(const DisplayObject& stage, const ScreenLayout& layout);
+    // Draws the stage into a texture of its own and gives it as a picture
+    // whose pixels stay there: drawn again as a snapshot it is that texture,
+    // and its pixels are read back only if asked for. Null where the
+    // renderer cannot draw into textures. The texture goes with the picture;
+    // a picture that outlives this renderer has its pixels read back first.
+    std::shared_ptr<Picture> capture(const DisplayObject& stage, const ScreenLayout& layout);
     // Decodes and uploads a picture now, so no frame waits for it; it counts
     // as drawn this frame for the freeing of idle textures. Each call stands
     // for one image object showing the picture, until releaseImage.

@@ -192,35 +192,68 @@ CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, 
 
 CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture) {
     CachedTexture out;
-    if (picture.width <= 0 || picture.height <= 0 ||
-        picture.rgba.size() < static_cast<size_t>(picture.width) * picture.height * 4)
+    const std::vector<uint8_t>& rgba = picture.pixels();
+    if (picture.width <= 0 || picture.height <= 0 || rgba.size() < static_cast<size_t>(picture.width) * picture.height * 4)
         return out;
     out.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.width,
                                     picture.height);
     if (!out.texture) return out;
-    SDL_UpdateTexture(out.texture, nullptr, picture.rgba.data(), picture.width * 4);
+    SDL_UpdateTexture(out.texture, nullptr, rgba.data(), picture.width * 4);
     SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
     out.width = picture.width;
     out.height = picture.height;
     out.visible = {0, 0, picture.width, picture.height};
-    out.opaque = scanAlpha(picture.rgba.data(), picture.width, picture.height, picture.width * 4).opaque;
+    out.opaque = scanAlpha(rgba.data(), picture.width, picture.height, picture.width * 4).opaque;
     return out;
 }
 
-SDL_Surface* loadMaskCoverage(const std::string& file) {
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read mask %s: %s", file.c_str(), IMG_GetError());
-        return nullptr;
+namespace {
+
+// Rows of grey coverage fed one at a time, in order, to tell whether they
+// make one upright rectangle of 255 in a field of 0.
+class FullRectangleFinder {
+public:
+    void addRow(const uint8_t* rgba, int width) {
+        if (failed_) return;
+        int first = -1, last = -1;
+        for (int x = 0; x < width; ++x) {
+            const uint8_t g = rgba[static_cast<size_t>(x) * 4];
+            if (g != 0 && g != 255) return fail();
+            if (g == 255) {
+                if (last >= 0 && last != x - 1) return fail();  // a gap within the row
+                if (first < 0) first = x;
+                last = x;
+            }
+        }
+        if (first < 0) {
+            if (y0_ >= 0) ended_ = true;
+        } else if (y0_ < 0) {
+            y0_ = y_, x0_ = first, x1_ = last;
+        } else if (ended_ || first != x0_ || last != x1_) {
+            return fail();
+        } else {
+            y1_ = y_;
+        }
+        if (first >= 0 && y1_ < y0_) y1_ = y_;
+        ++y_;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return nullptr;
-    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y) {
-        uint8_t* p = static_cast<uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-        for (int x = 0; x < rgba->w; ++x, p += 4) {
+    SDL_Rect rectangle() const {
+        if (failed_ || y0_ < 0) return {0, 0, 0, 0};
+        return {x0_, y0_, x1_ - x0_ + 1, y1_ - y0_ + 1};
+    }
+
+private:
+    void fail() { failed_ = true; }
+    int y_ = 0, x0_ = -1, x1_ = -1, y0_ = -1, y1_ = -1;
+    bool ended_ = false, failed_ = false;
+};
+
+// Turns each RGBA32 pixel of `rows` into its opaque grey coverage.
+void toCoverage(SDL_Surface* rows) {
+    for (int y = 0; y < rows->h; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(rows->pixels) + static_cast<size_t>(y) * rows->pitch;
+        for (int x = 0; x < rows->w; ++x, p += 4) {
             // Rec. 601 brightness, in whole numbers.
             const int brightness = (299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000;
             const auto coverage = static_cast<uint8_t>((brightness * p[3] + 127) / 255);
@@ -228,39 +261,127 @@ SDL_Surface* loadMaskCoverage(const std::string& file) {
             p[3] = 255;
         }
     }
+}
+
+void invertGrey(SDL_Surface* rows) {
+    for (int y = 0; y < rows->h; ++y) {
+        uint8_t* p = static_cast<uint8_t*>(rows->pixels) + static_cast<size_t>(y) * rows->pitch;
+        for (int x = 0; x < rows->w; ++x, p += 4) p[0] = p[1] = p[2] = static_cast<uint8_t>(255 - p[0]);
+    }
+}
+
+// Rows [first, first + count) of a surface in RGBA32, converted as the
+// whole surface would be (its palette and colour key count).
+SurfacePtr rowsAsRgba(SDL_Surface* from, int first, int count) {
+    SurfacePtr view(SDL_CreateRGBSurfaceWithFormatFrom(static_cast<uint8_t*>(from->pixels) +
+                                                           static_cast<size_t>(first) * from->pitch,
+                                                       from->w, count, from->format->BitsPerPixel, from->pitch,
+                                                       from->format->format));
+    if (!view) return nullptr;
+    if (from->format->palette) SDL_SetSurfacePalette(view.get(), from->format->palette);
+    Uint32 key = 0;
+    if (SDL_GetColorKey(from, &key) == 0) SDL_SetColorKey(view.get(), SDL_TRUE, key);
+    return SurfacePtr(SDL_ConvertSurfaceFormat(view.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+CachedTexture blankGreyTexture(SDL_Renderer* renderer, int width, int height) {
+    CachedTexture out;
+    out.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, width, height);
+    if (!out.texture) return out;
+    SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+    out.width = width;
+    out.height = height;
+    out.visible = {0, 0, width, height};
+    out.opaque = true;  // grey, opaque everywhere
+    return out;
+}
+
+constexpr int kMaskStripBytes = 256 * 1024;
+
+}  // namespace
+
+MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, bool withInverse) {
+    MaskCoverage out;
+    SurfacePtr loaded(IMG_Load(file.c_str()));
+    if (!loaded) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read mask %s: %s", file.c_str(), IMG_GetError());
+        return out;
+    }
+    const int w = loaded->w, h = loaded->h;
+    out.coverage = blankGreyTexture(renderer, w, h);
+    if (withInverse && out.coverage.texture) out.inverse = blankGreyTexture(renderer, w, h);
+    auto drop = [&] {
+        for (CachedTexture* t : {&out.coverage, &out.inverse})
+            if (t->texture) SDL_DestroyTexture(t->texture);
+        out = {};
+    };
+    if (!out.coverage.texture || (withInverse && !out.inverse.texture)) {
+        drop();
+        return out;
+    }
+    if (SDL_MUSTLOCK(loaded)) SDL_LockSurface(loaded.get());
+    FullRectangleFinder finder;
+    const int stripRows = std::max(1, kMaskStripBytes / std::max(1, w * 4));
+    bool ok = true;
+    for (int first = 0; first < h && ok; first += stripRows) {
+        const int count = std::min(stripRows, h - first);
+        SurfacePtr rows = rowsAsRgba(loaded.get(), first, count);
+        if (!rows) {
+            ok = false;
+            break;
+        }
+        toCoverage(rows.get());
+        for (int y = 0; y < count; ++y)
+            finder.addRow(static_cast<const uint8_t*>(rows->pixels) + static_cast<size_t>(y) * rows->pitch, w);
+        const SDL_Rect strip{0, first, w, count};
+        SDL_UpdateTexture(out.coverage.texture, &strip, rows->pixels, rows->pitch);
+        if (withInverse) {
+            invertGrey(rows.get());
+            SDL_UpdateTexture(out.inverse.texture, &strip, rows->pixels, rows->pitch);
+        }
+    }
+    if (SDL_MUSTLOCK(loaded)) SDL_UnlockSurface(loaded.get());
+    if (!ok) {
+        drop();
+        return out;
+    }
+    out.rectangle = finder.rectangle();
+    return out;
+}
+
+SDL_Surface* readMaskCoverage(const std::string& file) {
+    SurfacePtr loaded(IMG_Load(file.c_str()));
+    if (!loaded) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read mask %s: %s", file.c_str(), IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0);
+    if (!rgba) return nullptr;
+    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
+    toCoverage(rgba);
     if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
     return rgba;
 }
 
-SDL_Rect fullCoverageRectangle(const SDL_Surface* s) {
-    // The box of the full pixels, then every pixel checked against it.
-    const auto* base = static_cast<const uint8_t*>(s->pixels);
-    auto grey = [&](int x, int y) { return base[static_cast<size_t>(y) * s->pitch + static_cast<size_t>(x) * 4]; };
-    int x0 = s->w, y0 = s->h, x1 = -1, y1 = -1;
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x)
-            if (grey(x, y) == 255) {
-                x0 = std::min(x0, x);
-                x1 = std::max(x1, x);
-                y0 = std::min(y0, y);
-                y1 = y;
-            }
-    if (x1 < 0) return {0, 0, 0, 0};
-    for (int y = 0; y < s->h; ++y)
-        for (int x = 0; x < s->w; ++x) {
-            const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
-            if (grey(x, y) != (inside ? 255 : 0)) return {0, 0, 0, 0};
-        }
-    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+MaskCoverage maskCoverageFrom(SDL_Renderer* renderer, SDL_Surface* grey, bool withInverse) {
+    MaskCoverage out;
+    out.coverage = textureFromSurface(renderer, grey);
+    if (!out.coverage.texture) return out;
+    out.rectangle = fullCoverageRectangle(grey);
+    if (withInverse) {
+        invertGrey(grey);
+        out.inverse = textureFromSurface(renderer, grey);
+    }
+    out.coverage.opaque = out.inverse.opaque = true;  // grey, opaque everywhere
+    return out;
 }
 
-void invertGrey(SDL_Surface* s) {
-    if (SDL_MUSTLOCK(s)) SDL_LockSurface(s);
-    for (int y = 0; y < s->h; ++y) {
-        uint8_t* p = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
-        for (int x = 0; x < s->w; ++x, p += 4) p[0] = p[1] = p[2] = static_cast<uint8_t>(255 - p[0]);
-    }
-    if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+SDL_Rect fullCoverageRectangle(const SDL_Surface* s) {
+    FullRectangleFinder finder;
+    for (int y = 0; y < s->h; ++y)
+        finder.addRow(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, s->w);
+    return finder.rectangle();
 }
 
 void bleedIntoTransparent(SDL_Surface* s) {

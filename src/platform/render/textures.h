@@ -27,6 +27,8 @@ struct CachedTexture {
     // when the texture is its own. Holds its place while any copy lives.
     std::shared_ptr<const SDL_Rect> atlasPlace;
     uint64_t lastUsedFrame = 0;
+    // When it was last passed over far outside the screen (pictures only).
+    uint64_t lastFarFrame = 0;
 };
 
 // Frees a texture of its own, or gives up its place in a shared one.
@@ -88,15 +90,25 @@ CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
 // Uploads an RGBA picture, noting whether it is opaque.
 CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture);
 
-// Loads a mask picture as an opaque grey surface (RGBA32) whose grey is the
-// picture's coverage: brightness times opacity. Null when it cannot be read.
-SDL_Surface* loadMaskCoverage(const std::string& file);
-// The one upright rectangle of full coverage (255) of a grey coverage
-// surface (RGBA32) whose every other pixel is 0; empty when its coverage is
-// anything else.
+// A mask picture's coverage (brightness times opacity) as an opaque grey
+// texture, its inverse (255 - grey) where asked, and the one upright
+// rectangle of full coverage (255) if every other pixel is 0 (else empty).
+struct MaskCoverage {
+    CachedTexture coverage, inverse;
+    SDL_Rect rectangle{0, 0, 0, 0};
+};
+// Reads a mask picture into its textures a strip of rows at a time, so the
+// grey picture is never held whole next to its textures. No textures when
+// it cannot be read.
+MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, bool withInverse);
+// The same read whole into a grey coverage surface (RGBA32), on any thread:
+// no renderer is touched. Null when it cannot be read.
+SDL_Surface* readMaskCoverage(const std::string& file);
+// The textures of a coverage surface read so; inverts the surface when the
+// inverse is asked for.
+MaskCoverage maskCoverageFrom(SDL_Renderer* renderer, SDL_Surface* grey, bool withInverse);
+// The one full rectangle of a grey coverage surface (RGBA32), as above.
 SDL_Rect fullCoverageRectangle(const SDL_Surface* grey);
-// Turns every grey g of an opaque RGBA32 surface into 255 - g.
-void invertGrey(SDL_Surface* rgba32);
 
 // Gives fully transparent pixels the average colour of their visible
 // neighbours, so linear filtering does not pull a dark fringe into edges.

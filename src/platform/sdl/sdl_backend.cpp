@@ -282,25 +282,15 @@ void SdlBackend::present(const DisplayObject& stage) {
     s.drawing.pictures = s.scene->pictureWork();
 }
 
-// Draws into an offscreen texture with the window's renderer, so the picture
-// looks as the window does and reuses its cached textures. Still pictures are
-// rare (one a scene opening), so the texture is not kept between them.
+// Drawn with the window's renderer, so the picture looks as the window does
+// and reuses its cached textures; it stays in the renderer's texture, as
+// what it is mostly for is being shown again.
 std::shared_ptr<Picture> SdlBackend::capture(const DisplayObject& stage) {
     Impl& s = *impl_;
     s.relayoutIfResized();
-    const int w = s.layout.pixelWidth, h = s.layout.pixelHeight;
-    if (!s.scene) return Picture::make(w, h);
-    SDL_Texture* target = SDL_RenderTargetSupported(s.renderer)
-                              ? SDL_CreateTexture(s.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h)
-                              : nullptr;
-    if (!target) return renderToPicture(stage, s.layout, *s.images, *s.fonts, *s.diagnostics);
-    auto picture = Picture::make(w, h);
-    SDL_SetRenderTarget(s.renderer, target);
-    s.scene->draw(stage, s.layout);
-    const bool read = SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), w * 4) == 0;
-    SDL_SetRenderTarget(s.renderer, nullptr);
-    SDL_DestroyTexture(target);
-    return read ? picture : renderToPicture(stage, s.layout, *s.images, *s.fonts, *s.diagnostics);
+    if (!s.scene) return Picture::make(s.layout.pixelWidth, s.layout.pixelHeight);
+    if (auto picture = s.scene->capture(stage, s.layout)) return picture;
+    return renderToPicture(stage, s.layout, *s.images, *s.fonts, *s.diagnostics);
 }
 
 void SdlBackend::pumpInput(Platform& platform) {
