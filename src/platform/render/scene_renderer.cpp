@@ -1307,14 +1307,8 @@ CachedTexture SceneRenderer::Impl::finishPreparing(const std::string& file) {
 CachedTexture SceneRenderer::Impl::uploadImage(const DecodedPicture& picture) {
     if (fitsAtlas(picture))
         if (auto place = atlas.add(*picture.held)) {
-            CachedTexture out;
-            out.texture = atlas.texture();
+            CachedTexture out = textureOf(picture, atlas.texture());
             out.atlasPlace = std::move(place);
-            out.width = picture.width;
-            out.height = picture.height;
-            out.visible = picture.box;
-            out.holdsVisibleOnly = picture.holdsVisibleOnly;
-            out.opaque = picture.opaque;
             return out;
         }
     return tb::uploadDecoded(renderer, picture, diagnostics);

@@ -151,16 +151,22 @@ CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& pict
         ModuleDiagnostics(diagnostics, "textures: ").print(picture.error);
         return {};
     }
-    CachedTexture out;
+    SDL_Texture* texture = nullptr;
     if (picture.held) {
         // The format SDL_CreateTextureFromSurface picks for an RGBA32 surface.
-        out.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.held->w,
-                                        picture.held->h);
-        if (out.texture) {
-            SDL_SetTextureBlendMode(out.texture, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(out.texture, SDL_ScaleModeLinear);
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, picture.held->w,
+                                    picture.held->h);
+        if (texture) {
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         }
     }
+    return textureOf(picture, texture);
+}
+
+CachedTexture textureOf(const DecodedPicture& picture, SDL_Texture* texture) {
+    CachedTexture out;
+    out.texture = texture;
     out.width = picture.width;
     out.height = picture.height;
     out.visible = picture.box;

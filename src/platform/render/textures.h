@@ -81,6 +81,8 @@ CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& pictur
 // The texture of a decoded picture with none of its pixels yet, and its
 // rows [first, first + count) put in, so a large upload can be spread.
 CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics);
+// A decoded picture's description around a texture that holds its pixels.
+CachedTexture textureOf(const DecodedPicture& picture, SDL_Texture* texture);
 void uploadRows(const CachedTexture& texture, const DecodedPicture& picture, int first, int count);
 // Both at once.
 CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
