@@ -52,6 +52,30 @@ TEST(SceneOpening, OpeningASceneRecordFromTheTitleCoversTheScreenAndBuildsItUnde
     EXPECT_TRUE(nodesNamed(h.query("dump"), "bgWhite").empty());
 }
 
+// The intro waits for the frame after the first loading slice, so the two
+// never weigh on one frame.
+TEST(SceneOpening, TheIntroStartsInTheFrameAfterTheFirstSlice) {
+    constexpr double kFrame = 1000.0 / 60;
+    GameHarness h;
+    h.advance(kTitleShown);
+    const SceneRecord& pigPen = *h.game.app().menuDetails.byId(3);
+    h.game.play().openScene(pigPen);
+    const std::string background = "Images/UI/scene" + std::to_string(pigPen.imageID) + "BG.png";
+    nlohmann::json tree = h.query("dump");
+    for (int frames = 0; frames < 120 && nodesWithImage(tree, background).empty(); ++frames) {
+        h.advance(kFrame);
+        tree = h.query("dump");
+    }
+    ASSERT_EQ(nodesWithImage(tree, background).size(), 1u) << "the first slice ran";
+    EXPECT_EQ(nodesNamed(tree, "speechBubble").at(0)["alpha"], 0) << "no intro in the slice's own frame";
+    EXPECT_EQ(nodesNamed(tree, "bgWhite").at(0)["alpha"], 1);
+
+    h.advance(kFrame);
+    tree = h.query("dump");
+    EXPECT_GT(nodesNamed(tree, "speechBubble").at(0)["alpha"].get<double>(), 0) << "the intro in the next";
+    EXPECT_LT(nodesNamed(tree, "bgWhite").at(0)["alpha"].get<double>(), 1);
+}
+
 TEST(SceneOpening, BackTearsTheSceneDownUnderACoverAndReturnsThroughTheShellsHandOver) {
     TempDir documents;
     documents.write("stickerData.txt",
