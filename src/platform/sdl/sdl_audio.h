@@ -2,8 +2,10 @@
 // The platform's mixer over SDL_mixer. Platform channel n is mixer channel
 // n - 1. When no audio device opens, it stays silent: nothing plays and no
 // channel is ever playing.
-#include <future>
+#include <array>
 #include <map>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -22,8 +24,8 @@ public:
     SdlAudioDevice(const SdlAudioDevice&) = delete;
     SdlAudioDevice& operator=(const SdlAudioDevice&) = delete;
 
-    // A long MP3 (music) starts decoding here, on a thread of its own: on its
-    // first play it takes a frame or two of time (a 24 s piece 27 ms).
+    // A long MP3 (music) is read here and streamed as it plays: held
+    // compressed, decoded a block at a time inside the mixer's callback.
     bool load(SoundId id, const std::string& file) override;
     void play(int channel, SoundId id, int loops) override;
     void stop(int channel) override;
@@ -31,6 +33,8 @@ public:
     void setVolume(int channel, double volume) override;
     void setMasterVolume(double volume) override;
     void reserveChannels(int count) override;
+    // Each frame: channels whose streamed sound has ended are stopped.
+    void setClock(double nowMs) override;
 
 private:
     // The mixer channel of a platform channel, or -1 when out of range or silent.
@@ -38,17 +42,26 @@ private:
     void applyVolume(int mixer);
     ModuleDiagnostics log_;
     bool open_ = false;
-    // Sounds are decoded on their first play, so loading a hundred files at
-    // start-up costs nothing while the logo animates; sounds of one file
-    // share its decoding.
-    Mix_Chunk* decoded(SoundId id);
-    // The chunk of a file decoded ahead, waiting for it; none when that failed.
-    Mix_Chunk* decodedAhead(const std::string& file);
+    // Short sounds are decoded whole on their first play, so loading a
+    // hundred files at start-up costs nothing while the logo animates;
+    // sounds of one file share its decoding.
+    Mix_Chunk* decoded(const std::string& file);
+    // A streamed sound plays as a looping chunk of silence that an effect of
+    // its channel overwrites with the stream; false when it cannot stream.
+    bool playStreamed(int mixer, const std::string& file, int loops);
+    // Stops a channel's stream, if it has one, and frees it; reports how it failed.
+    void endStream(int mixer);
     std::map<SoundId, std::string> files_;
     std::map<std::string, Mix_Chunk*> chunks_;  // by file
+    std::map<std::string, Mp3Bytes> streamed_;  // by file
+    struct Streaming {
+        std::unique_ptr<Mp3Stream> stream;  // read by the audio thread while its effect is registered
+        std::string file;
+    };
+    std::array<Streaming, kMixerChannels> streams_;  // by mixer channel
+    std::set<std::string> streamFailures_;           // files already reported
+    Mix_Chunk* silence_ = nullptr;
     MixerFormat mixer_;
-    std::map<std::string, std::future<DecodedSound>> decoding_;  // by file
-    std::map<std::string, std::vector<Uint8>> samples_;  // of the chunks decoded ahead, by file
     std::vector<double> volumes_ = std::vector<double>(kMixerChannels, 1.0);  // by mixer channel
     double master_ = 1;
 };
