@@ -1,6 +1,8 @@
 // The SDL_mixer device on SDL's silent dummy driver: platform channels 1 to
 // 48 map onto the mixer, a looping sound keeps its channel playing until
-// stopped, and channels out of range do nothing.
+// stopped, and channels out of range do nothing. Long music streams: its
+// decoding against SDL_mixer's own, and its real mix read back from SDL's
+// disk driver.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -216,6 +218,10 @@ public:
     DiskAudio()
         : file_((std::filesystem::temp_directory_path() / ("tillowby-mixed-" + std::to_string(::getpid()) + ".raw"))
                     .string()) {
+        // A mixer an earlier test left open (the headless backend's) would be
+        // shared, on its own driver: it is closed here and opened again after.
+        for (; Mix_QuerySpec(nullptr, nullptr, nullptr) != 0; ++mixersClosed_) Mix_CloseAudio();
+        for (; SDL_WasInit(SDL_INIT_AUDIO) != 0; ++audioQuit_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "disk", SDL_HINT_OVERRIDE);
         setenv("SDL_DISKAUDIOFILE", file_.c_str(), 1);
         setenv("SDL_DISKAUDIODELAY", "0", 1);
@@ -225,6 +231,8 @@ public:
         unsetenv("SDL_DISKAUDIOFILE");
         unsetenv("SDL_DISKAUDIODELAY");
         std::filesystem::remove(file_);
+        for (int i = 0; i < audioQuit_; ++i) SDL_InitSubSystem(SDL_INIT_AUDIO);
+        for (int i = 0; i < mixersClosed_; ++i) Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024);
     }
     std::uintmax_t bytes() const {
         std::error_code ec;
@@ -243,9 +251,9 @@ public:
         std::memcpy(out.data(), raw.data(), out.size() * 2);
         return out;
     }
-    // Polls, for at most a minute: the mixing runs on its own thread.
+    // Polls, for at most half a minute: the mixing runs on its own thread.
     static bool waitFor(const std::function<bool()>& done) {
-        for (int i = 0; i < 60000; ++i) {
+        for (int i = 0; i < 30000; ++i) {
             if (done()) return true;
             SDL_Delay(1);
         }
@@ -254,6 +262,7 @@ public:
 
 private:
     std::string file_;
+    int mixersClosed_ = 0, audioQuit_ = 0;
 };
 
 constexpr std::uintmax_t kSecondOfMix = 44100 * 4;
@@ -292,6 +301,7 @@ TEST(SdlAudioDevice, AStreamedLoopMixesAsItsDecodingAtItsVolumeAndEndsOnItsLastS
     {
         Diagnostics diagnostics;
         SdlAudioDevice device(diagnostics);
+        ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
         device.load(1, kLongMusic);
         device.setVolume(1, 0.5);
         device.play(1, 1, 1);
@@ -299,7 +309,7 @@ TEST(SdlAudioDevice, AStreamedLoopMixesAsItsDecodingAtItsVolumeAndEndsOnItsLastS
         ASSERT_TRUE(DiskAudio::waitFor([&] {
             device.setClock(0);
             return !device.isPlaying(1);
-        }));
+        })) << disk.bytes() << " bytes mixed";
         ASSERT_TRUE(disk.mixes(kSecondOfMix / 10));
     }
     const std::vector<int16_t> mixed = disk.samples();
@@ -311,7 +321,10 @@ TEST(SdlAudioDevice, AStreamedLoopMixesAsItsDecodingAtItsVolumeAndEndsOnItsLastS
     ptrdiff_t worstAt = 0;
     for (ptrdiff_t i = 0; i < 2 * length; ++i) {
         const int difference = std::abs(mixed[start + i] - scaled(pass[i % length], 64));
-        if (difference > largest) largest = difference, worstAt = i;
+        if (difference > largest) {
+            largest = difference;
+            worstAt = i;
+        }
     }
     EXPECT_LE(largest, 1) << "at sample " << worstAt << " of two passes of " << length;
     EXPECT_TRUE(std::all_of(mixed.begin() + start + 2 * length, mixed.end(), [](int16_t v) { return v == 0; }))
@@ -328,6 +341,7 @@ TEST(SdlAudioDevice, AStreamTakesVolumeChangesAndStopsAndPlaysAgainFromItsStart)
     {
         Diagnostics diagnostics;
         SdlAudioDevice device(diagnostics);
+        ASSERT_STREQ(SDL_GetCurrentAudioDriver(), "disk");
         device.load(1, kLongMusic);
         device.play(1, 1, -1);
         ASSERT_TRUE(disk.mixes(kSecondOfMix));
