@@ -31,7 +31,7 @@ struct Mp3Stream::Io {
         auto* reader = static_cast<Reader*>(self);
         const size_t left = reader->bytes->size() - reader->at;
         const size_t n = std::min(count, left);
-        std::memcpy(into, reader->bytes->data() + reader->at, n);
+        if (n > 0) std::memcpy(into, reader->bytes->data() + reader->at, n);
         reader->at += n;
         return static_cast<mpg123_ssize_t>(n);
     }
