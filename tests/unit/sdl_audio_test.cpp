@@ -388,6 +388,43 @@ TEST(SdlAudioDevice, AStreamTakesVolumeChangesAndStopsAndPlaysAgainFromItsStart)
     EXPECT_LE(largest, 1);
 }
 
+// An MP3 that opens but has one frame of sound, which the decoder takes as
+// its lead-in, then nothing it can find: looping for ever, it must end rather
+// than rewind without end, and be reported once however often it plays.
+TEST(SdlAudioDevice, AStreamWithNoSamplesEndsAndIsReportedOnce) {
+    const Mp3Bytes music = bytesOf(kLongMusic);
+    const size_t infoFrame = 417, firstFrame = 418;  // the file's own frame sizes
+    ASSERT_GT(music->size(), infoFrame + firstFrame);
+    ASSERT_EQ((*music)[infoFrame], 0xff) << "a frame starts there";
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("tillowby-silent-" + std::to_string(::getpid()) + ".mp3")).string();
+    {
+        std::ofstream out(file, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(music->data()), infoFrame + firstFrame);
+        const std::string zeros(110 * 1024, '\0');  // long enough to stream
+        out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+    DiskAudio disk;
+    Diagnostics diagnostics;
+    ::testing::internal::CaptureStderr();
+    {
+        SdlAudioDevice device(diagnostics);
+        device.load(1, file);
+        for (int i = 0; i < 3; ++i) {
+            device.play(1, 1, -1);
+            EXPECT_TRUE(DiskAudio::waitFor([&] {
+                device.setClock(0);
+                return !device.isPlaying(1);
+            }));
+        }
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    std::filesystem::remove(file);
+    const size_t first = printed.find(file + " cannot be decoded: ");
+    ASSERT_NE(first, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(file, first + 1), std::string::npos) << "reported once: " << printed;
+}
+
 TEST(SdlAudioDevice, LongSoundsStreamAndBrokenOnesFallBackToTheMixer) {
     SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
     const std::string broken =
