@@ -34,15 +34,24 @@ int DecodePool::defaultWorkers() {
     return std::clamp(cores - 1, 1, 2);
 }
 
-void DecodePool::request(const std::string& file, std::string bytes) {
+void DecodePool::request(const std::string& file, std::string bytes) { queue(file, std::move(bytes), true); }
+
+void DecodePool::requestUnread(const std::string& file) { queue(file, {}, false); }
+
+void DecodePool::queue(const std::string& file, std::string bytes, bool read) {
     {
         std::lock_guard lock(mutex_);
         const auto [it, added] = jobs_.try_emplace(file);
         if (!added) return;
         it->second.bytes = std::move(bytes);
+        it->second.read = read;
         queue_.push_back(file);
     }
     queued_.notify_one();
+}
+
+DecodedPicture DecodePool::decode(const std::string& file, const std::string& bytes, bool read) const {
+    return read ? decodePicture(file, bytes, upload_) : decodePicture(file, upload_);
 }
 
 bool DecodePool::holds(const std::string& file) const {
@@ -68,10 +77,11 @@ DecodedPicture DecodePool::take(const std::string& file) {
             return decodePicture(file, upload_);
         }
         const std::string bytes = std::move(it->second.bytes);
+        const bool read = it->second.read;
         jobs_.erase(it);
         queue_.erase(std::find(queue_.begin(), queue_.end(), file));
         lock.unlock();
-        return decodePicture(file, bytes, upload_);
+        return decode(file, bytes, read);
     }
     finished_.wait(lock, [&] {
         it = jobs_.find(file);
@@ -104,8 +114,9 @@ void DecodePool::work() {
         Job& started = jobs_[file];
         started.state = State::decoding;
         const std::string bytes = std::move(started.bytes);
+        const bool read = started.read;
         lock.unlock();
-        DecodedPicture picture = decodePicture(file, bytes, upload_);
+        DecodedPicture picture = decode(file, bytes, read);
         lock.lock();
         // The job stays while it is decoding: only a finished one is taken.
         Job& job = jobs_[file];

@@ -1254,13 +1254,20 @@ void SceneRenderer::Impl::prepareImage(const std::string& packPath) {
         return;
     }
     if (stillPreparing(file)) return;
-    // Read now, decoded later: the file is needed no more once its object is made.
+    if (!decoder) decoder = std::make_unique<DecodePool>(DecodePool::defaultWorkers(), imageUpload());
+    // The pack's files stay as they are: a worker reads them, so making an
+    // object costs the game's thread no file read.
+    if (!isDocumentsPicturePath(packPath)) {
+        decoder->requestUnread(file);
+        return;
+    }
+    // A documents picture may be replaced or removed: read now, decoded
+    // later, it is needed no more once its object is made.
     std::string bytes;
     if (!readPictureFile(file, bytes)) {
         keepTexture(file, loadImageTexture(renderer, file, diagnostics, imageUpload()));  // reports it
         return;
     }
-    if (!decoder) decoder = std::make_unique<DecodePool>(DecodePool::defaultWorkers(), imageUpload());
     decoder->request(file, std::move(bytes));
 }
 
