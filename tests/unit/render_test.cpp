@@ -699,6 +699,49 @@ TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
     for (double x = 0; x < box.xMin - 1; x += 0.5) ASSERT_EQ(at(x, 192).r, 0) << "left of the text at x " << x;
 }
 
+// Sizes are kept as they are measured: measured again, or after texts of
+// other styles, each is the size a library that never measured it finds.
+// A font registered later measures anew.
+TEST_F(RenderTest, TextsMeasuredAgainKeepTheSizeTheirStyleGives) {
+    ASSERT_TRUE(fs::exists(shippedFont())) << "the content pack's text font: " << shippedFont();
+    const TextStyle plain{"Test", 30, {1, 1, 1, 1}, 0, TextAlign::center};
+    std::vector<std::pair<TextStyle, std::string>> texts;
+    for (const char* text : {"Pigs love mud", "Pigs love to cool off in the mud.", "Hay\nbales", ""}) {
+        texts.push_back({plain, text});
+        TextStyle bigger = plain;
+        bigger.size = 44;
+        texts.push_back({bigger, text});
+        TextStyle wrapped = plain;
+        wrapped.wrapWidth = 120;
+        texts.push_back({wrapped, text});
+        TextStyle narrower = wrapped;
+        narrower.wrapWidth = 70;
+        texts.push_back({narrower, text});
+        TextStyle left = wrapped;
+        left.align = TextAlign::left;
+        texts.push_back({left, text});
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [style, text] : texts) pictures_.fonts.measure(style, text);
+    for (const auto& [style, text] : texts) {
+        FontLibrary fresh(pictures_.registry, pictures_.diagnostics);
+        const Vec2 expected = fresh.measure(style, text);
+        const Vec2 kept = pictures_.fonts.measure(style, text);
+        EXPECT_EQ(kept.x, expected.x) << text << " at " << style.size << ", wrapped at " << style.wrapWidth;
+        EXPECT_EQ(kept.y, expected.y) << text << " at " << style.size << ", wrapped at " << style.wrapWidth;
+    }
+
+    FontRegistry later;
+    FontLibrary library(later, pictures_.diagnostics);
+    ::testing::internal::CaptureStderr();
+    const Vec2 guessed = library.measure(plain, "Pigs love mud");  // no font yet
+    ::testing::internal::GetCapturedStderr();
+    later.add("Test", shippedFont());
+    const Vec2 measured = library.measure(plain, "Pigs love mud");
+    EXPECT_NE(measured.x, guessed.x);
+    EXPECT_EQ(measured.x, pictures_.fonts.measure(plain, "Pigs love mud").x);
+}
+
 // A picture's texture goes once the last image object made with it is
 // destroyed (or gone), and the next drawing did not show it. A texture kept
 // still shows the picture as it was read, so a file changed on disk tells
