@@ -1008,6 +1008,48 @@ TEST_F(RenderTest, ALargeMaskReadInStripsKeepsItsCoverageAndRectangle) {
 
 // A capture's pixels stay in its renderer until asked for; one that
 // outlives its renderer has them read back first, and nothing dangles.
+// In an OpenGL window a capture's drawing is started, not waited for: shown
+// after its pictures were freed and what it shows changed, it is still the
+// screen as it was when captured.
+TEST_F(RenderTest, AWindowsCaptureShowsTheScreenAsItWasWhenCaptured) {
+    writePatternPng(pictures_.dir / "pics" / "framed.png", false);
+    Obj backdrop = add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    Obj twoColour = add(newImage("pics/twoColour.png", 100, 50), 150, 120);
+    Obj framed = add(newImage("pics/framed.png", 120, 90), 330, 230);
+    framed->rotation = 20;
+    testing::GlDrawing gl;
+    if (!gl.ready()) {
+        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
+        return;
+    }
+    const auto expected = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {});
+    const double w = layout_.pixelWidth / layout_.contentScale, h = layout_.pixelHeight / layout_.contentScale;
+    const auto shown = gl.drawWith(layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {},
+                                   [&](SceneRenderer& scene) {
+                                       for (const char* file : {"pics/twoColour.png", "pics/framed.png"})
+                                           scene.prepareImage(file);
+                                       scene.draw(*stage_, layout_);
+                                       auto picture = scene.capture(*stage_, layout_);
+                                       ASSERT_TRUE(picture);
+                                       // Its pictures go and what it showed changes.
+                                       twoColour->destroy();
+                                       framed->destroy();
+                                       for (const char* file : {"pics/twoColour.png", "pics/framed.png"})
+                                           scene.releaseImage(file);
+                                       backdrop->fill = {0, 0, 1, 1};
+                                       scene.draw(*stage_, layout_);
+                                       Obj still = newGroup();
+                                       Obj snapshot = newSnapshot(picture, w, h);
+                                       snapshot->x = w / 2 - layout_.originX / layout_.contentScale;
+                                       snapshot->y = h / 2 - layout_.originY / layout_.contentScale;
+                                       still->insert(snapshot);
+                                       scene.draw(*still, layout_);
+                                   });
+    ASSERT_TRUE(expected && shown);
+    const auto difference = testing::compare(*expected, *shown);
+    EXPECT_EQ(difference.differing, 0) << difference;
+}
+
 TEST_F(RenderTest, ACaptureKeepsItsPixelsWhenItsRendererGoes) {
     add(newRect(100, 60, {1, 0, 0, 1}), 100, 100);
     render();
