@@ -39,6 +39,7 @@ void DecodePool::request(const std::string& file, std::string bytes) { queue(fil
 void DecodePool::requestUnread(const std::string& file) { queue(file, {}, false); }
 
 void DecodePool::queue(const std::string& file, std::string bytes, bool read) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         const auto [it, added] = jobs_.try_emplace(file);
@@ -46,8 +47,13 @@ void DecodePool::queue(const std::string& file, std::string bytes, bool read) {
         it->second.bytes = std::move(bytes);
         it->second.read = read;
         queue_.push_back(file);
+        // A worker still awake takes it in its turn and wakes the others as
+        // the queue grows, so a loading slice that makes a hundred pictures
+        // wakes a worker once, not a hundred times (each wake may hand the
+        // worker this thread's processor).
+        wake = sleeping_ == static_cast<int>(workers_.size());
     }
-    queued_.notify_one();
+    if (wake) queued_.notify_one();
 }
 
 DecodedPicture DecodePool::decode(const std::string& file, const std::string& bytes, bool read) const {
@@ -107,10 +113,13 @@ std::optional<std::pair<std::string, DecodedPicture>> DecodePool::takeFinished()
 void DecodePool::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        ++sleeping_;
         queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        --sleeping_;
         if (stopping_) return;
         const std::string file = std::move(queue_.front());
         queue_.pop_front();
+        if (!queue_.empty() && sleeping_ > 0) queued_.notify_one();
         Job& started = jobs_[file];
         started.state = State::decoding;
         const std::string bytes = std::move(started.bytes);

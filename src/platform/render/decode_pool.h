@@ -63,6 +63,7 @@ private:
     std::deque<std::string> queue_;  // files not started, oldest first
     std::deque<std::string> done_;   // files decoded, oldest first
     bool stopping_ = false;
+    int sleeping_ = 0;  // workers waiting for a file to be queued
     std::vector<std::thread> workers_;
 };
 
