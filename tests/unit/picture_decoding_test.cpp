@@ -210,11 +210,14 @@ TEST_F(PictureDecodingTest, LargePicturesUnseenForAWhileAreFreedAndPreparedAgain
         if (c.how == Unseen::farThenNear) {
             large->x = small->x = 700;
             for (int f = 0; f < 3; ++f) scene_->draw(*stage_, layout_);
+            // Workers read the pack's files: done with what was prepared, they have read it.
+            scene_->finishPreparing();
             writePicture(largeFile, 6, 600, 400);  // too late: read as they came near
             writePicture(smallFile, 6);
         }
         if (c.preparedAhead) {
             scene_->prepareShown(c.how == Unseen::hidden ? *large : *stage_);
+            scene_->finishPreparing();
             writePicture(largeFile, 6, 600, 400);  // too late: the file was read
         }
         if (c.how == Unseen::hidden) large->alpha = small->alpha = 1;
