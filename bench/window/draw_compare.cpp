@@ -550,6 +550,13 @@ void reportLaunch(Summary& summary, const tb::bench::LaunchOptions& options) {
     std::printf("  frames that waited for pictures still being prepared: %ld, the longest %.1f ms (frame %d)\n",
                 std::count_if(run.frames.begin(), run.frames.end(), waited), longestWait->parts.pictures.waitMs,
                 longestWait->number);
+    // Logic alone, which the machine's other work sways less than the drawing.
+    const auto longestStep = std::max_element(run.frames.begin(), run.frames.end(), [](const auto& a, const auto& b) {
+        return a.parts.longestStepMs < b.parts.longestStepMs;
+    });
+    std::printf("  slowest logic step: %.1f ms, frame %d (%s); the scene's loading slices %.1f ms and %.1f ms\n",
+                longestStep->parts.longestStepMs, longestStep->number, longestStep->phase.c_str(), run.firstSliceMs,
+                run.secondSliceMs);
     std::printf("  start-up steps:");
     for (const auto& [step, ms] : run.startUpSteps) std::printf(" %d: %.1f ms;", step, ms);
     std::printf("\n  where the slowest frames' time went:\n");

@@ -149,6 +149,8 @@ LaunchRun runLaunchToScene(const std::string& resources, const LaunchOptions& op
         window.run(platform);
         result = timed.run;
         result.startUpSteps = game.shell().stepDurations();
+        result.firstSliceMs = game.play().firstSliceMs;
+        result.secondSliceMs = game.play().secondSliceMs;
     }
     std::filesystem::remove_all(documents);
     return result;

@@ -26,6 +26,7 @@ struct LaunchRun {
     double longestGapMs = 0;       // the longest time between two presented frames
     int longestGapFrame = 0;
     std::vector<std::pair<int, double>> startUpSteps;  // each start-up step's number and duration in ms
+    double firstSliceMs = 0, secondSliceMs = 0;        // the scene opening's two loading slices
 };
 
 struct LaunchOptions {

@@ -31,6 +31,10 @@ Vec2 estimateText(const TextStyle& style, const std::string& text) {
 
 void setTextMeasurer(TextMeasurer m) { measurer() = std::move(m); }
 
+Vec2 measureText(const TextStyle& style, const std::string& text) {
+    return measurer() ? measurer()(style, text) : estimateText(style, text);
+}
+
 namespace {
 
 ImageObserver& imageObserver() {
@@ -73,7 +77,7 @@ const char* objectTypeName(ObjectType type) {
 double DisplayObject::width() const {
     if (type_ == ObjectType::text) {
         if (!measured_) {
-            measuredSize_ = measurer() ? measurer()(style_, text_) : estimateText(style_, text_);
+            measuredSize_ = measureText(style_, text_);
             measured_ = true;
         }
         return measuredSize_.x;

@@ -39,6 +39,10 @@ struct TextStyle {
 // Measures a text in content units; installed by the backend that draws texts.
 using TextMeasurer = std::function<Vec2(const TextStyle&, const std::string&)>;
 void setTextMeasurer(TextMeasurer measurer);
+// A text's size as a text object of that style measures it. The backends'
+// measurers keep what they measured, so measuring a text ahead makes its
+// object's own measuring quick.
+Vec2 measureText(const TextStyle& style, const std::string& text);
 
 // Told about every picture an image object names, so a missing file is
 // reported when the game asks for it rather than when it is first drawn.

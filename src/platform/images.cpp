@@ -15,6 +15,10 @@ constexpr std::string_view kDocumentsPrefix = "documents:";
 
 std::string documentsPicturePath(const std::string& name) { return std::string(kDocumentsPrefix) + name; }
 
+bool isDocumentsPicturePath(const std::string& packPath) {
+    return packPath.compare(0, kDocumentsPrefix.size(), kDocumentsPrefix) == 0;
+}
+
 void ImageFiles::setSuffix(const std::string& suffix) {
     if (suffix == suffix_) return;
     suffix_ = suffix;
@@ -24,7 +28,7 @@ void ImageFiles::setSuffix(const std::string& suffix) {
 const std::string& ImageFiles::fileFor(const std::string& packPath) {
     auto it = found_.find(packPath);
     if (it != found_.end()) return it->second;
-    if (packPath.compare(0, kDocumentsPrefix.size(), kDocumentsPrefix) == 0) {
+    if (isDocumentsPicturePath(packPath)) {
         const std::string name = packPath.substr(kDocumentsPrefix.size());
         std::string file;
         if (storage_.exists(Directory::documents, name)) file = storage_.pathOf(Directory::documents, name);

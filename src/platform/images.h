@@ -14,6 +14,9 @@ namespace tb {
 // The pack path of a picture in the documents directory (a downloaded one),
 // used as it stands, without resolution variants.
 std::string documentsPicturePath(const std::string& name);
+// Whether a pack path names a documents picture, one that may be replaced
+// or removed while the game runs.
+bool isDocumentsPicturePath(const std::string& packPath);
 
 class ImageFiles {
 public:

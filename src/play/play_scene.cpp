@@ -30,6 +30,9 @@ constexpr double kFirstBarRectWidth = 1324, kSecondBarRectWidth = 156, kSecondBa
 const char* const kAndroidFont = "RerIzi_1";
 const Color kBarColour = Color::rgb255(34, 52, 74);
 constexpr double kGirlXDivisor = 3.1;
+// While the cover fades in, the intro's lines are measured this far apart,
+// one in a frame.
+constexpr double kIntroMeasureSpacingMs = 50;
 
 }  // namespace
 
@@ -58,6 +61,22 @@ void PlayScene::openScene(const SceneRecord& scene) {
     state.bgWhite = cover;
     app_.platform.tweens.to(cover, {.alpha = 1}, kCoverFadeMs, Easing::outExpo, [this] { loadGame(); });
     app_.sound.enterScene();
+    measureIntroAhead(scene);
+}
+
+// Measuring a text lays it out with its font; done here for the intro's
+// lines, the frame that places them (the first loading slice's) only looks
+// their sizes up. Nothing is shown or moved.
+void PlayScene::measureIntroAhead(const SceneRecord& scene) {
+    const std::string texts[] = {scene.line1, scene.line2, scene.line3};
+    for (int i = 0; i < 3; ++i) {
+        if (texts[i].empty()) continue;
+        sceneTimers_.push_back(app_.platform.timers.after((i + 1) * kIntroMeasureSpacingMs, [this, i, text = texts[i]] {
+            if (!app_.title) return;
+            const Obj lines[] = {app_.title->line1, app_.title->line2, app_.title->line3};
+            if (lines[i]) measureText(lines[i]->textStyle(), text);
+        }));
+    }
 }
 
 void PlayScene::loadGame() {

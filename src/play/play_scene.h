@@ -137,6 +137,7 @@ private:
     void placeStrip();
     void ensureLayoutSlot();
     void placeIntroLines(const struct SceneRecord& scene);
+    void measureIntroAhead(const struct SceneRecord& scene);
     void positionStickers(const FrameEvent& event);
     BarControl makeBarControl(const std::string& name, const std::string& iconPath, double x);
     Obj activeRotationIcon() const;

@@ -40,6 +40,17 @@ std::shared_ptr<Picture> GlDrawing::draw(const DisplayObject& stage, const Scree
                                          FontLibrary& fonts, const Diagnostics& diagnostics,
                                          const RenderSettings& settings, int frames,
                                          const std::function<void(int)>& beforeFrame) {
+    return drawWith(layout, images, fonts, diagnostics, settings, [&](SceneRenderer& scene) {
+        for (int n = 0; n < frames; ++n) {
+            if (beforeFrame) beforeFrame(n);
+            scene.draw(stage, layout);
+        }
+    });
+}
+
+std::shared_ptr<Picture> GlDrawing::drawWith(const ScreenLayout& layout, ImageFiles& images, FontLibrary& fonts,
+                                             const Diagnostics& diagnostics, const RenderSettings& settings,
+                                             const std::function<void(SceneRenderer&)>& use) {
     if (!renderer_) return nullptr;
     SDL_Texture* target = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
                                             layout.pixelWidth, layout.pixelHeight);
@@ -48,10 +59,7 @@ std::shared_ptr<Picture> GlDrawing::draw(const DisplayObject& stage, const Scree
     SDL_SetRenderTarget(renderer_, target);
     {
         SceneRenderer scene(renderer_, images, fonts, diagnostics, settings);
-        for (int n = 0; n < frames; ++n) {
-            if (beforeFrame) beforeFrame(n);
-            scene.draw(stage, layout);
-        }
+        use(scene);
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), layout.pixelWidth * 4);
     }
     SDL_SetRenderTarget(renderer_, nullptr);

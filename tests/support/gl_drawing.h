@@ -40,6 +40,11 @@ public:
     std::shared_ptr<Picture> draw(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
                                   FontLibrary& fonts, const Diagnostics& diagnostics, const RenderSettings& settings,
                                   int frames = 1, const std::function<void(int)>& beforeFrame = {});
+    // A new scene renderer handed to `use`, which draws with it into a target
+    // of the layout's pixel size; then the target is read. Null when not ready.
+    std::shared_ptr<Picture> drawWith(const ScreenLayout& layout, ImageFiles& images, FontLibrary& fonts,
+                                      const Diagnostics& diagnostics, const RenderSettings& settings,
+                                      const std::function<void(SceneRenderer&)>& use);
 
 private:
     std::optional<ChildProcess> xvfb_;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include "platform/render/decode_pool.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/textures.h"
@@ -209,11 +210,14 @@ TEST_F(PictureDecodingTest, LargePicturesUnseenForAWhileAreFreedAndPreparedAgain
         if (c.how == Unseen::farThenNear) {
             large->x = small->x = 700;
             for (int f = 0; f < 3; ++f) scene_->draw(*stage_, layout_);
+            // Workers read the pack's files: done with what was prepared, they have read it.
+            scene_->finishPreparing();
             writePicture(largeFile, 6, 600, 400);  // too late: read as they came near
             writePicture(smallFile, 6);
         }
         if (c.preparedAhead) {
             scene_->prepareShown(c.how == Unseen::hidden ? *large : *stage_);
+            scene_->finishPreparing();
             writePicture(largeFile, 6, 600, 400);  // too late: the file was read
         }
         if (c.how == Unseen::hidden) large->alpha = small->alpha = 1;
@@ -283,6 +287,47 @@ TEST(DecodePicture, TheVisibleBoxIsCutFromTheWholePicture) {
                            box.box.x * 4;
         ASSERT_EQ(std::memcmp(cut, full, static_cast<size_t>(box.box.w) * 4), 0) << "row " << y;
     }
+}
+
+// Files a worker reads itself decode as files read ahead do, whether a
+// worker or the taker gets to them first; one that cannot be read comes
+// back with its error, for the game's thread to report.
+TEST(DecodePool, FilesAWorkerReadsItselfDecodeAsFilesReadAhead) {
+    const fs::path dir = fs::temp_directory_path() / ("tillowby-pool-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<std::string> files;
+    for (int i = 0; i < 12; ++i) {
+        files.push_back((dir / ("p" + std::to_string(i) + ".png")).string());
+        writePicture(files.back(), i);
+    }
+    const std::string missing = (dir / "missing.png").string();
+    {
+        DecodePool pool(2, PictureUpload::visibleBox);
+        for (const std::string& f : files) pool.requestUnread(f);
+        pool.requestUnread(missing);
+        // Taken at once, the last ones are still queued and decoded here.
+        for (auto it = files.rbegin(); it != files.rend(); ++it) {
+            const DecodedPicture taken = pool.take(*it);
+            std::string bytes;
+            ASSERT_TRUE(readPictureFile(*it, bytes));
+            const DecodedPicture ahead = decodePicture(*it, bytes, PictureUpload::visibleBox);
+            ASSERT_TRUE(taken.held && ahead.held) << *it << " " << taken.error;
+            EXPECT_TRUE(taken.error.empty());
+            ASSERT_EQ((std::vector{taken.box.x, taken.box.y, taken.box.w, taken.box.h}),
+                      (std::vector{ahead.box.x, ahead.box.y, ahead.box.w, ahead.box.h}));
+            for (int y = 0; y < ahead.held->h; ++y)
+                ASSERT_EQ(std::memcmp(static_cast<const uint8_t*>(taken.held->pixels) + y * taken.held->pitch,
+                                      static_cast<const uint8_t*>(ahead.held->pixels) + y * ahead.held->pitch,
+                                      static_cast<size_t>(ahead.held->w) * 4),
+                          0)
+                    << *it << " row " << y;
+        }
+        const DecodedPicture lost = pool.take(missing);
+        EXPECT_FALSE(lost.held);
+        EXPECT_NE(lost.error.find("Cannot read picture " + missing), std::string::npos) << lost.error;
+        EXPECT_FALSE(pool.holds(missing));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace

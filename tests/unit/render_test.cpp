@@ -699,6 +699,49 @@ TEST_F(RenderTest, TextsMeasureByLinesAndWrapAndDrawInsideTheirBox) {
     for (double x = 0; x < box.xMin - 1; x += 0.5) ASSERT_EQ(at(x, 192).r, 0) << "left of the text at x " << x;
 }
 
+// Sizes are kept as they are measured: measured again, or after texts of
+// other styles, each is the size a library that never measured it finds.
+// A font registered later measures anew.
+TEST_F(RenderTest, TextsMeasuredAgainKeepTheSizeTheirStyleGives) {
+    ASSERT_TRUE(fs::exists(shippedFont())) << "the content pack's text font: " << shippedFont();
+    const TextStyle plain{"Test", 30, {1, 1, 1, 1}, 0, TextAlign::center};
+    std::vector<std::pair<TextStyle, std::string>> texts;
+    for (const char* text : {"Pigs love mud", "Pigs love to cool off in the mud.", "Hay\nbales", ""}) {
+        texts.push_back({plain, text});
+        TextStyle bigger = plain;
+        bigger.size = 44;
+        texts.push_back({bigger, text});
+        TextStyle wrapped = plain;
+        wrapped.wrapWidth = 120;
+        texts.push_back({wrapped, text});
+        TextStyle narrower = wrapped;
+        narrower.wrapWidth = 70;
+        texts.push_back({narrower, text});
+        TextStyle left = wrapped;
+        left.align = TextAlign::left;
+        texts.push_back({left, text});
+    }
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [style, text] : texts) pictures_.fonts.measure(style, text);
+    for (const auto& [style, text] : texts) {
+        FontLibrary fresh(pictures_.registry, pictures_.diagnostics);
+        const Vec2 expected = fresh.measure(style, text);
+        const Vec2 kept = pictures_.fonts.measure(style, text);
+        EXPECT_EQ(kept.x, expected.x) << text << " at " << style.size << ", wrapped at " << style.wrapWidth;
+        EXPECT_EQ(kept.y, expected.y) << text << " at " << style.size << ", wrapped at " << style.wrapWidth;
+    }
+
+    FontRegistry later;
+    FontLibrary library(later, pictures_.diagnostics);
+    ::testing::internal::CaptureStderr();
+    const Vec2 guessed = library.measure(plain, "Pigs love mud");  // no font yet
+    ::testing::internal::GetCapturedStderr();
+    later.add("Test", shippedFont());
+    const Vec2 measured = library.measure(plain, "Pigs love mud");
+    EXPECT_NE(measured.x, guessed.x);
+    EXPECT_EQ(measured.x, pictures_.fonts.measure(plain, "Pigs love mud").x);
+}
+
 // A picture's texture goes once the last image object made with it is
 // destroyed (or gone), and the next drawing did not show it. A texture kept
 // still shows the picture as it was read, so a file changed on disk tells
@@ -965,6 +1008,48 @@ TEST_F(RenderTest, ALargeMaskReadInStripsKeepsItsCoverageAndRectangle) {
 
 // A capture's pixels stay in its renderer until asked for; one that
 // outlives its renderer has them read back first, and nothing dangles.
+// In an OpenGL window a capture's drawing is started, not waited for: shown
+// after its pictures were freed and what it shows changed, it is still the
+// screen as it was when captured.
+TEST_F(RenderTest, AWindowsCaptureShowsTheScreenAsItWasWhenCaptured) {
+    writePatternPng(pictures_.dir / "pics" / "framed.png", false);
+    Obj backdrop = add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    Obj twoColour = add(newImage("pics/twoColour.png", 100, 50), 150, 120);
+    Obj framed = add(newImage("pics/framed.png", 120, 90), 330, 230);
+    framed->rotation = 20;
+    testing::GlDrawing gl;
+    if (!gl.ready()) {
+        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
+        return;
+    }
+    const auto expected = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {});
+    const double w = layout_.pixelWidth / layout_.contentScale, h = layout_.pixelHeight / layout_.contentScale;
+    const auto shown = gl.drawWith(layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {},
+                                   [&](SceneRenderer& scene) {
+                                       for (const char* file : {"pics/twoColour.png", "pics/framed.png"})
+                                           scene.prepareImage(file);
+                                       scene.draw(*stage_, layout_);
+                                       auto picture = scene.capture(*stage_, layout_);
+                                       ASSERT_TRUE(picture);
+                                       // Its pictures go and what it showed changes.
+                                       twoColour->destroy();
+                                       framed->destroy();
+                                       for (const char* file : {"pics/twoColour.png", "pics/framed.png"})
+                                           scene.releaseImage(file);
+                                       backdrop->fill = {0, 0, 1, 1};
+                                       scene.draw(*stage_, layout_);
+                                       Obj still = newGroup();
+                                       Obj snapshot = newSnapshot(picture, w, h);
+                                       snapshot->x = w / 2 - layout_.originX / layout_.contentScale;
+                                       snapshot->y = h / 2 - layout_.originY / layout_.contentScale;
+                                       still->insert(snapshot);
+                                       scene.draw(*still, layout_);
+                                   });
+    ASSERT_TRUE(expected && shown);
+    const auto difference = testing::compare(*expected, *shown);
+    EXPECT_EQ(difference.differing, 0) << difference;
+}
+
 TEST_F(RenderTest, ACaptureKeepsItsPixelsWhenItsRendererGoes) {
     add(newRect(100, 60, {1, 0, 0, 1}), 100, 100);
     render();

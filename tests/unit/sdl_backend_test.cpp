@@ -197,23 +197,30 @@ TEST_F(SdlBackendTest, CaptureIsAPictureOfTheWindowSize) {
     EXPECT_LT(centre[1], 40);
 }
 
-// A picture is read when its object is made, during loading: the frame
-// that first shows it needs the file no more.
+// A picture is read and decoded from the moment its object is made, during
+// loading, and shows in the first frame that draws it. A documents picture,
+// which may be replaced or removed, is read at once: that frame needs its
+// file no more.
 TEST_F(SdlBackendTest, APictureIsReadyFromTheMomentItsObjectIsMade) {
     SDL_Surface* red = SDL_CreateRGBSurfaceWithFormat(0, 8, 8, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_FillRect(red, nullptr, SDL_MapRGBA(red->format, 255, 0, 0, 255));
     ASSERT_EQ(IMG_SavePNG(red, resources.file("red.png").c_str()), 0);
+    ASSERT_EQ(IMG_SavePNG(red, documents.file("red.png").c_str()), 0);
     SDL_FreeSurface(red);
-    Obj image = newImage("red.png", 100, 100);
-    std::filesystem::remove(resources.file("red.png"));
-    image->x = 256;
-    image->y = 192;
-    platform.stage->insert(image);
-    auto picture = platform.captureScreen();
-    ASSERT_TRUE(picture);
-    const uint8_t* centre = &picture->pixels()[(360 * 1280 + 640) * 4];
-    EXPECT_GT(centre[0], 200);
-    EXPECT_LT(centre[1], 40);
+    for (const std::string& path : {std::string("red.png"), documentsPicturePath("red.png")}) {
+        SCOPED_TRACE(path);
+        Obj image = newImage(path, 100, 100);
+        if (isDocumentsPicturePath(path)) std::filesystem::remove(documents.file("red.png"));
+        image->x = 256;
+        image->y = 192;
+        platform.stage->insert(image);
+        auto picture = platform.captureScreen();
+        ASSERT_TRUE(picture);
+        const uint8_t* centre = &picture->pixels()[(360 * 1280 + 640) * 4];
+        EXPECT_GT(centre[0], 200);
+        EXPECT_LT(centre[1], 40);
+        image->destroy();
+    }
 }
 
 // The window draws masks with its own renderer (accelerated where there is

@@ -34,15 +34,30 @@ int DecodePool::defaultWorkers() {
     return std::clamp(cores - 1, 1, 2);
 }
 
-void DecodePool::request(const std::string& file, std::string bytes) {
+void DecodePool::request(const std::string& file, std::string bytes) { queue(file, std::move(bytes), true); }
+
+void DecodePool::requestUnread(const std::string& file) { queue(file, {}, false); }
+
+void DecodePool::queue(const std::string& file, std::string bytes, bool read) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         const auto [it, added] = jobs_.try_emplace(file);
         if (!added) return;
         it->second.bytes = std::move(bytes);
+        it->second.read = read;
         queue_.push_back(file);
+        // A worker still awake takes it in its turn and wakes the others as
+        // the queue grows, so a loading slice that makes a hundred pictures
+        // wakes a worker once, not a hundred times (each wake may hand the
+        // worker this thread's processor).
+        wake = sleeping_ == static_cast<int>(workers_.size());
     }
-    queued_.notify_one();
+    if (wake) queued_.notify_one();
+}
+
+DecodedPicture DecodePool::decode(const std::string& file, const std::string& bytes, bool read) const {
+    return read ? decodePicture(file, bytes, upload_) : decodePicture(file, upload_);
 }
 
 bool DecodePool::holds(const std::string& file) const {
@@ -68,10 +83,11 @@ DecodedPicture DecodePool::take(const std::string& file) {
             return decodePicture(file, upload_);
         }
         const std::string bytes = std::move(it->second.bytes);
+        const bool read = it->second.read;
         jobs_.erase(it);
         queue_.erase(std::find(queue_.begin(), queue_.end(), file));
         lock.unlock();
-        return decodePicture(file, bytes, upload_);
+        return decode(file, bytes, read);
     }
     finished_.wait(lock, [&] {
         it = jobs_.find(file);
@@ -97,15 +113,19 @@ std::optional<std::pair<std::string, DecodedPicture>> DecodePool::takeFinished()
 void DecodePool::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        ++sleeping_;
         queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        --sleeping_;
         if (stopping_) return;
         const std::string file = std::move(queue_.front());
         queue_.pop_front();
+        if (!queue_.empty() && sleeping_ > 0) queued_.notify_one();
         Job& started = jobs_[file];
         started.state = State::decoding;
         const std::string bytes = std::move(started.bytes);
+        const bool read = started.read;
         lock.unlock();
-        DecodedPicture picture = decodePicture(file, bytes, upload_);
+        DecodedPicture picture = decode(file, bytes, read);
         lock.lock();
         // The job stays while it is decoding: only a finished one is taken.
         Job& job = jobs_[file];

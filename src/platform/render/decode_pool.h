@@ -27,6 +27,9 @@ public:
 
     // Queues a file, read already; nothing happens for a file queued already.
     void request(const std::string& file, std::string bytes);
+    // Queues a file that a worker reads itself, for files nothing changes
+    // meanwhile (the content pack's): the caller's thread does no reading.
+    void requestUnread(const std::string& file);
     // Whether a file was requested and not yet taken.
     bool holds(const std::string& file) const;
     // Every file requested and not yet taken.
@@ -46,9 +49,12 @@ private:
     struct Job {
         State state = State::queued;
         std::string bytes;  // the file's, until decoded
+        bool read = true;   // false: read from the file when decoded
         DecodedPicture picture;
     };
     void work();
+    void queue(const std::string& file, std::string bytes, bool read);
+    DecodedPicture decode(const std::string& file, const std::string& bytes, bool read) const;
 
     const PictureUpload upload_;
     mutable std::mutex mutex_;
@@ -57,6 +63,7 @@ private:
     std::deque<std::string> queue_;  // files not started, oldest first
     std::deque<std::string> done_;   // files decoded, oldest first
     bool stopping_ = false;
+    int sleeping_ = 0;  // workers waiting for a file to be queued
     std::vector<std::thread> workers_;
 };
 

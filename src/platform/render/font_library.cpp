@@ -10,6 +10,8 @@ namespace {
 // Texts are measured with the font at this many pixels per content unit and
 // scaled back, so hinting at small sizes does not skew the measured size.
 constexpr double kMeasureScale = 4;
+// Sizes kept at most; past this all are dropped and measured again when asked.
+constexpr size_t kMeasuredKept = 1024;
 
 // Size of a text when no font opens: half an em per character, 1.2 em a line.
 Vec2 estimateSize(const TextStyle& style, const std::string& text) {
@@ -53,15 +55,20 @@ void FontLibrary::closeAll() {
         if (font) TTF_CloseFont(font);
     open_.clear();
     reported_.clear();
+    measured_.clear();
+}
+
+// Fonts registered later may change which file a name stands for: the
+// fonts open and the sizes they measured go.
+void FontLibrary::followRegistry() {
+    if (registryVersion_ == registry_.version()) return;
+    closeAll();
+    registryVersion_ = registry_.version();
 }
 
 TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
     if (!ttfReady_) return nullptr;
-    // Fonts registered later may change which file a name stands for.
-    if (registryVersion_ != registry_.version()) {
-        closeAll();
-        registryVersion_ = registry_.version();
-    }
+    followRegistry();
     pixelSize = std::max(1, pixelSize);
     auto key = std::make_pair(name, pixelSize);
     auto it = open_.find(key);
@@ -75,6 +82,16 @@ TTF_Font* FontLibrary::font(const std::string& name, int pixelSize) {
 }
 
 Vec2 FontLibrary::measure(const TextStyle& style, const std::string& text) {
+    followRegistry();
+    MeasureKey key{style.font, style.size, style.wrapWidth, style.align, text};
+    if (const auto it = measured_.find(key); it != measured_.end()) return it->second;
+    const Vec2 size = measureNow(style, text);
+    if (measured_.size() >= kMeasuredKept) measured_.clear();
+    measured_.emplace(std::move(key), size);
+    return size;
+}
+
+Vec2 FontLibrary::measureNow(const TextStyle& style, const std::string& text) {
     TTF_Font* f = font(style.font, static_cast<int>(std::lround(style.size * kMeasureScale)));
     if (!f) return estimateSize(style, text);
     const double boxWidth = style.wrapWidth > 0 ? style.wrapWidth : 0;

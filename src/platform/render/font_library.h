@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include <SDL_ttf.h>
@@ -26,9 +27,12 @@ public:
     TTF_Font* font(const std::string& name, int pixelSize);
     // Size of a text in content units, as a TextStyle draws it at scale 1.
     // A wrapped text is as wide as its wrap width; lines break at "\n".
+    // Sizes measured are kept: a text measured again costs a look-up.
     Vec2 measure(const TextStyle& style, const std::string& text);
 
 private:
+    Vec2 measureNow(const TextStyle& style, const std::string& text);
+    void followRegistry();
     void closeAll();
     const FontRegistry& registry_;
     ModuleDiagnostics log_;
@@ -36,6 +40,9 @@ private:
     uint64_t registryVersion_ = 0;
     std::map<std::pair<std::string, int>, TTF_Font*> open_;  // null: the file did not open
     std::set<std::string> reported_;
+    // Font, size, wrap width and alignment (what a text's size depends on), and the text.
+    using MeasureKey = std::tuple<std::string, double, double, TextAlign, std::string>;
+    std::map<MeasureKey, Vec2> measured_;
 };
 
 // SDL_ttf's wrapped-text alignment for a text alignment.

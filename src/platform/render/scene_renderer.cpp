@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <SDL_image.h>
+#include <SDL_opengl.h>
 
 #include "platform/render/decode_pool.h"
 #include "platform/render/picture_atlas.h"
@@ -155,6 +156,9 @@ struct SceneRenderer::Impl {
     // it cuts: there pictures are drawn whole, and only plain copies skip
     // blending, so its pictures stay as they were.
     const bool software;
+    // OpenGL's glFlush where the renderer draws with OpenGL: starts the
+    // driver's drawing of what was sent without waiting for it.
+    void(APIENTRY* glFlush)() = nullptr;
     double scale = 1;
     uint64_t frame = 1;
     // Declared before the textures it holds places for, so it goes after them.
@@ -249,10 +253,17 @@ struct SceneRenderer::Impl {
     SurfaceCompositor compositor;
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
-        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)), atlas(r), layers(r) {}
+        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)), atlas(r), layers(r) {
+        if (isOpenGl(r) && SDL_GL_GetCurrentContext())
+            glFlush = reinterpret_cast<void(APIENTRY*)()>(SDL_GL_GetProcAddress("glFlush"));
+    }
     static bool isSoftware(SDL_Renderer* r) {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
+    static bool isOpenGl(SDL_Renderer* r) {
+        SDL_RendererInfo info;
+        return SDL_GetRendererInfo(r, &info) == 0 && info.name && std::string_view(info.name).starts_with("opengl");
     }
     ~Impl() {
         for (auto& [file, coverage] : maskCoverages) SDL_FreeSurface(coverage.get());
@@ -442,12 +453,19 @@ std::shared_ptr<Picture> SceneRenderer::capture(const DisplayObject& stage, cons
         return nullptr;
     }
     draw(stage, layout);
-    // Reading a pixel waits for the drawing to finish: a driver that draws
-    // later (llvmpipe) keeps every texture it drew with until then, even
-    // those freed meanwhile, while a capture may never be read or shown.
-    uint8_t corner[4];
-    const SDL_Rect first{0, 0, 1, 1};
-    SDL_RenderReadPixels(s.renderer, &first, SDL_PIXELFORMAT_RGBA32, corner, 4);
+    // A driver that draws later (llvmpipe) keeps every texture it drew with
+    // until it has drawn, even those freed meanwhile, while a capture may
+    // never be read or shown: its drawing is started now. With OpenGL that
+    // is a flush, which does not wait, so the drawing goes on beside the
+    // game's own work; elsewhere reading a pixel waits for it.
+    if (s.glFlush) {
+        SDL_RenderFlush(s.renderer);
+        s.glFlush();
+    } else {
+        uint8_t corner[4];
+        const SDL_Rect first{0, 0, 1, 1};
+        SDL_RenderReadPixels(s.renderer, &first, SDL_PIXELFORMAT_RGBA32, corner, 4);
+    }
     SDL_SetRenderTarget(s.renderer, was);
     SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(target, SDL_ScaleModeLinear);
@@ -1254,13 +1272,20 @@ void SceneRenderer::Impl::prepareImage(const std::string& packPath) {
         return;
     }
     if (stillPreparing(file)) return;
-    // Read now, decoded later: the file is needed no more once its object is made.
+    if (!decoder) decoder = std::make_unique<DecodePool>(DecodePool::defaultWorkers(), imageUpload());
+    // The pack's files stay as they are: a worker reads them, so making an
+    // object costs the game's thread no file read.
+    if (!isDocumentsPicturePath(packPath)) {
+        decoder->requestUnread(file);
+        return;
+    }
+    // A documents picture may be replaced or removed: read now, decoded
+    // later, it is needed no more once its object is made.
     std::string bytes;
     if (!readPictureFile(file, bytes)) {
         keepTexture(file, loadImageTexture(renderer, file, diagnostics, imageUpload()));  // reports it
         return;
     }
-    if (!decoder) decoder = std::make_unique<DecodePool>(DecodePool::defaultWorkers(), imageUpload());
     decoder->request(file, std::move(bytes));
 }
 
