@@ -155,6 +155,9 @@ struct SceneRenderer::Impl {
     // it cuts: there pictures are drawn whole, and only plain copies skip
     // blending, so its pictures stay as they were.
     const bool software;
+    // OpenGL's glFlush, on SDL's OpenGL renderers; null on any other.
+    using GlFlush = void (*)();
+    const GlFlush glFlush;
     double scale = 1;
     uint64_t frame = 1;
     // Declared before the textures it holds places for, so it goes after them.
@@ -249,10 +252,17 @@ struct SceneRenderer::Impl {
     SurfaceCompositor compositor;
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
-        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)), atlas(r), layers(r) {}
+        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)),
+          glFlush(openGlFlush(r)), atlas(r), layers(r) {}
     static bool isSoftware(SDL_Renderer* r) {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+    }
+    static GlFlush openGlFlush(SDL_Renderer* r) {
+        SDL_RendererInfo info;
+        if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || std::string_view(info.name).substr(0, 6) != "opengl")
+            return nullptr;
+        return reinterpret_cast<GlFlush>(SDL_GL_GetProcAddress("glFlush"));
     }
     ~Impl() {
         for (auto& [file, coverage] : maskCoverages) SDL_FreeSurface(coverage.get());
@@ -633,7 +643,19 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     }
     SDL_RenderSetClipRect(renderer, &shown);
     const size_t count = current->items().size();
-    drawItems(cached, count, shown);
+    size_t first = cached;
+    if (settings.flushBeforeChangingPictures && glFlush) {
+        const std::vector<DrawnItem>& items = current->items();
+        size_t changing = cached;
+        while (changing < count && !items[changing].object->changesEveryFrame) ++changing;
+        if (changing < count) {
+            drawItems(cached, changing, shown);
+            SDL_RenderFlush(renderer);
+            glFlush();
+            first = changing;
+        }
+    }
+    drawItems(first, count, shown);
     dropUnusedPasses();
     layers.stats().drawnItems = count - cached;
     std::swap(current, previous);
