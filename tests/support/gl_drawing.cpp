@@ -67,4 +67,26 @@ std::shared_ptr<Picture> GlDrawing::drawWith(const ScreenLayout& layout, ImageFi
     return picture;
 }
 
+std::shared_ptr<Picture> GlDrawing::drawOnWindow(const DisplayObject& stage, const ScreenLayout& layout,
+                                                 ImageFiles& images, FontLibrary& fonts, const Diagnostics& diagnostics,
+                                                 const RenderSettings& settings, int frames,
+                                                 const std::function<void(int)>& beforeFrame) {
+    if (!renderer_) return nullptr;
+    SDL_SetWindowSize(window_, layout.pixelWidth, layout.pixelHeight);
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &w, &h) != 0 || w != layout.pixelWidth || h != layout.pixelHeight)
+        return nullptr;
+    auto picture = Picture::make(layout.pixelWidth, layout.pixelHeight);
+    {
+        SceneRenderer scene(renderer_, images, fonts, diagnostics, settings);
+        for (int n = 0; n < frames; ++n) {
+            if (beforeFrame) beforeFrame(n);
+            scene.draw(stage, layout);
+            if (n + 1 < frames) SDL_RenderPresent(renderer_);
+        }
+        SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), layout.pixelWidth * 4);
+    }
+    return picture;
+}
+
 }  // namespace tb::testing

@@ -45,6 +45,13 @@ public:
     std::shared_ptr<Picture> drawWith(const ScreenLayout& layout, ImageFiles& images, FontLibrary& fonts,
                                       const Diagnostics& diagnostics, const RenderSettings& settings,
                                       const std::function<void(SceneRenderer&)>& use);
+    // The same drawn onto the window itself, as the game draws its frames
+    // (the cache of the frame's unchanged bottom is used there only), each
+    // frame presented but the last, which is read before it would be.
+    std::shared_ptr<Picture> drawOnWindow(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
+                                          FontLibrary& fonts, const Diagnostics& diagnostics,
+                                          const RenderSettings& settings, int frames,
+                                          const std::function<void(int)>& beforeFrame = {});
 
 private:
     std::optional<ChildProcess> xvfb_;

@@ -158,7 +158,8 @@ struct SceneRenderer::Impl {
     const bool software;
     // OpenGL's glFlush where the renderer draws with OpenGL: starts the
     // driver's drawing of what was sent without waiting for it.
-    void(APIENTRY* glFlush)() = nullptr;
+    using GlFlush = void(APIENTRY*)();
+    const GlFlush glFlush;
     double scale = 1;
     uint64_t frame = 1;
     // Declared before the textures it holds places for, so it goes after them.
@@ -253,17 +254,19 @@ struct SceneRenderer::Impl {
     SurfaceCompositor compositor;
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
-        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)), atlas(r), layers(r) {
-        if (isOpenGl(r) && SDL_GL_GetCurrentContext())
-            glFlush = reinterpret_cast<void(APIENTRY*)()>(SDL_GL_GetProcAddress("glFlush"));
-    }
+        : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)),
+          glFlush(openGlFlush(r)), atlas(r), layers(r) {}
     static bool isSoftware(SDL_Renderer* r) {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
-    static bool isOpenGl(SDL_Renderer* r) {
+    // OpenGL's glFlush, on SDL's OpenGL renderers with a current context; null on any other.
+    static GlFlush openGlFlush(SDL_Renderer* r) {
         SDL_RendererInfo info;
-        return SDL_GetRendererInfo(r, &info) == 0 && info.name && std::string_view(info.name).starts_with("opengl");
+        if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || !std::string_view(info.name).starts_with("opengl") ||
+            !SDL_GL_GetCurrentContext())
+            return nullptr;
+        return reinterpret_cast<GlFlush>(SDL_GL_GetProcAddress("glFlush"));
     }
     ~Impl() {
         for (auto& [file, coverage] : maskCoverages) SDL_FreeSurface(coverage.get());
@@ -651,7 +654,19 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     }
     SDL_RenderSetClipRect(renderer, &shown);
     const size_t count = current->items().size();
-    drawItems(cached, count, shown);
+    size_t first = cached;
+    if (settings.flushBeforeChangingPictures && glFlush) {
+        const std::vector<DrawnItem>& items = current->items();
+        size_t changing = cached;
+        while (changing < count && !items[changing].object->changesEveryFrame) ++changing;
+        if (changing < count) {
+            drawItems(cached, changing, shown);
+            SDL_RenderFlush(renderer);
+            glFlush();
+            first = changing;
+        }
+    }
+    drawItems(first, count, shown);
     dropUnusedPasses();
     layers.stats().drawnItems = count - cached;
     std::swap(current, previous);

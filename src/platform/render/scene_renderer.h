@@ -64,6 +64,11 @@ struct RenderSettings {
     // where that surface is reachable: a window's, or `surface`; drawing
     // into a target texture uses SDL's copy.
     bool compositeChangingPictures = true;
+    // On OpenGL, the frame's drawing below its first picture that changes
+    // every frame (particles) is handed to the driver on its own, so that a
+    // driver drawing on threads of its own (llvmpipe) fills those pixels
+    // while the many pictures above are still being set up.
+    bool flushBeforeChangingPictures = true;
     // The surface a software renderer made with SDL_CreateSoftwareRenderer
     // draws on; a window's is asked of SDL.
     SDL_Surface* surface = nullptr;
@@ -80,7 +85,7 @@ struct RenderSettings {
         RenderSettings s;
         s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = false;
         s.rectangleMasksAsClips = s.compositeChangingPictures = false;
-        s.keepMaskPasses = s.shareSmallPictures = false;
+        s.keepMaskPasses = s.shareSmallPictures = s.flushBeforeChangingPictures = false;
         return s;
     }
 };

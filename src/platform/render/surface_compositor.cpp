@@ -6,6 +6,7 @@
 
 #include <pixman.h>
 
+#include "platform/render/picture_footprint.h"
 #include "platform/render/textures.h"
 
 namespace tb {
@@ -27,12 +28,16 @@ pixman_format_code_t pixmanFormat(Uint32 format) {
 // c * t * a / 255², rounded.
 uint32_t premultiply(uint32_t c, uint32_t t, uint32_t a) { return (c * t * a + 65025 / 2) / 65025; }
 
+// Rows of the surface taken together in one box of the clip.
+constexpr int kBandRows = 4;
+
 }  // namespace
 
 struct SurfaceCompositor::Source {
     std::vector<uint32_t> pixels;
     pixman_image_t* image = nullptr;
     int width = 0, height = 0;
+    PictureFootprint footprint;
     uint64_t lastUsedFrame = 0;
     ~Source() {
         if (image) pixman_image_unref(image);
@@ -73,6 +78,8 @@ SurfaceCompositor::Source* SurfaceCompositor::source(const std::string& file, SD
                     out[x] = a << 24 | r << 16 | g << 8 | b;
                 }
             }
+            made->footprint =
+                PictureFootprint::ofAlpha(static_cast<const uint8_t*>(s->pixels), s->pitch, s->w, s->h, 3);
             // Whatever the surface's order: pixman fetches this format
             // through its fast bilinear path, others pixel by pixel.
             made->image =
@@ -109,7 +116,7 @@ bool SurfaceCompositor::draw(SDL_Surface* target, const SDL_Rect& clip, const st
     if (color.a == 0) return true;
     Source* s = source(file, {color.r, color.g, color.b, 255}, frame);
     if (!s) return false;
-    if (m.determinant() == 0) return true;  // no area
+    if (m.determinant() == 0 || s->footprint.empty()) return true;  // nothing to show
 
     // Every pixel the picture's bilinear footprint reaches (half a texel
     // past its edges), inside the clip.
@@ -143,15 +150,47 @@ bool SurfaceCompositor::draw(SDL_Surface* target, const SDL_Rect& clip, const st
         mask = solid;
     }
 
-    const bool lock = SDL_MUSTLOCK(target);
-    if (lock && SDL_LockSurface(target) != 0) return false;
-    bool drawn = false;
-    if (pixman_image_t* dst = destination(target)) {
-        pixman_image_composite32(PIXMAN_OP_OVER, s->image, mask, dst, box.x, box.y, 0, 0, box.x, box.y, box.w,
-                                 box.h);
-        drawn = true;
+    // A turned picture, or a round one, fills only part of its box; outside
+    // its footprint every sample is transparent and leaves the pixel as it
+    // is, so only bands of rows, each as wide as the footprint within it, are
+    // composited.
+    const Affine pixelToTexel{back.m[0][0], back.m[1][0], back.m[0][1], back.m[1][1], back.m[0][2], back.m[1][2]};
+    bands_.clear();
+    for (int y = box.y; y < box.y + box.h; y += kBandRows) {
+        const int end = std::min(y + kBandRows, box.y + box.h);
+        int from = box.x + box.w, to = box.x;
+        for (int row = y; row < end; ++row) {
+            int a = 0, b = 0;
+            s->footprint.rowSpan(pixelToTexel, row, a, b);
+            if (a >= b) continue;
+            from = std::min(from, a);
+            to = std::max(to, b);
+        }
+        from = std::max(from, box.x);
+        to = std::min(to, box.x + box.w);
+        if (from < to) bands_.push_back({from, y, to, end});
     }
-    if (lock) SDL_UnlockSurface(target);
+    if (bands_.empty()) return true;
+    pixman_region32_t region;
+    if (!pixman_region32_init_rects(&region, bands_.data(), static_cast<int>(bands_.size()))) {
+        pixman_region32_fini(&region);
+        return false;
+    }
+
+    const bool lock = SDL_MUSTLOCK(target);
+    bool drawn = false;
+    if (!lock || SDL_LockSurface(target) == 0) {
+        if (pixman_image_t* dst = destination(target)) {
+            if (pixman_image_set_clip_region32(dst, &region)) {
+                pixman_image_composite32(PIXMAN_OP_OVER, s->image, mask, dst, box.x, box.y, 0, 0, box.x, box.y,
+                                         box.w, box.h);
+                drawn = true;
+            }
+            pixman_image_set_clip_region32(dst, nullptr);
+        }
+        if (lock) SDL_UnlockSurface(target);
+    }
+    pixman_region32_fini(&region);
     return drawn;
 }
 

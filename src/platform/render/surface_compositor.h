@@ -9,12 +9,14 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include <SDL.h>
 
 #include "platform/geometry.h"
 
 union pixman_image;
+struct pixman_box32;
 
 namespace tb {
 
@@ -55,6 +57,8 @@ private:
     Uint32 targetFormat_ = SDL_PIXELFORMAT_UNKNOWN;
     // Solid masks of each opacity, made when first needed.
     pixman_image* opacity_[256] = {};
+    // The bands of rows a picture is composited in, reused for each.
+    std::vector<pixman_box32> bands_;
 };
 
 }  // namespace tb
