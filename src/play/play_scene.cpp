@@ -8,6 +8,7 @@
 #include "menus/title_screen.h"
 #include "particles/particles.h"
 #include "play/bar_parts.h"
+#include "shell/title_backdrop.h"
 #include "shell/shell.h"
 
 namespace tb {
@@ -54,6 +55,9 @@ void PlayScene::openScene(const SceneRecord& scene) {
 
     // The scene's background, its largest picture, is decoded while the cover fades in.
     app_.platform.prepareImage(app_.asset("Images/UI/scene" + std::to_string(scene.imageID) + "BG.png"));
+    // The intro's bubble too, made with the title (whose pictures wait for
+    // it to show when the game opens straight into a scene).
+    if (app_.title && app_.title->speechBubble) app_.platform.prepareShown(app_.title->speechBubble);
     Obj cover = newWhiteCover();
     state.bgWhite = cover;
     app_.platform.tweens.to(cover, {.alpha = 1}, kCoverFadeMs, Easing::outExpo, [this] { loadGame(); });
@@ -66,6 +70,10 @@ void PlayScene::loadGame() {
     gameStart = true;
     loadGameItems();
     if (app_.state.bgWhite) app_.state.bgWhite->toFront();
+    // The scene's background covers the title's until the title comes back
+    // (backPressed prepares what it shows again).
+    if (app_.shell) app_.platform.setAside(app_.shell->bg);
+    if (app_.backdrop) app_.platform.setAside(app_.backdrop->bgGround);
     if (!loadingWatcher_)
         loadingWatcher_ = app_.platform.events.addFrameListener([this](const FrameEvent&) { checkItemsLoading(); });
 }

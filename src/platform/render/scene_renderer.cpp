@@ -166,6 +166,9 @@ struct SceneRenderer::Impl {
     std::vector<std::string> released;
     // Files whose large textures were freed while unseen.
     std::unordered_set<std::string> freedUnseen;
+    // Files set aside since the last drawing (setAside).
+    std::vector<std::string> setAside;
+    void freeSetAside();
     // Decodes prepared pictures; made by the first one.
     std::unique_ptr<DecodePool> decoder;
     // A decoded picture going up a strip of rows at a time; drawn once whole.
@@ -414,6 +417,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     s.freeReleasedImages();
+    s.freeSetAside();
     if (++s.frame % kEvictionPeriodFrames == 0) {
         uint64_t since = 0;
         if (s.layers.holdsDrawingSince(since)) {
@@ -471,6 +475,8 @@ void SceneRenderer::prepareImage(const std::string& packPath) {
     impl_->prepareImage(packPath);
 }
 
+void SceneRenderer::noteImage(const std::string& packPath) { ++impl_->liveImages[packPath]; }
+
 void SceneRenderer::prepareMask(const std::string& packPath) {
     Impl& s = *impl_;
     const std::string& file = s.images.fileFor(packPath);
@@ -509,6 +515,27 @@ void SceneRenderer::Impl::freeReleasedImages() {
         compositor.forget(file);
     }
     released.clear();
+}
+
+void SceneRenderer::setAside(const DisplayObject& object) {
+    Impl& s = *impl_;
+    if (object.type() == ObjectType::image && !object.imagePath.empty()) {
+        const std::string& file = s.images.fileFor(object.imagePath);
+        if (!file.empty()) s.setAside.push_back(file);
+    }
+    for (const Obj& child : object.children()) setAside(*child);
+}
+
+void SceneRenderer::Impl::freeSetAside() {
+    for (const std::string& file : setAside) {
+        auto it = imageTextures.find(file);
+        if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
+        destroyTexture(it->second);
+        compositor.forget(file);
+        freedUnseen.insert(file);
+        imageTextures.erase(it);
+    }
+    setAside.clear();
 }
 
 void SceneRenderer::Impl::freeIdleLargeImages() {
