@@ -379,12 +379,16 @@ void PlayScene::introAnim() {
 void PlayScene::endIntro() {
     Platform& p = app_.platform;
     const ScreenMetrics& s = app_.screen;
-    auto picture = p.captureScreen();
-    screenCapture = newSnapshot(picture, s.visibleWidth, s.visibleHeight);
-    screenCapture->name = "screenCapture";
-    screenCapture->x = s.halfW;
-    screenCapture->y = s.halfH;
-    p.stage->insert(screenCapture);
+    // A scene opened straight at start-up is shown at once, without the
+    // reveal: nothing would ever draw the still picture.
+    if (app_.state.sceneSkip == 0) {
+        auto picture = p.captureScreen();
+        screenCapture = newSnapshot(picture, s.visibleWidth, s.visibleHeight);
+        screenCapture->name = "screenCapture";
+        screenCapture->x = s.halfW;
+        screenCapture->y = s.halfH;
+        p.stage->insert(screenCapture);
+    }
 
     TitleScreen& title = *app_.title;
     for (const Obj& o : {title.speechBubble, title.line1, title.line2, title.line3}) {

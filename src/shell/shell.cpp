@@ -158,7 +158,9 @@ void Shell::finishInit() {
     const auto started = std::chrono::steady_clock::now();
     // A first screen that is a scene skips the title: the title's screens
     // are still made, but their pictures wait until they are shown.
-    app_.platform.holdBackPictures(app_.state.sceneSkip != 0 && step < kLastStep);
+    const bool straightIntoScene =
+        app_.state.sceneSkip != 0 && app_.menuDetails.atPosition(app_.state.sceneSkip) != nullptr;
+    app_.platform.holdBackPictures(straightIntoScene && step < kLastStep);
     runStep(step);
     app_.platform.holdBackPictures(false);
     stepDurations_.emplace_back(

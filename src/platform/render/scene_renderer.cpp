@@ -1,6 +1,7 @@
 #include "platform/render/scene_renderer.h"
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <optional>
@@ -304,6 +305,11 @@ struct SceneRenderer::Impl {
                          const SDL_Rect& box, const MaskTextures* pictures, const Affine& maskMatrix);
     SDL_Color tone(SDL_Color c) const { return silhouette ? SDL_Color{0, 0, 0, c.a} : c; }
     MaskTextures* maskTexturesFor(const std::string& packPath);
+    // Masks read ahead go up as soon as they are read, so that their grey
+    // pictures are not held until the first drawing through them, beside
+    // all the screen that drawing shows.
+    void uploadReadMasks();
+    MaskTextures& keepReadMask(const std::string& file, SDL_Surface* coverage);
     // Whether the renderer can invert what a target holds by blending
     // (kInvertBlend: OpenGL and the other accelerated renderers, not the
     // software one). Then masks need neither an inverse picture nor an
@@ -393,6 +399,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     // all of a screen's uploads at once.
     const Uint64 uploadStart = SDL_GetPerformanceCounter();
     s.uploadDecoded(s.settings.uploadBudgetMs);
+    s.uploadReadMasks();
     s.pictureWork.uploadMs = msSince(uploadStart);
     s.scale = layout.contentScale;
     s.screenWidth = layout.pixelWidth;
@@ -1026,22 +1033,39 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
     const std::string& file = images.fileFor(packPath);
     if (file.empty()) return nullptr;
     auto it = maskTextures.find(file);
-    if (it == maskTextures.end()) {
-        // A mask read ahead goes up whole; one not read ahead is read a strip
-        // at a time, so its grey picture is never held whole beside its textures.
+    MaskTextures* m = it != maskTextures.end() ? &it->second : nullptr;
+    if (!m) {
+        // A mask read ahead and not up yet is waited for; one not read ahead
+        // is read a strip at a time, so its grey picture is never held whole
+        // beside its textures.
         if (auto ahead = maskCoverages.find(file); ahead != maskCoverages.end()) {
             SDL_Surface* coverage = ahead->second.get();
             maskCoverages.erase(ahead);
-            MaskTextures made;
-            if (coverage) made = maskCoverageFrom(renderer, coverage, !invertsByBlending());
-            SDL_FreeSurface(coverage);
-            it = maskTextures.emplace(file, made).first;
+            m = &keepReadMask(file, coverage);
         } else {
-            it = maskTextures.emplace(file, loadMaskCoverage(renderer, file, !invertsByBlending())).first;
+            m = &maskTextures.emplace(file, loadMaskCoverage(renderer, file, !invertsByBlending())).first->second;
         }
     }
-    MaskTextures& m = it->second;
-    return m.coverage.texture && (m.inverse.texture || invertsByBlending()) ? &m : nullptr;
+    return m->coverage.texture && (m->inverse.texture || invertsByBlending()) ? m : nullptr;
+}
+
+void SceneRenderer::Impl::uploadReadMasks() {
+    for (auto it = maskCoverages.begin(); it != maskCoverages.end();) {
+        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            ++it;
+            continue;
+        }
+        keepReadMask(it->first, it->second.get());
+        it = maskCoverages.erase(it);
+    }
+}
+
+// Takes the coverage surface read ahead (null when it could not be read).
+SceneRenderer::Impl::MaskTextures& SceneRenderer::Impl::keepReadMask(const std::string& file, SDL_Surface* coverage) {
+    MaskTextures made;
+    if (coverage) made = maskCoverageFrom(renderer, coverage, !invertsByBlending());
+    SDL_FreeSurface(coverage);
+    return maskTextures.emplace(file, made).first->second;
 }
 
 bool SceneRenderer::Impl::invertsByBlending() {
