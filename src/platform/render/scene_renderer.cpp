@@ -260,6 +260,7 @@ struct SceneRenderer::Impl {
     }
     ~Impl() {
         for (auto& [file, coverage] : maskCoverages) SDL_FreeSurface(coverage.get());
+        maskUploading.reset();
         // Captures still shown keep their pixels in memory once their textures go.
         for (auto& [held, picture] : captures) {
             picture->pixels();
@@ -305,11 +306,19 @@ struct SceneRenderer::Impl {
                          const SDL_Rect& box, const MaskTextures* pictures, const Affine& maskMatrix);
     SDL_Color tone(SDL_Color c) const { return silhouette ? SDL_Color{0, 0, 0, c.a} : c; }
     MaskTextures* maskTexturesFor(const std::string& packPath);
-    // Masks read ahead go up as soon as they are read, so that their grey
-    // pictures are not held until the first drawing through them, beside
-    // all the screen that drawing shows.
-    void uploadReadMasks();
-    MaskTextures& keepReadMask(const std::string& file, SDL_Surface* coverage);
+    // Masks read ahead go up a strip at a time within the upload budget as
+    // soon as they are read, so that their grey pictures are not held until
+    // the first drawing through them, beside all the screen that drawing
+    // shows.
+    struct ReadMaskUpload {
+        ReadMaskUpload(std::string f, SDL_Renderer* r, SDL_Surface* grey, bool withInverse)
+            : file(std::move(f)), upload(r, grey, withInverse) {}
+        std::string file;
+        MaskCoverageUpload upload;
+    };
+    std::optional<ReadMaskUpload> maskUploading;
+    void uploadReadMasks(Uint64 start, double budgetMs);
+    MaskTextures& keepReadMask(const std::string& file, MaskCoverageUpload& upload);
     // Whether the renderer can invert what a target holds by blending
     // (kInvertBlend: OpenGL and the other accelerated renderers, not the
     // software one). Then masks need neither an inverse picture nor an
@@ -399,7 +408,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     // all of a screen's uploads at once.
     const Uint64 uploadStart = SDL_GetPerformanceCounter();
     s.uploadDecoded(s.settings.uploadBudgetMs);
-    s.uploadReadMasks();
+    s.uploadReadMasks(uploadStart, s.settings.uploadBudgetMs);
     s.pictureWork.uploadMs = msSince(uploadStart);
     s.scale = layout.contentScale;
     s.screenWidth = layout.pixelWidth;
@@ -487,7 +496,9 @@ void SceneRenderer::noteImage(const std::string& packPath) { ++impl_->liveImages
 void SceneRenderer::prepareMask(const std::string& packPath) {
     Impl& s = *impl_;
     const std::string& file = s.images.fileFor(packPath);
-    if (file.empty() || s.maskTextures.contains(file) || s.maskCoverages.contains(file)) return;
+    if (file.empty() || s.maskTextures.contains(file) || s.maskCoverages.contains(file) ||
+        (s.maskUploading && s.maskUploading->file == file))
+        return;
     // SDL_image sets its decoders up on first use, which is not safe beside
     // another thread: done here first.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -1038,10 +1049,13 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
         // A mask read ahead and not up yet is waited for; one not read ahead
         // is read a strip at a time, so its grey picture is never held whole
         // beside its textures.
-        if (auto ahead = maskCoverages.find(file); ahead != maskCoverages.end()) {
-            SDL_Surface* coverage = ahead->second.get();
+        if (maskUploading && maskUploading->file == file) {
+            m = &keepReadMask(file, maskUploading->upload);
+            maskUploading.reset();
+        } else if (auto ahead = maskCoverages.find(file); ahead != maskCoverages.end()) {
+            MaskCoverageUpload upload(renderer, ahead->second.get(), !invertsByBlending());
             maskCoverages.erase(ahead);
-            m = &keepReadMask(file, coverage);
+            m = &keepReadMask(file, upload);
         } else {
             m = &maskTextures.emplace(file, loadMaskCoverage(renderer, file, !invertsByBlending())).first->second;
         }
@@ -1049,23 +1063,27 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
     return m->coverage.texture && (m->inverse.texture || invertsByBlending()) ? m : nullptr;
 }
 
-void SceneRenderer::Impl::uploadReadMasks() {
-    for (auto it = maskCoverages.begin(); it != maskCoverages.end();) {
-        if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-            ++it;
-            continue;
+void SceneRenderer::Impl::uploadReadMasks(Uint64 start, double budgetMs) {
+    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+    while (static_cast<double>(SDL_GetPerformanceCounter() - start) < budgetMs * ticksPerMs) {
+        if (!maskUploading) {
+            auto ready = std::find_if(maskCoverages.begin(), maskCoverages.end(), [](auto& read) {
+                return read.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            });
+            if (ready == maskCoverages.end()) return;
+            maskUploading.emplace(ready->first, renderer, ready->second.get(), !invertsByBlending());
+            maskCoverages.erase(ready);
         }
-        keepReadMask(it->first, it->second.get());
-        it = maskCoverages.erase(it);
+        if (maskUploading->upload.uploadStrip()) {
+            keepReadMask(maskUploading->file, maskUploading->upload);
+            maskUploading.reset();
+        }
     }
 }
 
-// Takes the coverage surface read ahead (null when it could not be read).
-SceneRenderer::Impl::MaskTextures& SceneRenderer::Impl::keepReadMask(const std::string& file, SDL_Surface* coverage) {
-    MaskTextures made;
-    if (coverage) made = maskCoverageFrom(renderer, coverage, !invertsByBlending());
-    SDL_FreeSurface(coverage);
-    return maskTextures.emplace(file, made).first->second;
+SceneRenderer::Impl::MaskTextures& SceneRenderer::Impl::keepReadMask(const std::string& file,
+                                                                      MaskCoverageUpload& upload) {
+    return maskTextures.emplace(file, upload.finish()).first->second;
 }
 
 bool SceneRenderer::Impl::invertsByBlending() {
