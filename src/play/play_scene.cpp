@@ -409,6 +409,9 @@ void PlayScene::loadGameItemsTwo() {
     placeStrip();
     layout.recreateSavedStickers();
     app_.layers.placedStickersGroup->alpha = 0;
+    // The tray slides in once the scene is revealed: what it freed while
+    // hidden through the intro is made ready now, not in its first frame.
+    app_.platform.prepareShown(app_.layers.gameTrayGroup);
     gameLoadedTwo = true;
     secondSliceMs = msSince(started);
 }
