@@ -53,7 +53,10 @@ public:
     }
     void prepareImage(const std::string& packPath) override { inner_.prepareImage(packPath); }
     void prepareMask(const std::string& packPath) override { inner_.prepareMask(packPath); }
+    void noteImage(const std::string& packPath) override { inner_.noteImage(packPath); }
     void releaseImage(const std::string& packPath) override { inner_.releaseImage(packPath); }
+    void prepareShown(const DisplayObject& object) override { inner_.prepareShown(object); }
+    void setAside(const DisplayObject& object) override { inner_.setAside(object); }
     std::shared_ptr<Picture> capture(const DisplayObject& stage) override { return inner_.capture(stage); }
     void pumpInput(Platform& platform) override { inner_.pumpInput(platform); }
     void present(const DisplayObject& stage) override { inner_.present(stage); }

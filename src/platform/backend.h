@@ -39,6 +39,11 @@ public:
     // An image object of this picture was made: a backend that draws may
     // get it ready now rather than on the first frame that shows it.
     virtual void prepareImage(const std::string& /*packPath*/) {}
+    // An image object of this picture was made for a screen that will not
+    // show soon: a backend that draws counts it as it counts a prepared one,
+    // and gets its picture ready only when it is about to be shown
+    // (prepareShown) or first drawn.
+    virtual void noteImage(const std::string& /*packPath*/) {}
     // A mask of this picture was set: a backend that draws may get its
     // coverage ready now rather than on the first frame drawn through it.
     virtual void prepareMask(const std::string& /*packPath*/) {}
@@ -49,6 +54,10 @@ public:
     // started, or what covers it will go): a backend that draws may get the
     // pictures under it ready again if it freed them while they were unseen.
     virtual void prepareShown(const DisplayObject& /*object*/) {}
+    // An object will not show for a while (a screen over it covers it): a
+    // backend that draws may free its pictures once a drawing leaves them
+    // out, and get them ready again as prepareShown names them.
+    virtual void setAside(const DisplayObject& /*object*/) {}
     // Draws the tree (after a frame's logic steps).
     virtual void present(const DisplayObject& stage) = 0;
     // What the screen shows now, at the screen's pixel size.

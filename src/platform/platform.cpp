@@ -27,7 +27,8 @@ Platform::Platform(Backend& backend, const PlatformConfig& config)
     // so the first frame that shows them does not stall on them.
     setImageObserver([this](const std::string& path) {
         images.fileFor(path);
-        backend_.prepareImage(path);
+        if (holdingBackPictures_) backend_.noteImage(path);
+        else backend_.prepareImage(path);
     });
     setImageReleaseObserver([this](const std::string& path) { backend_.releaseImage(path); });
     // A tween is how a screen comes in: its pictures get a head start.

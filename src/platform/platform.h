@@ -71,6 +71,12 @@ public:
     void prepareShown(const Obj& object) {
         if (object) backend_.prepareShown(*object);
     }
+    // An object will not show until prepareShown names it again (a screen
+    // covers it): its pictures may be freed once a drawing leaves them out,
+    // rather than after the idle time.
+    void setAside(const Obj& object) {
+        if (object) backend_.setAside(*object);
+    }
     Backend& backend() { return backend_; }
     // Gets a picture ready ahead of the object that will show it, as making
     // that object would.
@@ -78,6 +84,10 @@ public:
         images.fileFor(packPath);
         backend_.prepareImage(packPath);
     }
+    // While on, image objects made get their pictures ready only when they
+    // are about to be shown (prepareShown, a tween starting on them) or
+    // first drawn: for screens made ahead that may never show.
+    void holdBackPictures(bool on) { holdingBackPictures_ = on; }
     // Gets a mask's picture ready ahead of the first drawing through it.
     void prepareMask(const std::string& packPath) {
         images.fileFor(packPath);
@@ -102,6 +112,7 @@ private:
     std::optional<long long> seedSecond_;
     double now_ = 0;
     int frame_ = 0;
+    bool holdingBackPictures_ = false;
 
 public:
     ImageFiles images;

@@ -8,6 +8,7 @@
 #include "menus/title_screen.h"
 #include "particles/particles.h"
 #include "play/bar_parts.h"
+#include "shell/title_backdrop.h"
 #include "shell/shell.h"
 
 namespace tb {
@@ -57,6 +58,9 @@ void PlayScene::openScene(const SceneRecord& scene) {
 
     // The scene's background, its largest picture, is decoded while the cover fades in.
     app_.platform.prepareImage(app_.asset("Images/UI/scene" + std::to_string(scene.imageID) + "BG.png"));
+    // The intro's bubble too, made with the title (whose pictures wait for
+    // it to show when the game opens straight into a scene).
+    if (app_.title && app_.title->speechBubble) app_.platform.prepareShown(app_.title->speechBubble);
     Obj cover = newWhiteCover();
     state.bgWhite = cover;
     app_.platform.tweens.to(cover, {.alpha = 1}, kCoverFadeMs, Easing::outExpo, [this] { loadGame(); });
@@ -85,6 +89,10 @@ void PlayScene::loadGame() {
     gameStart = true;
     loadGameItems();
     if (app_.state.bgWhite) app_.state.bgWhite->toFront();
+    // The scene's background covers the title's until the title comes back
+    // (backPressed prepares what it shows again).
+    if (app_.shell) app_.platform.setAside(app_.shell->bg);
+    if (app_.backdrop) app_.platform.setAside(app_.backdrop->bgGround);
     if (!loadingWatcher_)
         loadingWatcher_ = app_.platform.events.addFrameListener([this](const FrameEvent&) { checkItemsLoading(); });
 }
@@ -390,12 +398,16 @@ void PlayScene::introAnim() {
 void PlayScene::endIntro() {
     Platform& p = app_.platform;
     const ScreenMetrics& s = app_.screen;
-    auto picture = p.captureScreen();
-    screenCapture = newSnapshot(picture, s.visibleWidth, s.visibleHeight);
-    screenCapture->name = "screenCapture";
-    screenCapture->x = s.halfW;
-    screenCapture->y = s.halfH;
-    p.stage->insert(screenCapture);
+    // A scene opened straight at start-up is shown at once, without the
+    // reveal: nothing would ever draw the still picture.
+    if (app_.state.sceneSkip == 0) {
+        auto picture = p.captureScreen();
+        screenCapture = newSnapshot(picture, s.visibleWidth, s.visibleHeight);
+        screenCapture->name = "screenCapture";
+        screenCapture->x = s.halfW;
+        screenCapture->y = s.halfH;
+        p.stage->insert(screenCapture);
+    }
 
     TitleScreen& title = *app_.title;
     for (const Obj& o : {title.speechBubble, title.line1, title.line2, title.line3}) {
@@ -416,6 +428,9 @@ void PlayScene::loadGameItemsTwo() {
     placeStrip();
     layout.recreateSavedStickers();
     app_.layers.placedStickersGroup->alpha = 0;
+    // The tray slides in once the scene is revealed: what it freed while
+    // hidden through the intro is made ready now, not in its first frame.
+    app_.platform.prepareShown(app_.layers.gameTrayGroup);
     gameLoadedTwo = true;
     secondSliceMs = msSince(started);
 }

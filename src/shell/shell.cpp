@@ -156,7 +156,13 @@ void Shell::finishInit() {
     app_.state.showRateOnStart = 5;
     const int step = ++app_.state.initStep;
     const auto started = std::chrono::steady_clock::now();
+    // A first screen that is a scene skips the title: the title's screens
+    // are still made, but their pictures wait until they are shown.
+    const bool straightIntoScene =
+        app_.state.sceneSkip != 0 && app_.menuDetails.atPosition(app_.state.sceneSkip) != nullptr;
+    app_.platform.holdBackPictures(straightIntoScene && step < kLastStep);
     runStep(step);
+    app_.platform.holdBackPictures(false);
     stepDurations_.emplace_back(
         step, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     if (app_.state.initStep < kLastStep) app_.platform.timers.after(kStepGapMs, [this] { finishInit(); });
@@ -208,6 +214,7 @@ void Shell::onSceneSkip() {
         app_.title->title();
         return;
     }
+    removeLogo();  // as the title does: nothing shows it again
     app_.play->openScene(*scene);
 }
 

@@ -1,5 +1,7 @@
 // Opening a play scene through the play scene's one way in, and leaving it
 // through the back control and the hand-over the shell sets.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "play/play_scene.h"
@@ -74,6 +76,37 @@ TEST(SceneOpening, TheIntroStartsInTheFrameAfterTheFirstSlice) {
     tree = h.query("dump");
     EXPECT_GT(nodesNamed(tree, "speechBubble").at(0)["alpha"].get<double>(), 0) << "the intro in the next";
     EXPECT_LT(nodesNamed(tree, "bgWhite").at(0)["alpha"].get<double>(), 1);
+}
+
+bool holds(const std::vector<std::string>& paths, const std::string& part) {
+    return std::any_of(paths.begin(), paths.end(), [&](const std::string& p) { return p.find(part) != std::string::npos; });
+}
+
+// Opening straight into a scene makes the title's screens without getting
+// their pictures ready, but for the intro's bubble the scene borrows; once
+// the scene covers it, the title's backdrop is set aside. Through the title,
+// its pictures are made ready as its objects are made.
+TEST(SceneOpening, OpeningStraightIntoASceneLeavesTheTitlesPicturesUnprepared) {
+    for (const int scene : {1, 0}) {
+        SCOPED_TRACE(scene ? "straight into scene 1" : "through the title");
+        HarnessOptions o;
+        o.scene = scene;
+        GameHarness h(o);
+        h.advance(scene ? kOpened : kTitleShown);
+        const PictureNotingBackend& b = h.backend;
+        for (const char* titleOnly : {"gameLogoTouch", "settingsButton", "parentalGateFrame"}) {
+            EXPECT_EQ(holds(b.prepared, titleOnly), scene == 0) << titleOnly;
+            EXPECT_EQ(holds(b.noted, titleOnly), scene != 0) << titleOnly;
+        }
+        if (scene == 0) continue;
+        EXPECT_TRUE(holds(b.prepared, "scene1BG"));
+        EXPECT_TRUE(holds(b.shown, "speechBubble"));
+        EXPECT_TRUE(holds(b.setAsideObjects, "titleBG"));
+        EXPECT_TRUE(holds(b.setAsideObjects, "scene4BG")) << "the title's ground";
+        // What the scene makes itself is made ready as it is made.
+        EXPECT_TRUE(holds(b.prepared, "stickerTray"));
+        EXPECT_FALSE(holds(b.noted, "stickerTray"));
+    }
 }
 
 TEST(SceneOpening, BackTearsTheSceneDownUnderACoverAndReturnsThroughTheShellsHandOver) {

@@ -43,6 +43,19 @@ struct HarnessOptions {
     std::string promoServer, promoCertificates;
 };
 
+// The headless backend, noting which pictures the game has made ready
+// ahead (the headless backend itself prepares none).
+class PictureNotingBackend : public HeadlessBackend {
+public:
+    using HeadlessBackend::HeadlessBackend;
+    void prepareImage(const std::string& packPath) override { prepared.push_back(packPath); }
+    void noteImage(const std::string& packPath) override { noted.push_back(packPath); }
+    void prepareShown(const DisplayObject& object) override { shown.push_back(object.imagePath); }
+    void setAside(const DisplayObject& object) override { setAsideObjects.push_back(object.imagePath); }
+    // Pack paths of the pictures; of the objects, for the last two.
+    std::vector<std::string> prepared, noted, shown, setAsideObjects;
+};
+
 class GameHarness {
 public:
     explicit GameHarness(HarnessOptions options = {}, const TempDir* documents = nullptr);
@@ -57,7 +70,7 @@ public:
 
     std::unique_ptr<TempDir> ownDocuments_;
     const TempDir* documents_;
-    HeadlessBackend backend;
+    PictureNotingBackend backend;
     Platform platform;
     Game game;
     HeadlessDriver driver;

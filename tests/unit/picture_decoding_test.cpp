@@ -233,6 +233,55 @@ TEST_F(PictureDecodingTest, LargePicturesUnseenForAWhileAreFreedAndPreparedAgain
     }
 }
 
+// Pictures set aside go at the end of the next drawing that leaves them out,
+// small or large (a new file under their name shows once they are seen
+// again), and are prepared again when about to be shown, so the drawing that
+// shows them again loads none itself; those that drawing still shows stay.
+TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
+    const fs::path largeFile = pictures_.dir / "pics" / "large.png";
+    const fs::path smallFile = pictures_.dir / "pics" / "small.png";
+    for (const bool covered : {true, false}) {
+        SCOPED_TRACE(covered ? "covered when set aside" : "still shown when set aside");
+        freshRenderer();
+        writePicture(largeFile, 1, 600, 400);
+        writePicture(smallFile, 1);
+        Obj backdrop = newGroup();
+        stage_->insert(backdrop);
+        Obj large = newImage("pics/large.png", 300, 200);
+        large->x = 200;
+        large->y = 150;
+        backdrop->insert(large);
+        Obj small = newImage("pics/small.png", 48, 36);
+        small->x = 450;
+        small->y = 300;
+        backdrop->insert(small);
+        Obj cover = newRect(512, 384, {0.2, 0.3, 0.4, 1});
+        cover->x = 256;
+        cover->y = 192;
+        draw();
+        if (covered) stage_->insert(cover);
+        scene_->setAside(*backdrop);
+        draw();
+        writePicture(largeFile, 5, 600, 400);
+        writePicture(smallFile, 5);
+        draw();  // set aside only until the drawing after setAside
+        if (covered) {
+            scene_->prepareShown(*stage_);
+            scene_->finishPreparing();
+            cover->detach();
+        }
+        const auto drawn = draw();
+        EXPECT_EQ(scene_->pictureWork().loadedPictures, 0);
+        if (!covered) {
+            writePicture(largeFile, 1, 600, 400);  // kept as drawn at first
+            writePicture(smallFile, 1);
+        }
+        const auto expected = drawnDirectly();
+        const testing::PictureDifference d = testing::compare(*expected, *drawn);
+        EXPECT_EQ(d.differing, 0) << d;
+    }
+}
+
 // Prepared many times and drawn over many frames, a missing file and a file
 // that does not decode are each reported once and draw nothing.
 TEST_F(PictureDecodingTest, UnreadablePicturesAreReportedOnce) {

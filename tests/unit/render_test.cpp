@@ -1,11 +1,13 @@
 // The scene renderer on SDL's software renderer: transforms, opacity down the
 // tree, pictures, masks, texts and PNG files, checked pixel by pixel.
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -883,7 +885,12 @@ TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
     RenderSettings settings;
     settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
     SceneRenderer scene(renderer, pictures_.images, pictures_.fonts, pictures_.diagnostics, settings);
-    setImageObserver([&](const std::string& path) { scene.prepareImage(path); });
+    // Objects made while pictures are held back are counted without being prepared.
+    bool noting = false;
+    setImageObserver([&](const std::string& path) {
+        if (noting) scene.noteImage(path);
+        else scene.prepareImage(path);
+    });
     setImageReleaseObserver([&](const std::string& path) { scene.releaseImage(path); });
     auto drawnAt = [&](double x, double y) {
         scene.draw(*stage_, layout_);
@@ -901,15 +908,19 @@ TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
         End end;
         bool freed;
         const char* what;
+        bool firstNoted = false;
     } cases[] = {
         {End::destroyed, true, "the only object destroyed"},
         {End::dropped, true, "the only object dropped without being destroyed"},
         {End::destroyedAndMadeAgain, false, "destroyed and made again before the drawing"},
         {End::oneOfTwoDestroyed, false, "another object still shows it"},
+        {End::destroyed, true, "the only object, made while pictures were held back, destroyed", true},
     };
     for (const auto& c : cases) {
         fs::copy_file(original, file, fs::copy_options::overwrite_existing);
+        noting = c.firstNoted;
         Obj first = add(newImage("pics/twoColour.png", 100, 50), 100, 100);
+        noting = false;
         Obj second = c.end == End::oneOfTwoDestroyed ? add(newImage("pics/twoColour.png", 100, 50), 300, 100) : nullptr;
         expectColour(drawnAt(75, 100), kBlue, c.what);
         Obj again;
@@ -941,10 +952,11 @@ TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
     SDL_FreeSurface(surface);
 }
 
-// A mask whose picture was read ahead draws as one read at its first drawing;
+// A mask whose picture was read ahead draws as one read at its first drawing,
+// whether that drawing waits for the read or drawings before it put it up;
 // one prepared and never drawn goes with the renderer.
 TEST_F(RenderTest, AMaskPreparedAheadDrawsAsOneReadWhenDrawn) {
-    auto drawn = [&](bool prepared) {
+    auto drawn = [&](bool prepared, bool idleFirst = false) {
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
                                                               SDL_PIXELFORMAT_RGBA32);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -958,6 +970,13 @@ TEST_F(RenderTest, AMaskPreparedAheadDrawsAsOneReadWhenDrawn) {
                 scene.prepareMask("pics/halfByBrightness.png");  // once is enough
                 scene.prepareMask("pics/rectangle.png");         // never drawn
             }
+            if (idleFirst) {
+                const Obj nothing = newGroup();
+                for (int f = 0; f < 20; ++f) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    scene.draw(*nothing, layout_);
+                }
+            }
             scene.draw(*stage_, layout_);
             const auto* p = static_cast<const uint8_t*>(surface->pixels);
             pixels.assign(p, p + static_cast<size_t>(surface->pitch) * surface->h);
@@ -970,9 +989,10 @@ TEST_F(RenderTest, AMaskPreparedAheadDrawsAsOneReadWhenDrawn) {
     Obj square = add(newRect(40, 40), 100, 100);
     square->rotation = 30;
     square->mask = Mask{"pics/halfByBrightness.png", 40, 40, 0, 0, 1, 1, 0};
-    const std::vector<uint8_t> whenDrawn = drawn(false), ahead = drawn(true);
+    const std::vector<uint8_t> whenDrawn = drawn(false), ahead = drawn(true), upAhead = drawn(true, true);
     ASSERT_FALSE(whenDrawn.empty());
     EXPECT_TRUE(whenDrawn == ahead);
+    EXPECT_TRUE(whenDrawn == upAhead);
     render();
     expectColour(at(90, 100), kWhite, "the mask's shown half", 1);
 }

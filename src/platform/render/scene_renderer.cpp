@@ -1,6 +1,7 @@
 #include "platform/render/scene_renderer.h"
 
 #include <bit>
+#include <chrono>
 #include <cmath>
 #include <future>
 #include <optional>
@@ -171,6 +172,9 @@ struct SceneRenderer::Impl {
     std::vector<std::string> released;
     // Files whose large textures were freed while unseen.
     std::unordered_set<std::string> freedUnseen;
+    // Files set aside since the last drawing (setAside).
+    std::vector<std::string> setAside;
+    void freeSetAside();
     // Decodes prepared pictures; made by the first one.
     std::unique_ptr<DecodePool> decoder;
     // A decoded picture going up a strip of rows at a time; drawn once whole.
@@ -270,6 +274,7 @@ struct SceneRenderer::Impl {
     }
     ~Impl() {
         for (auto& [file, coverage] : maskCoverages) SDL_FreeSurface(coverage.get());
+        maskUploading.reset();
         // Captures still shown keep their pixels in memory once their textures go.
         for (auto& [held, picture] : captures) {
             picture->pixels();
@@ -315,6 +320,19 @@ struct SceneRenderer::Impl {
                          const SDL_Rect& box, const MaskTextures* pictures, const Affine& maskMatrix);
     SDL_Color tone(SDL_Color c) const { return silhouette ? SDL_Color{0, 0, 0, c.a} : c; }
     MaskTextures* maskTexturesFor(const std::string& packPath);
+    // Masks read ahead go up a strip at a time within the upload budget as
+    // soon as they are read, so that their grey pictures are not held until
+    // the first drawing through them, beside all the screen that drawing
+    // shows.
+    struct ReadMaskUpload {
+        ReadMaskUpload(std::string f, SDL_Renderer* r, SDL_Surface* grey, bool withInverse)
+            : file(std::move(f)), upload(r, grey, withInverse) {}
+        std::string file;
+        MaskCoverageUpload upload;
+    };
+    std::optional<ReadMaskUpload> maskUploading;
+    void uploadReadMasks(Uint64 start, double budgetMs);
+    MaskTextures& keepReadMask(const std::string& file, MaskCoverageUpload& upload);
     // Whether the renderer can invert what a target holds by blending
     // (kInvertBlend: OpenGL and the other accelerated renderers, not the
     // software one). Then masks need neither an inverse picture nor an
@@ -404,6 +422,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     // all of a screen's uploads at once.
     const Uint64 uploadStart = SDL_GetPerformanceCounter();
     s.uploadDecoded(s.settings.uploadBudgetMs);
+    s.uploadReadMasks(uploadStart, s.settings.uploadBudgetMs);
     s.pictureWork.uploadMs = msSince(uploadStart);
     s.scale = layout.contentScale;
     s.screenWidth = layout.pixelWidth;
@@ -428,6 +447,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
     s.freeReleasedImages();
+    s.freeSetAside();
     if (++s.frame % kEvictionPeriodFrames == 0) {
         uint64_t since = 0;
         if (s.layers.holdsDrawingSince(since)) {
@@ -492,10 +512,14 @@ void SceneRenderer::prepareImage(const std::string& packPath) {
     impl_->prepareImage(packPath);
 }
 
+void SceneRenderer::noteImage(const std::string& packPath) { ++impl_->liveImages[packPath]; }
+
 void SceneRenderer::prepareMask(const std::string& packPath) {
     Impl& s = *impl_;
     const std::string& file = s.images.fileFor(packPath);
-    if (file.empty() || s.maskTextures.contains(file) || s.maskCoverages.contains(file)) return;
+    if (file.empty() || s.maskTextures.contains(file) || s.maskCoverages.contains(file) ||
+        (s.maskUploading && s.maskUploading->file == file))
+        return;
     // SDL_image sets its decoders up on first use, which is not safe beside
     // another thread: done here first.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -530,6 +554,27 @@ void SceneRenderer::Impl::freeReleasedImages() {
         compositor.forget(file);
     }
     released.clear();
+}
+
+void SceneRenderer::setAside(const DisplayObject& object) {
+    Impl& s = *impl_;
+    if (object.type() == ObjectType::image && !object.imagePath.empty()) {
+        const std::string& file = s.images.fileFor(object.imagePath);
+        if (!file.empty()) s.setAside.push_back(file);
+    }
+    for (const Obj& child : object.children()) setAside(*child);
+}
+
+void SceneRenderer::Impl::freeSetAside() {
+    for (const std::string& file : setAside) {
+        auto it = imageTextures.find(file);
+        if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
+        destroyTexture(it->second);
+        compositor.forget(file);
+        freedUnseen.insert(file);
+        imageTextures.erase(it);
+    }
+    setAside.clear();
 }
 
 void SceneRenderer::Impl::freeIdleLargeImages() {
@@ -1032,22 +1077,46 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
     const std::string& file = images.fileFor(packPath);
     if (file.empty()) return nullptr;
     auto it = maskTextures.find(file);
-    if (it == maskTextures.end()) {
-        // A mask read ahead goes up whole; one not read ahead is read a strip
-        // at a time, so its grey picture is never held whole beside its textures.
-        if (auto ahead = maskCoverages.find(file); ahead != maskCoverages.end()) {
-            SDL_Surface* coverage = ahead->second.get();
+    MaskTextures* m = it != maskTextures.end() ? &it->second : nullptr;
+    if (!m) {
+        // A mask read ahead and not up yet is waited for; one not read ahead
+        // is read a strip at a time, so its grey picture is never held whole
+        // beside its textures.
+        if (maskUploading && maskUploading->file == file) {
+            m = &keepReadMask(file, maskUploading->upload);
+            maskUploading.reset();
+        } else if (auto ahead = maskCoverages.find(file); ahead != maskCoverages.end()) {
+            MaskCoverageUpload upload(renderer, ahead->second.get(), !invertsByBlending());
             maskCoverages.erase(ahead);
-            MaskTextures made;
-            if (coverage) made = maskCoverageFrom(renderer, coverage, !invertsByBlending());
-            SDL_FreeSurface(coverage);
-            it = maskTextures.emplace(file, made).first;
+            m = &keepReadMask(file, upload);
         } else {
-            it = maskTextures.emplace(file, loadMaskCoverage(renderer, file, !invertsByBlending())).first;
+            m = &maskTextures.emplace(file, loadMaskCoverage(renderer, file, !invertsByBlending())).first->second;
         }
     }
-    MaskTextures& m = it->second;
-    return m.coverage.texture && (m.inverse.texture || invertsByBlending()) ? &m : nullptr;
+    return m->coverage.texture && (m->inverse.texture || invertsByBlending()) ? m : nullptr;
+}
+
+void SceneRenderer::Impl::uploadReadMasks(Uint64 start, double budgetMs) {
+    const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+    while (static_cast<double>(SDL_GetPerformanceCounter() - start) < budgetMs * ticksPerMs) {
+        if (!maskUploading) {
+            auto ready = std::find_if(maskCoverages.begin(), maskCoverages.end(), [](auto& read) {
+                return read.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+            });
+            if (ready == maskCoverages.end()) return;
+            maskUploading.emplace(ready->first, renderer, ready->second.get(), !invertsByBlending());
+            maskCoverages.erase(ready);
+        }
+        if (maskUploading->upload.uploadStrip()) {
+            keepReadMask(maskUploading->file, maskUploading->upload);
+            maskUploading.reset();
+        }
+    }
+}
+
+SceneRenderer::Impl::MaskTextures& SceneRenderer::Impl::keepReadMask(const std::string& file,
+                                                                      MaskCoverageUpload& upload) {
+    return maskTextures.emplace(file, upload.finish()).first->second;
 }
 
 bool SceneRenderer::Impl::invertsByBlending() {

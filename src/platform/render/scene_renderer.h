@@ -120,6 +120,10 @@ public:
     // as drawn this frame for the freeing of idle textures. Each call stands
     // for one image object showing the picture, until releaseImage.
     void prepareImage(const std::string& packPath);
+    // An image object showing this picture, counted as prepareImage counts
+    // it, whose picture is left until it is about to be shown
+    // (prepareShown) or first drawn.
+    void noteImage(const std::string& packPath);
     // Starts reading a mask's picture into its coverage on a thread of its
     // own, so the first drawing through the mask does not (a wide mask takes
     // over 10 ms); that drawing waits for it if it is not done.
@@ -132,6 +136,10 @@ public:
     // hidden or fully transparent beneath it, are prepared again where their
     // textures were freed while unseen: it is about to be shown.
     void prepareShown(const DisplayObject& object);
+    // The pictures of an object and of what it holds are freed at the end of
+    // the next drawing, unless it shows them, as if freed while unseen:
+    // prepareShown makes them ready again.
+    void setAside(const DisplayObject& object);
     // Uploads every picture prepared so far, waiting for those still being
     // decoded: for a moment when nothing is on screen yet.
     void finishPreparing();

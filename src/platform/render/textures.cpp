@@ -269,10 +269,10 @@ void toCoverage(SDL_Surface* rows) {
     }
 }
 
-void invertGrey(SDL_Surface* rows) {
-    for (int y = 0; y < rows->h; ++y) {
-        uint8_t* p = static_cast<uint8_t*>(rows->pixels) + static_cast<size_t>(y) * rows->pitch;
-        for (int x = 0; x < rows->w; ++x, p += 4) p[0] = p[1] = p[2] = static_cast<uint8_t>(255 - p[0]);
+void invertGrey(uint8_t* pixels, int width, int rows, int pitch) {
+    for (int y = 0; y < rows; ++y) {
+        uint8_t* p = pixels + static_cast<size_t>(y) * pitch;
+        for (int x = 0; x < width; ++x, p += 4) p[0] = p[1] = p[2] = static_cast<uint8_t>(255 - p[0]);
     }
 }
 
@@ -343,7 +343,7 @@ MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, b
         const SDL_Rect strip{0, first, w, count};
         SDL_UpdateTexture(out.coverage.texture, &strip, rows->pixels, rows->pitch);
         if (withInverse) {
-            invertGrey(rows.get());
+            invertGrey(static_cast<uint8_t*>(rows->pixels), rows->w, rows->h, rows->pitch);
             SDL_UpdateTexture(out.inverse.texture, &strip, rows->pixels, rows->pitch);
         }
     }
@@ -370,16 +370,54 @@ SDL_Surface* readMaskCoverage(const std::string& file) {
     return rgba;
 }
 
-MaskCoverage maskCoverageFrom(SDL_Renderer* renderer, SDL_Surface* grey, bool withInverse) {
-    MaskCoverage out;
-    out.coverage = textureFromSurface(renderer, grey);
-    if (!out.coverage.texture) return out;
-    out.rectangle = fullCoverageRectangle(grey);
-    if (withInverse) {
-        invertGrey(grey);
-        out.inverse = textureFromSurface(renderer, grey);
+struct MaskCoverageUpload::Finder : FullRectangleFinder {};
+
+MaskCoverageUpload::MaskCoverageUpload(SDL_Renderer* renderer, SDL_Surface* grey, bool withInverse)
+    : grey_(grey), withInverse_(withInverse), finder_(std::make_unique<Finder>()) {
+    if (!grey_) return;
+    made_.coverage = blankGreyTexture(renderer, grey_->w, grey_->h);
+    if (withInverse_ && made_.coverage.texture) made_.inverse = blankGreyTexture(renderer, grey_->w, grey_->h);
+    if (!made_.coverage.texture || (withInverse_ && !made_.inverse.texture)) {
+        for (CachedTexture* t : {&made_.coverage, &made_.inverse})
+            if (t->texture) SDL_DestroyTexture(t->texture);
+        made_ = {};
+        SDL_FreeSurface(grey_);
+        grey_ = nullptr;
     }
-    out.coverage.opaque = out.inverse.opaque = true;  // grey, opaque everywhere
+}
+
+MaskCoverageUpload::~MaskCoverageUpload() {
+    if (!grey_) return;
+    SDL_FreeSurface(grey_);
+    for (CachedTexture* t : {&made_.coverage, &made_.inverse})
+        if (t->texture) SDL_DestroyTexture(t->texture);
+}
+
+bool MaskCoverageUpload::uploadStrip() {
+    if (!grey_ || rows_ >= grey_->h) return true;
+    const int w = grey_->w;
+    const int count = std::min(std::max(1, kMaskStripBytes / std::max(1, w * 4)), grey_->h - rows_);
+    auto* first = static_cast<uint8_t*>(grey_->pixels) + static_cast<size_t>(rows_) * grey_->pitch;
+    for (int y = 0; y < count; ++y) finder_->addRow(first + static_cast<size_t>(y) * grey_->pitch, w);
+    const SDL_Rect strip{0, rows_, w, count};
+    SDL_UpdateTexture(made_.coverage.texture, &strip, first, grey_->pitch);
+    if (withInverse_) {
+        invertGrey(first, w, count, grey_->pitch);
+        SDL_UpdateTexture(made_.inverse.texture, &strip, first, grey_->pitch);
+    }
+    rows_ += count;
+    return rows_ >= grey_->h;
+}
+
+MaskCoverage MaskCoverageUpload::finish() {
+    if (!grey_) return {};
+    while (!uploadStrip()) {
+    }
+    made_.rectangle = finder_->rectangle();
+    SDL_FreeSurface(grey_);
+    grey_ = nullptr;
+    MaskCoverage out = made_;
+    made_ = {};
     return out;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -106,9 +107,29 @@ MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, b
 // The same read whole into a grey coverage surface (RGBA32), on any thread:
 // no renderer is touched. Null when it cannot be read.
 SDL_Surface* readMaskCoverage(const std::string& file);
-// The textures of a coverage surface read so; inverts the surface when the
-// inverse is asked for.
-MaskCoverage maskCoverageFrom(SDL_Renderer* renderer, SDL_Surface* grey, bool withInverse);
+// A coverage surface read so going up into its textures a strip of rows at
+// a time, so that no one drawing takes all of a wide mask's upload; the
+// surface is inverted where it holds the inverse.
+class MaskCoverageUpload {
+public:
+    // Takes the surface (null when it could not be read: no textures).
+    MaskCoverageUpload(SDL_Renderer* renderer, SDL_Surface* grey, bool withInverse);
+    ~MaskCoverageUpload();
+    MaskCoverageUpload(const MaskCoverageUpload&) = delete;
+    MaskCoverageUpload& operator=(const MaskCoverageUpload&) = delete;
+    // Puts the next strip in; true once every row is in.
+    bool uploadStrip();
+    // The textures, with the rows left put in first; the surface goes.
+    MaskCoverage finish();
+
+private:
+    SDL_Surface* grey_;
+    bool withInverse_;
+    MaskCoverage made_;
+    int rows_ = 0;
+    struct Finder;
+    std::unique_ptr<Finder> finder_;
+};
 // The one full rectangle of a grey coverage surface (RGBA32), as above.
 SDL_Rect fullCoverageRectangle(const SDL_Surface* grey);
 

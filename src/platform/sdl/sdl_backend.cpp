@@ -310,6 +310,10 @@ void SdlBackend::prepareImage(const std::string& packPath) {
     if (impl_->scene) impl_->scene->prepareImage(packPath);
 }
 
+void SdlBackend::noteImage(const std::string& packPath) {
+    if (impl_->scene) impl_->scene->noteImage(packPath);
+}
+
 void SdlBackend::prepareMask(const std::string& packPath) {
     if (impl_->scene) impl_->scene->prepareMask(packPath);
 }
@@ -320,6 +324,10 @@ void SdlBackend::releaseImage(const std::string& packPath) {
 
 void SdlBackend::prepareShown(const DisplayObject& object) {
     if (impl_->scene) impl_->scene->prepareShown(object);
+}
+
+void SdlBackend::setAside(const DisplayObject& object) {
+    if (impl_->scene) impl_->scene->setAside(object);
 }
 
 void SdlBackend::setLoopClock(LoopClock clock) { impl_->clock = std::move(clock); }

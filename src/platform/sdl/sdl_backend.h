@@ -54,9 +54,11 @@ public:
     void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override;
     void pumpInput(Platform& platform) override;
     void prepareImage(const std::string& packPath) override;
+    void noteImage(const std::string& packPath) override;
     void prepareMask(const std::string& packPath) override;
     void releaseImage(const std::string& packPath) override;
     void prepareShown(const DisplayObject& object) override;
+    void setAside(const DisplayObject& object) override;
     void present(const DisplayObject& stage) override;
     std::shared_ptr<Picture> capture(const DisplayObject& stage) override;
 
