@@ -877,6 +877,42 @@ TEST_F(RenderTest, HandingTheDrawingUnderTheParticlesToTheDriverFirstLeavesTheFr
                                                                           << testing::compare(*once, *flushed);
 }
 
+// The driver's warm-up draws in the window's top left pixel before its first
+// frame, which covers it: that frame, with fills, pictures, a masked picture
+// and a fade in it, shows none of it. (A window's first frame now and then
+// differs from another's by a few rows near its bottom, warmed up or not, so
+// the frames are compared exactly where the warm-up draws and closely elsewhere.)
+TEST_F(RenderTest, TheDriversWarmUpLeavesNoTraceOnTheFirstFrame) {
+    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    add(newImage("pics/opaque.png", 60, 40), 40, 30)->rotation = 20;
+    add(newImage("pics/spark.png", 40, 40), 20, 20);
+    Obj masked = add(newImage("pics/framed.png", 80, 60), 300, 200);
+    masked->mask = Mask{"pics/halfByBrightness.png", 80, 60, 0, 0, 1, 1, 30};
+    add(newRect(512, 384, {1, 1, 1, 1}), 256, 192)->alpha = 0.3;
+    testing::GlDrawing gl;
+    if (!gl.ready()) {
+        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
+        return;
+    }
+    RenderSettings cold;
+    cold.warmUpDriver = false;
+    auto firstFrame = [&](const RenderSettings& settings) {
+        return gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, settings, 1);
+    };
+    firstFrame(cold);  // whatever a window's very first drawing leaves
+    const auto warmed = firstFrame({});
+    const auto plain = firstFrame(cold);
+    ASSERT_TRUE(warmed && plain);
+    ASSERT_EQ(warmed->width, plain->width);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const size_t i = (static_cast<size_t>(y) * plain->width + x) * 4 + c;
+                ASSERT_EQ(warmed->rgba[i], plain->rgba[i]) << "at (" << x << ", " << y << ")";
+            }
+    EXPECT_LT(testing::compare(*plain, *warmed).differingShare(), 0.005) << testing::compare(*plain, *warmed);
+}
+
 TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
                                                           SDL_PIXELFORMAT_RGBA32);

@@ -16,6 +16,7 @@
 #include <SDL_opengl.h>
 
 #include "platform/render/decode_pool.h"
+#include "platform/render/driver_warm_up.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/surface_compositor.h"
 #include "platform/render/textures.h"
@@ -161,6 +162,7 @@ struct SceneRenderer::Impl {
     // driver's drawing of what was sent without waiting for it.
     using GlFlush = void(APIENTRY*)();
     const GlFlush glFlush;
+    bool driverWarmedUp = false;
     double scale = 1;
     uint64_t frame = 1;
     // Declared before the textures it holds places for, so it goes after them.
@@ -418,6 +420,10 @@ const PictureWork& SceneRenderer::pictureWork() const { return impl_->pictureWor
 void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     Impl& s = *impl_;
     s.pictureWork = {};
+    if (!s.driverWarmedUp && s.settings.warmUpDriver && s.glFlush && !SDL_GetRenderTarget(s.renderer)) {
+        s.driverWarmedUp = true;
+        warmUpDriver(s.renderer, s.screenFormat(), s.invertsByBlending() ? kInvertBlend : SDL_BLENDMODE_INVALID);
+    }
     // Pictures decoded ahead go up a little each frame, so no frame takes
     // all of a screen's uploads at once.
     const Uint64 uploadStart = SDL_GetPerformanceCounter();
