@@ -233,6 +233,59 @@ TEST_F(PictureDecodingTest, LargePicturesUnseenForAWhileAreFreedAndPreparedAgain
     }
 }
 
+// A small picture asked for while all its objects lie far outside the
+// screen, shown or not, is let go before it is uploaded (or even read), and
+// read as it comes within a screen of the screen, before it scrolls in; one
+// also shown near the screen, or a large one, goes up as it was.
+TEST_F(PictureDecodingTest, SmallPicturesAskedForFarOutsideTheScreenWaitUntilTheyComeNear) {
+    const fs::path file = pictures_.dir / "pics" / "small.png";
+    const struct {
+        bool alsoNear, large, hidden;
+        int shown;  // the file's version it shows once scrolled in
+        const char* what;
+    } cases[] = {
+        {false, false, false, 5, "far out"},
+        {false, false, true, 5, "far out and hidden"},
+        {true, false, false, 1, "far out, and hidden near the screen too"},
+        {false, true, false, 1, "far out but large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRenderer();
+        writePicture(file, 1);
+        const double size = c.large ? 600 : 48;
+        Obj far = newImage("pics/small.png", size, size * 0.75);
+        far->x = 3000;
+        far->y = 300;
+        far->isVisible = !c.hidden;
+        stage_->insert(far);
+        scene_->prepareImage("pics/small.png");
+        if (c.alsoNear) {
+            Obj nearCopy = newImage("pics/small.png", 48, 36);
+            nearCopy->x = 300;
+            nearCopy->y = 300;
+            nearCopy->alpha = 0;
+            stage_->insert(nearCopy);
+            scene_->prepareImage("pics/small.png");
+        }
+        for (int f = 0; f < 2000 && scene_->preparing("pics/small.png"); ++f) scene_->draw(*stage_, layout_);
+        writePicture(file, 5);
+        far->isVisible = true;
+        far->x = 700;  // within a screen of it
+        for (int f = 0; f < 3; ++f) scene_->draw(*stage_, layout_);
+        for (int f = 0; f < 2000 && scene_->preparing("pics/small.png"); ++f) scene_->draw(*stage_, layout_);
+        writePicture(file, 6);  // too late: read as it came near, or long before
+        far->x = 450;
+        const auto drawn = draw();
+        EXPECT_EQ(scene_->pictureWork().waitedPictures + scene_->pictureWork().loadedPictures, 0)
+            << "ready before it scrolled in";
+        writePicture(file, c.shown);
+        const auto expected = drawnDirectly();
+        const testing::PictureDifference d = testing::compare(*expected, *drawn);
+        EXPECT_EQ(d.differing, 0) << d;
+    }
+}
+
 // Pictures set aside go at the end of the next drawing that leaves them out,
 // small or large (a new file under their name shows once they are seen
 // again), and are prepared again when about to be shown, so the drawing that

@@ -60,6 +60,15 @@ DecodedPicture DecodePool::decode(const std::string& file, const std::string& by
     return read ? decodePicture(file, bytes, upload_) : decodePicture(file, upload_);
 }
 
+bool DecodePool::cancel(const std::string& file) {
+    std::lock_guard lock(mutex_);
+    const auto it = jobs_.find(file);
+    if (it == jobs_.end() || it->second.state != State::queued) return false;
+    jobs_.erase(it);
+    queue_.erase(std::find(queue_.begin(), queue_.end(), file));
+    return true;
+}
+
 bool DecodePool::holds(const std::string& file) const {
     std::lock_guard lock(mutex_);
     return jobs_.contains(file);

@@ -30,6 +30,9 @@ public:
     // Queues a file that a worker reads itself, for files nothing changes
     // meanwhile (the content pack's): the caller's thread does no reading.
     void requestUnread(const std::string& file);
+    // Drops a file no worker has started on; false when one has (or it is
+    // not held), and it stays to be taken.
+    bool cancel(const std::string& file);
     // Whether a file was requested and not yet taken.
     bool holds(const std::string& file) const;
     // Every file requested and not yet taken.

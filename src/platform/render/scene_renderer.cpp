@@ -42,6 +42,9 @@ constexpr int kLargeImageBytes = 512 * 1024;
 // screen for this long are freed too, whatever their size; within that
 // margin they are prepared again, ahead of scrolling in.
 constexpr uint64_t kIdleFramesBeforeFreeingFarImages = 120;
+// Pictures still being prepared for objects at most this large on the
+// screen, found only far outside it, are let go until they come near.
+constexpr double kFarPendingPixels = 256;
 // A white fill in this mode turns every colour c under it into 1 - c.
 const SDL_BlendMode kInvertBlend =
     SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
@@ -376,12 +379,44 @@ struct SceneRenderer::Impl {
     int screenWidth = 0, screenHeight = 0;
     void keepOrPrepareOffScreen(const DisplayObject& o, const Affine& toPixels, const SDL_Rect& clip);
     void freeFarImages();
+    // When a drawing last found objects showing a picture still being
+    // prepared far outside the screen, and within a screen of it, shown or
+    // not. Small pictures found only far out go no further: not decoded if
+    // no worker has started on them, not uploaded if one has; they are freed
+    // unseen, and prepared again as they come within a screen of it, like far
+    // pictures freed. The tray's strip of several screens makes them.
+    void sightPending(const DisplayObject& o, const Affine& parentToPixels, const SDL_Rect& near);
+    void letFarPendingGo();
+    struct PendingSight {
+        uint64_t far = 0, near = 0;
+    };
+    std::unordered_map<std::string, PendingSight> pendingSights;
+    bool seenOnlyFarOut(const std::string& file) const {
+        const auto it = pendingSights.find(file);
+        return it != pendingSights.end() && it->second.far + 1 >= frame && it->second.far > it->second.near;
+    }
+    // The frame in which each picture still being prepared was asked for.
+    // One decoded before any drawing passed over it waits here for one, so
+    // that drawing can tell where its objects are.
+    std::unordered_map<std::string, uint64_t> requestedFrame;
+    std::vector<std::pair<std::string, DecodedPicture>> awaitingSight;
+    bool awaitsSight(const std::string& file) const {
+        return std::any_of(awaitingSight.begin(), awaitingSight.end(), [&](const auto& a) { return a.first == file; });
+    }
+    // The next decoded picture to go up, or to be let go when it was seen only
+    // far outside the screen; null when none is due in this drawing.
+    std::optional<std::pair<std::string, DecodedPicture>> nextDecoded(
+        std::vector<std::pair<std::string, DecodedPicture>>& sighted);
+    void forgetPending(const std::string& file) {
+        pendingSights.erase(file);
+        requestedFrame.erase(file);
+    }
     void prepareShown(const DisplayObject& o, bool root);
     void prepareImage(const std::string& packPath);
     void uploadDecoded(double budgetMs);
     // Whether a file was prepared and its texture is not made yet.
     bool stillPreparing(const std::string& file) const {
-        return (uploading && uploading->file == file) || (decoder && decoder->holds(file));
+        return (uploading && uploading->file == file) || (decoder && decoder->holds(file)) || awaitsSight(file);
     }
     // The texture of a file still being prepared, waiting for it.
     CachedTexture finishPreparing(const std::string& file);
@@ -452,6 +487,11 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     }
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    if (!s.requestedFrame.empty()) {
+        const SDL_Rect near{shown.x - shown.w, shown.y - shown.h, 3 * shown.w, 3 * shown.h};
+        s.sightPending(stage, contentToPixels, near);
+        s.letFarPendingGo();
+    }
     s.freeReleasedImages();
     s.freeSetAside();
     if (++s.frame % kEvictionPeriodFrames == 0) {
@@ -511,6 +551,11 @@ std::shared_ptr<Picture> SceneRenderer::capture(const DisplayObject& stage, cons
     auto picture = Picture::makeHeld(w, h, std::move(held));
     s.captures.emplace(kept, picture.get());
     return picture;
+}
+
+bool SceneRenderer::preparing(const std::string& packPath) const {
+    const std::string& file = impl_->images.fileFor(packPath);
+    return !file.empty() && impl_->stillPreparing(file);
 }
 
 void SceneRenderer::prepareImage(const std::string& packPath) {
@@ -621,6 +666,34 @@ void SceneRenderer::Impl::keepOrPrepareOffScreen(const DisplayObject& o, const A
     }
 }
 
+void SceneRenderer::Impl::sightPending(const DisplayObject& o, const Affine& parentToPixels, const SDL_Rect& near) {
+    const Affine m = parentToPixels * o.localTransform();
+    if (o.type() == ObjectType::image && !o.imagePath.empty()) {
+        const std::string& file = images.fileFor(o.imagePath);
+        if (requestedFrame.contains(file)) {
+            const Bounds r = o.localRect();
+            const Bounds box = transformedBounds(m, r.xMin, r.yMin, r.xMax, r.yMax);
+            const bool small = box.width() <= kFarPendingPixels && box.height() <= kFarPendingPixels;
+            PendingSight& sight = pendingSights[file];
+            (small && !mayTouch(m, r, near) ? sight.far : sight.near) = frame;
+        }
+    }
+    for (const Obj& child : o.children()) sightPending(*child, m, near);
+}
+
+void SceneRenderer::Impl::letFarPendingGo() {
+    for (auto it = pendingSights.begin(); it != pendingSights.end();) {
+        const bool onlyFar = it->second.far == frame && it->second.near < frame;
+        if (onlyFar && decoder && decoder->cancel(it->first)) {
+            freedUnseen.insert(it->first);
+            requestedFrame.erase(it->first);
+            it = pendingSights.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 void SceneRenderer::Impl::freeFarImages() {
     for (auto it = imageTextures.begin(); it != imageTextures.end();) {
         CachedTexture& t = it->second;
@@ -650,6 +723,10 @@ void SceneRenderer::finishPreparing() {
     Impl& s = *impl_;
     if (s.uploading) {
         const std::string file = s.uploading->file;
+        s.keepTexture(file, s.finishPreparing(file));
+    }
+    while (!s.awaitingSight.empty()) {
+        const std::string file = s.awaitingSight.back().first;
         s.keepTexture(file, s.finishPreparing(file));
     }
     if (!s.decoder) return;
@@ -1347,6 +1424,7 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
             prepared ? finishPreparing(file) : uploadImage(decodePicture(file, imageUpload()));
         it = imageTextures.emplace(file, texture).first;
         freedUnseen.erase(file);
+        forgetPending(file);
         (prepared ? pictureWork.waitMs : pictureWork.loadMs) += msSince(start);
         ++(prepared ? pictureWork.waitedPictures : pictureWork.loadedPictures);
     }
@@ -1365,6 +1443,7 @@ void SceneRenderer::Impl::prepareImage(const std::string& packPath) {
     if (!decoder) decoder = std::make_unique<DecodePool>(DecodePool::defaultWorkers(), imageUpload());
     // The pack's files stay as they are: a worker reads them, so making an
     // object costs the game's thread no file read.
+    requestedFrame[file] = frame;
     if (!isDocumentsPicturePath(packPath)) {
         decoder->requestUnread(file);
         return;
@@ -1383,10 +1462,12 @@ void SceneRenderer::Impl::uploadDecoded(double budgetMs) {
     if (!decoder) return;
     const Uint64 start = SDL_GetPerformanceCounter();
     const double ticksPerMs = static_cast<double>(SDL_GetPerformanceFrequency()) / 1000;
+    std::vector<std::pair<std::string, DecodedPicture>> sighted = std::move(awaitingSight);
+    awaitingSight.clear();
     do {
         if (!uploading) {
-            auto decoded = decoder->takeFinished();
-            if (!decoded) return;
+            auto decoded = nextDecoded(sighted);
+            if (!decoded) break;
             if (fitsAtlas(decoded->second)) {  // small: at once
                 keepTexture(decoded->first, uploadImage(decoded->second));
                 continue;
@@ -1406,6 +1487,34 @@ void SceneRenderer::Impl::uploadDecoded(double budgetMs) {
         uploading.reset();
         keepTexture(file, texture);
     } while (static_cast<double>(SDL_GetPerformanceCounter() - start) < budgetMs * ticksPerMs);
+    // What the budget left is looked at again after the next drawing.
+    for (auto& waiting : sighted) awaitingSight.push_back(std::move(waiting));
+}
+
+std::optional<std::pair<std::string, DecodedPicture>> SceneRenderer::Impl::nextDecoded(
+    std::vector<std::pair<std::string, DecodedPicture>>& sighted) {
+    while (true) {
+        std::optional<std::pair<std::string, DecodedPicture>> decoded;
+        if (!sighted.empty()) {
+            decoded = std::move(sighted.back());
+            sighted.pop_back();
+        } else {
+            decoded = decoder->takeFinished();
+            if (!decoded) return std::nullopt;
+            const auto asked = requestedFrame.find(decoded->first);
+            if (asked != requestedFrame.end() && asked->second == frame) {
+                awaitingSight.push_back(std::move(*decoded));
+                continue;
+            }
+        }
+        if (seenOnlyFarOut(decoded->first)) {
+            // Made ready again as it comes within a screen of the screen.
+            forgetPending(decoded->first);
+            freedUnseen.insert(decoded->first);
+            continue;
+        }
+        return decoded;
+    }
 }
 
 CachedTexture SceneRenderer::Impl::finishPreparing(const std::string& file) {
@@ -1416,6 +1525,12 @@ CachedTexture SceneRenderer::Impl::finishPreparing(const std::string& file) {
         uploading.reset();
         return texture;
     }
+    for (auto it = awaitingSight.begin(); it != awaitingSight.end(); ++it)
+        if (it->first == file) {
+            const DecodedPicture picture = std::move(it->second);
+            awaitingSight.erase(it);
+            return uploadImage(picture);
+        }
     return uploadImage(decoder->take(file));
 }
 
@@ -1432,6 +1547,7 @@ CachedTexture SceneRenderer::Impl::uploadImage(const DecodedPicture& picture) {
 void SceneRenderer::Impl::keepTexture(const std::string& file, CachedTexture texture) {
     texture.lastUsedFrame = frame;
     freedUnseen.erase(file);
+    forgetPending(file);
     if (!imageTextures.emplace(file, texture).second) destroyTexture(texture);
 }
 

@@ -148,6 +148,9 @@ public:
     // Uploads every picture prepared so far, waiting for those still being
     // decoded: for a moment when nothing is on screen yet.
     void finishPreparing();
+    // Whether a picture is being prepared: asked for, and neither its
+    // texture made nor let go yet.
+    bool preparing(const std::string& packPath) const;
     // Frees the textures not drawn in the last `draws` drawings.
     void freeTexturesIdleFor(uint64_t draws);
 
