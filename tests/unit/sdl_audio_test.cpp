@@ -362,7 +362,8 @@ TEST(SdlAudioDevice, AStreamTakesVolumeChangesAndStopsAndPlaysAgainFromItsStart)
     const ptrdiff_t first = firstSound(mixed) - firstSound(pass);
     const ptrdiff_t again = lastSound(mixed) - lastSound(pass);
     ASSERT_GE(first, 0);
-    ASSERT_GT(again, first + length / 10);
+    // Played again after two seconds of the first play and a fifth of silence, at least.
+    ASSERT_GE(again, first + static_cast<ptrdiff_t>((2 * kSecondOfMix + kSecondOfMix / 5) / 2));
     ASSERT_LT(again + length, static_cast<ptrdiff_t>(mixed.size()));
     // The first play: at full volume, then at a quarter, then silent.
     enum Stage { full, quarter, silent };
