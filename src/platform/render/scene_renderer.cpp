@@ -165,6 +165,11 @@ struct SceneRenderer::Impl {
     // driver's drawing of what was sent without waiting for it.
     using GlFlush = void(APIENTRY*)();
     const GlFlush glFlush;
+    // Hands what was queued to OpenGL's driver, which starts drawing it.
+    void startDriverDrawing() const {
+        SDL_RenderFlush(renderer);
+        glFlush();
+    }
     bool driverWarmedUp = false;
     double scale = 1;
     uint64_t frame = 1;
@@ -269,7 +274,7 @@ struct SceneRenderer::Impl {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     }
-    // OpenGL's glFlush, on SDL's OpenGL renderers with a current context; null on any other.
+    // Null on renderers other than SDL's OpenGL ones, or without a current context.
     static GlFlush openGlFlush(SDL_Renderer* r) {
         SDL_RendererInfo info;
         if (SDL_GetRendererInfo(r, &info) != 0 || !info.name || !std::string_view(info.name).starts_with("opengl") ||
@@ -528,8 +533,7 @@ std::shared_ptr<Picture> SceneRenderer::capture(const DisplayObject& stage, cons
     // is a flush, which does not wait, so the drawing goes on beside the
     // game's own work; elsewhere reading a pixel waits for it.
     if (s.glFlush) {
-        SDL_RenderFlush(s.renderer);
-        s.glFlush();
+        s.startDriverDrawing();
     } else {
         uint8_t corner[4];
         const SDL_Rect first{0, 0, 1, 1};
@@ -789,8 +793,7 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
         while (changing < count && !items[changing].object->changesEveryFrame) ++changing;
         if (changing < count) {
             drawItems(cached, changing, shown);
-            SDL_RenderFlush(renderer);
-            glFlush();
+            startDriverDrawing();
             first = changing;
         }
     }
