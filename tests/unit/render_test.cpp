@@ -387,10 +387,12 @@ TEST_F(RenderTest, DrawingLessLeavesEveryPixelAsThePlainDrawing) {
     add(shape(newImage("pics/opaque.png", 40, 40), 0, 1, 1), 10, 10, masked);
     // Inside a mask of one rectangle whose edges fall between pixels: upright, turned a
     // quarter and mirrored, and in part off the screen.
-    for (const auto& [x, y, rotation, xScale] : {std::tuple{150.3, 330.6, 0.0, 1.0}, {260.55, 330.2, 90.0, -1.0},
-                                                 {495.0, 350.0, 0.0, 1.3}}) {
+    // The last is small: drawn through the passes whole rather than in strips.
+    for (const auto& [x, y, rotation, xScale, size] :
+         {std::tuple{150.3, 330.6, 0.0, 1.0, 1.0}, {260.55, 330.2, 90.0, -1.0, 1.0}, {495.0, 350.0, 0.0, 1.3, 1.0},
+          {380.4, 420.7, 0.0, 1.0, 0.25}}) {
         Obj byRectangle = add(newGroup(), x, y);
-        byRectangle->mask = Mask{"pics/rectangle.png", 83.3, 61.7, 0.4, 0, xScale, 1, rotation};
+        byRectangle->mask = Mask{"pics/rectangle.png", 83.3 * size, 61.7 * size, 0.4, 0, xScale, 1, rotation};
         add(newRect(120, 90, {0.9, 0.4, 0.1, 0.6}), 0, 0, byRectangle);
         add(shape(newImage("pics/framed.png", 40, 30), 0, 2, 2), -30, 20, byRectangle);
         add(shape(newImage("pics/opaque.png", 40, 40), 15, 1, 1), 25, -20, byRectangle);

@@ -981,7 +981,13 @@ void SceneRenderer::Impl::drawMaskedByRectangle(const DisplayObject& o, const Af
     const SDL_Rect insidePicture = pixelsWithin(grown(picture, -kMarginPixels));
     SDL_Rect outer = pixelsWithin(grown(rectangleInPixels(kMarginTexels), kMarginPixels));
     if (!SDL_IntersectRect(&outer, &box, &outer)) return;
-    if (!SDL_IntersectRect(&inner, &insidePicture, &inner) || !SDL_IntersectRect(&inner, &outer, &inner)) {
+    // Each drawing through the passes switches targets several times, which
+    // a driver drawing on threads of its own (llvmpipe) pays for in waits: a
+    // small inside is not worth four strips' passes instead of one.
+    const bool worthStrips = SDL_IntersectRect(&inner, &insidePicture, &inner) &&
+                             SDL_IntersectRect(&inner, &outer, &inner) &&
+                             2 * static_cast<long>(inner.w) * inner.h >= static_cast<long>(outer.w) * outer.h;
+    if (!worthStrips) {
         if (targetsFor(outer.w, outer.h)) drawThroughMask(o, m, alpha, clip, outer, &pictures, maskMatrix);
         return;
     }
