@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/render/decode_pool.h"
+#include "platform/render/png_rows.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/textures.h"
@@ -286,15 +287,18 @@ TEST_F(PictureDecodingTest, SmallPicturesAskedForFarOutsideTheScreenWaitUntilThe
     }
 }
 
-// Pictures set aside go at the end of the next drawing that leaves them out,
-// small or large (a new file under their name shows once they are seen
+// Pictures set aside go at the end of the first drawing that leaves them
+// out, small or large (a new file under their name shows once they are seen
 // again), and are prepared again when about to be shown, so the drawing that
-// shows them again loads none itself; those that drawing still shows stay.
+// shows them again loads none itself; while drawings still show them, they stay.
 TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
     const fs::path largeFile = pictures_.dir / "pics" / "large.png";
     const fs::path smallFile = pictures_.dir / "pics" / "small.png";
-    for (const bool covered : {true, false}) {
-        SCOPED_TRACE(covered ? "covered when set aside" : "still shown when set aside");
+    enum class Covered { whenSetAside, aDrawingLater, never };
+    for (const Covered covered : {Covered::whenSetAside, Covered::aDrawingLater, Covered::never}) {
+        SCOPED_TRACE(covered == Covered::whenSetAside    ? "covered when set aside"
+                     : covered == Covered::aDrawingLater ? "covered a drawing after it was set aside"
+                                                         : "never covered");
         freshRenderer();
         writePicture(largeFile, 1, 600, 400);
         writePicture(smallFile, 1);
@@ -312,20 +316,25 @@ TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
         cover->x = 256;
         cover->y = 192;
         draw();
-        if (covered) stage_->insert(cover);
+        if (covered == Covered::whenSetAside) stage_->insert(cover);
         scene_->setAside(*backdrop);
         draw();
+        if (covered == Covered::aDrawingLater) {
+            stage_->insert(cover);
+            draw();
+        }
+        // Files read again only if their pictures went.
         writePicture(largeFile, 5, 600, 400);
         writePicture(smallFile, 5);
-        draw();  // set aside only until the drawing after setAside
-        if (covered) {
+        draw();
+        if (covered != Covered::never) {
             scene_->prepareShown(*stage_);
             scene_->finishPreparing();
             cover->detach();
         }
         const auto drawn = draw();
         EXPECT_EQ(scene_->pictureWork().loadedPictures, 0);
-        if (!covered) {
+        if (covered == Covered::never) {
             writePicture(largeFile, 1, 600, 400);  // kept as drawn at first
             writePicture(smallFile, 1);
         }
@@ -333,6 +342,28 @@ TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
         const testing::PictureDifference d = testing::compare(*expected, *drawn);
         EXPECT_EQ(d.differing, 0) << d;
     }
+}
+
+// Set aside and then named to be shown again, pictures stay, though a
+// drawing leaves them out meanwhile.
+TEST_F(PictureDecodingTest, PicturesSetAsideAndThenShownAgainStay) {
+    writePicture(pictures_.dir / "pics" / "large.png", 1, 600, 400);
+    Obj large = newImage("pics/large.png", 300, 200);
+    large->x = 200;
+    large->y = 150;
+    stage_->insert(large);
+    draw();
+    scene_->setAside(*large);
+    scene_->prepareShown(*large);
+    large->isVisible = false;
+    draw();
+    writePicture(pictures_.dir / "pics" / "large.png", 5, 600, 400);
+    large->isVisible = true;
+    const auto drawn = draw();
+    EXPECT_EQ(scene_->pictureWork().loadedPictures, 0);
+    writePicture(pictures_.dir / "pics" / "large.png", 1, 600, 400);
+    const testing::PictureDifference d = testing::compare(*drawnDirectly(), *drawn);
+    EXPECT_EQ(d.differing, 0) << d;
 }
 
 // Prepared many times and drawn over many frames, a missing file and a file
@@ -388,6 +419,71 @@ TEST(DecodePicture, TheVisibleBoxIsCutFromTheWholePicture) {
         const auto* full = static_cast<const uint8_t*>(whole.held->pixels) + (y + box.box.y) * whole.held->pitch +
                            box.box.x * 4;
         ASSERT_EQ(std::memcmp(cut, full, static_cast<size_t>(box.box.w) * 4), 0) << "row " << y;
+    }
+}
+
+// 8-bit RGB and RGBA files, all the pack holds, are read straight into the
+// texture's format: the pixels SDL_image gives, converted. Anything else,
+// and a damaged file, goes to SDL_image as before.
+TEST(DecodePicture, TruecolourFilesReadStraightGiveTheSamePixelsAsSdlImage) {
+    auto viaSdlImage = [](const std::string& bytes) {
+        SurfacePtr loaded(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+        return SurfacePtr(loaded ? SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0) : nullptr);
+    };
+    auto expectSame = [](const SDL_Surface& a, const SDL_Surface& b, const std::string& name) {
+        ASSERT_EQ((std::vector{a.w, a.h}), (std::vector{b.w, b.h})) << name;
+        for (int y = 0; y < a.h; ++y)
+            ASSERT_EQ(std::memcmp(static_cast<const uint8_t*>(a.pixels) + y * a.pitch,
+                                  static_cast<const uint8_t*>(b.pixels) + y * b.pitch, static_cast<size_t>(a.w) * 4), 0)
+                << name << ", row " << y;
+    };
+    std::vector<fs::path> files{fs::path(TILLOWBY_RESOURCES_DIR) / "tillowby/Images/UI/scene1BG@2x.png"};
+    for (const auto& entry : fs::recursive_directory_iterator(TILLOWBY_RESOURCES_DIR)) {
+        const std::string name = entry.path().filename().string();
+        if (entry.path().extension() == ".png" && name.find('@') == std::string::npos) files.push_back(entry.path());
+    }
+    ASSERT_GT(files.size(), 300u);
+    int opaque = 0;
+    for (const fs::path& file : files) {
+        std::string bytes;
+        ASSERT_TRUE(readPictureFile(file.string(), bytes));
+        bool noAlpha = false;
+        const SurfacePtr straight = readTruecolourPng(bytes, noAlpha);
+        const SurfacePtr reference = viaSdlImage(bytes);
+        ASSERT_TRUE(straight && reference) << file;
+        expectSame(*straight, *reference, file.string());
+        opaque += noAlpha;
+    }
+    EXPECT_GT(opaque, 0) << "the backgrounds have no alpha";
+
+    // A palette picture and a file cut short are left to SDL_image.
+    SDL_Surface* indexed = SDL_CreateRGBSurfaceWithFormat(0, 8, 4, 8, SDL_PIXELFORMAT_INDEX8);
+    ASSERT_TRUE(indexed);
+    const fs::path palette = fs::temp_directory_path() / ("tillowby-palette-" + std::to_string(::getpid()) + ".png");
+    ASSERT_EQ(IMG_SavePNG(indexed, palette.c_str()), 0);
+    SDL_FreeSurface(indexed);
+    std::string paletteBytes, wholeBytes;
+    ASSERT_TRUE(readPictureFile(palette.string(), paletteBytes));
+    fs::remove(palette);
+    ASSERT_TRUE(readPictureFile(files.front().string(), wholeBytes));
+    bool noAlpha = false;
+    EXPECT_FALSE(readTruecolourPng(paletteBytes, noAlpha));
+    const DecodedPicture fromPalette = decodePicture("palette.png", paletteBytes, PictureUpload::whole);
+    ASSERT_TRUE(fromPalette.held);
+    EXPECT_EQ((std::vector{fromPalette.held->w, fromPalette.held->h}), (std::vector{8, 4}));
+    // Cut within its pixels it cannot be read; only its end's checksum
+    // missing, SDL_image still reads it.
+    for (size_t cut : {size_t{0}, size_t{7}, size_t{40}, wholeBytes.size() / 2, wholeBytes.size() - 1}) {
+        const std::string part = wholeBytes.substr(0, cut);
+        EXPECT_FALSE(readTruecolourPng(part, noAlpha)) << cut;
+        const DecodedPicture cutShort = decodePicture("cut.png", part, PictureUpload::whole);
+        if (const SurfacePtr reference = viaSdlImage(part)) {
+            ASSERT_TRUE(cutShort.held) << cut;
+            expectSame(*cutShort.held, *reference, "cut at " + std::to_string(cut));
+        } else {
+            EXPECT_FALSE(cutShort.held) << cut;
+            EXPECT_NE(cutShort.error.find("Cannot read picture cut.png"), std::string::npos) << cut << ": " << cutShort.error;
+        }
     }
 }
 

@@ -182,8 +182,8 @@ struct SceneRenderer::Impl {
     std::vector<std::string> released;
     // Files whose large textures were freed while unseen.
     std::unordered_set<std::string> freedUnseen;
-    // Files set aside since the last drawing (setAside).
-    std::vector<std::string> setAside;
+    // Files set aside (setAside) that every drawing since has still shown.
+    std::unordered_set<std::string> setAside;
     void freeSetAside();
     // Decodes prepared pictures; made by the first one.
     std::unique_ptr<DecodePool> decoder;
@@ -615,21 +615,24 @@ void SceneRenderer::setAside(const DisplayObject& object) {
     Impl& s = *impl_;
     if (object.type() == ObjectType::image && !object.imagePath.empty()) {
         const std::string& file = s.images.fileFor(object.imagePath);
-        if (!file.empty()) s.setAside.push_back(file);
+        if (!file.empty()) s.setAside.insert(file);
     }
     for (const Obj& child : object.children()) setAside(*child);
 }
 
+// A picture set aside while still shown (a backdrop whose cover is still
+// loading) waits for the first drawing that leaves it out.
 void SceneRenderer::Impl::freeSetAside() {
-    for (const std::string& file : setAside) {
+    std::erase_if(setAside, [&](const std::string& file) {
         auto it = imageTextures.find(file);
-        if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
+        if (it == imageTextures.end()) return true;
+        if (it->second.lastUsedFrame >= frame) return false;
         destroyTexture(it->second);
         compositor.forget(file);
         freedUnseen.insert(file);
         imageTextures.erase(it);
-    }
-    setAside.clear();
+        return true;
+    });
 }
 
 void SceneRenderer::Impl::freeIdleLargeImages() {
@@ -718,6 +721,7 @@ void SceneRenderer::Impl::prepareShown(const DisplayObject& o, bool root) {
     if (!root && (!o.isVisible || o.alpha <= 0)) return;
     if (o.type() == ObjectType::image && !o.imagePath.empty()) {
         const std::string& file = images.fileFor(o.imagePath);
+        setAside.erase(file);
         if (!file.empty() && !imageTextures.contains(file)) prepareImage(o.imagePath);
     }
     for (const Obj& child : o.children()) prepareShown(*child, false);
@@ -1444,6 +1448,7 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
 void SceneRenderer::Impl::prepareImage(const std::string& packPath) {
     const std::string& file = images.fileFor(packPath);
     if (file.empty()) return;
+    setAside.erase(file);
     if (const auto it = imageTextures.find(file); it != imageTextures.end()) {
         it->second.lastUsedFrame = frame;
         return;

@@ -142,8 +142,8 @@ public:
     // textures were freed while unseen: it is about to be shown.
     void prepareShown(const DisplayObject& object);
     // The pictures of an object and of what it holds are freed at the end of
-    // the next drawing, unless it shows them, as if freed while unseen:
-    // prepareShown makes them ready again.
+    // the first drawing that leaves them out, as if freed while unseen:
+    // prepareShown makes them ready again, and before they go, keeps them.
     void setAside(const DisplayObject& object);
     // Uploads every picture prepared so far, waiting for those still being
     // decoded: for a moment when nothing is on screen yet.

@@ -7,6 +7,8 @@
 
 #include <SDL_image.h>
 
+#include "platform/render/png_rows.h"
+
 namespace tb {
 
 CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
@@ -64,6 +66,8 @@ DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload);
 }  // namespace
 
 DecodedPicture decodePicture(const std::string& file, PictureUpload upload) {
+    std::string bytes;
+    if (readPictureFile(file, bytes)) return decodePicture(file, bytes, upload);
     SDL_Surface* loaded = IMG_Load(file.c_str());
     if (!loaded) {
         DecodedPicture out;
@@ -74,6 +78,8 @@ DecodedPicture decodePicture(const std::string& file, PictureUpload upload) {
 }
 
 DecodedPicture decodePicture(const std::string& file, const std::string& bytes, PictureUpload upload) {
+    bool opaque = false;
+    if (SurfacePtr read = readTruecolourPng(bytes, opaque)) return decodeSurface(read.release(), upload);
     SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!loaded) {
         DecodedPicture out;
@@ -106,8 +112,14 @@ bool isUniform(const SDL_Surface& s) {
 DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload) {
     DecodedPicture out;
     const bool hasAlpha = SDL_ISPIXELFORMAT_ALPHA(loaded->format->format) || loaded->format->palette;
-    SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
-    SDL_FreeSurface(loaded);
+    // Already in the texture's format, the picture is not copied again.
+    SurfacePtr rgba;
+    if (loaded->format->format == SDL_PIXELFORMAT_RGBA32 && !SDL_HasColorKey(loaded)) {
+        rgba.reset(loaded);
+    } else {
+        rgba.reset(SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0));
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) return out;
     if (hasAlpha) bleedIntoTransparent(rgba.get());
     if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba.get());
