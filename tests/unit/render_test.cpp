@@ -441,17 +441,13 @@ TEST(MaskCoverageTest, OneFullRectangleOnNothingIsFoundAndAnythingElseIsNot) {
     };
     for (const Case& c : cases) {
         const int w = static_cast<int>(c.rows[0].size()), h = static_cast<int>(c.rows.size());
-        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_TRUE(s);
+        GreyCoverage grey{w, h, {}};
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) {
-                uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
                 const char k = c.rows[y][x];
-                p[0] = p[1] = p[2] = k == '#' ? 255 : k == '+' ? 128 : 0;
-                p[3] = 255;
+                grey.grey.push_back(k == '#' ? 255 : k == '+' ? 128 : 0);
             }
-        const SDL_Rect got = fullCoverageRectangle(s);
-        SDL_FreeSurface(s);
+        const SDL_Rect got = fullCoverageRectangle(grey);
         EXPECT_TRUE(got.x == c.want.x && got.y == c.want.y && got.w == c.want.w && got.h == c.want.h)
             << c.name << ": got " << got.x << "," << got.y << " " << got.w << "x" << got.h;
     }

@@ -3,7 +3,6 @@
 #include <png.h>
 
 #include <csetjmp>
-#include <cstdlib>
 #include <cstring>
 
 namespace tb {
@@ -29,8 +28,7 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
 void ignoreWarning(png_structp, png_const_charp) {}
 
 // Kept free of objects with destructors: libpng leaves it by longjmp.
-bool decodeInto(png_structp png, png_infop info, MemoryReader& reader, SDL_Surface* volatile& surface,
-                png_bytep* volatile& rows, bool& opaque) {
+bool decodeInto(png_structp png, png_infop info, MemoryReader& reader, PngRowSink& sink) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &reader, readFromMemory);
     png_read_info(png, info);
@@ -40,43 +38,60 @@ bool decodeInto(png_structp png, png_infop info, MemoryReader& reader, SDL_Surfa
     if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) ||
         png_get_valid(png, info, PNG_INFO_tRNS) || width > 16384 || height > 16384)
         return false;
-    opaque = colour == PNG_COLOR_TYPE_RGB;
+    const bool opaque = colour == PNG_COLOR_TYPE_RGB;
     if (opaque) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
+    if (passes > 1 && !sink.keepsRows()) return false;
     png_read_update_info(png, info);
-    surface = SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(width), static_cast<int>(height), 32,
-                                             SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return false;
-    rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * height));
-    if (!rows) return false;
-    for (png_uint_32 y = 0; y < height; ++y)
-        rows[y] = static_cast<png_bytep>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-    png_read_image(png, rows);
+    const int w = static_cast<int>(width), h = static_cast<int>(height);
+    if (!sink.start(w, h, opaque)) return false;
+    for (int pass = 0; pass < passes; ++pass)
+        for (int y = 0; y < h; ++y) {
+            png_read_row(png, sink.row(y), nullptr);
+            if (passes == 1) sink.decoded(y);
+        }
     png_read_end(png, nullptr);
     return true;
 }
 
+// Rows straight into a surface of the picture's size.
+class SurfaceSink : public PngRowSink {
+public:
+    bool start(int width, int height, bool opaque) override {
+        opaque_ = opaque;
+        surface_.reset(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32));
+        return surface_ != nullptr;
+    }
+    uint8_t* row(int y) override {
+        return static_cast<uint8_t*>(surface_->pixels) + static_cast<size_t>(y) * surface_->pitch;
+    }
+    bool keepsRows() const override { return true; }
+    SurfacePtr surface_;
+    bool opaque_ = false;
+};
+
 }  // namespace
 
-SurfacePtr readTruecolourPng(const std::string& bytes, bool& opaque) {
-    opaque = false;
-    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return nullptr;
+bool readTruecolourPng(const std::string& bytes, PngRowSink& sink) {
+    if (bytes.size() < 8 || png_sig_cmp(reinterpret_cast<png_const_bytep>(bytes.data()), 0, 8) != 0) return false;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, leaveQuietly, ignoreWarning);
-    if (!png) return nullptr;
+    if (!png) return false;
     png_infop info = png_create_info_struct(png);
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        return nullptr;
+        return false;
     }
     MemoryReader reader{reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()};
-    SDL_Surface* volatile surface = nullptr;
-    png_bytep* volatile rows = nullptr;
-    const bool decoded = decodeInto(png, info, reader, surface, rows, opaque);
+    const bool decoded = decodeInto(png, info, reader, sink);
     png_destroy_read_struct(&png, &info, nullptr);
-    std::free(rows);
-    SurfacePtr out(surface);
-    if (!decoded) out.reset();
-    return out;
+    return decoded;
+}
+
+SurfacePtr readTruecolourPng(const std::string& bytes, bool& opaque) {
+    SurfaceSink sink;
+    const bool decoded = readTruecolourPng(bytes, sink);
+    opaque = decoded && sink.opaque_;
+    return decoded ? std::move(sink.surface_) : nullptr;
 }
 
 }  // namespace tb

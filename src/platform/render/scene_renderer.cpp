@@ -231,7 +231,7 @@ struct SceneRenderer::Impl {
     using MaskTextures = MaskCoverage;
     std::unordered_map<std::string, MaskTextures> maskTextures;  // by file
     // Mask coverages being read ahead (see prepareMask), by file.
-    std::unordered_map<std::string, std::future<SDL_Surface*>> maskCoverages;
+    std::unordered_map<std::string, std::future<GreyCoveragePtr>> maskCoverages;
     // Offscreen targets of masked drawing, one set per nesting depth.
     struct MaskTargets {
         SDL_Texture *coverage = nullptr, *inverse = nullptr, *colour = nullptr, *transmission = nullptr;
@@ -283,7 +283,6 @@ struct SceneRenderer::Impl {
         return reinterpret_cast<GlFlush>(SDL_GL_GetProcAddress("glFlush"));
     }
     ~Impl() {
-        for (auto& [file, coverage] : maskCoverages) SDL_FreeSurface(coverage.get());
         maskUploading.reset();
         // Captures still shown keep their pixels in memory once their textures go.
         for (auto& [held, picture] : captures) {
@@ -335,8 +334,8 @@ struct SceneRenderer::Impl {
     // the first drawing through them, beside all the screen that drawing
     // shows.
     struct ReadMaskUpload {
-        ReadMaskUpload(std::string f, SDL_Renderer* r, SDL_Surface* grey, bool withInverse)
-            : file(std::move(f)), upload(r, grey, withInverse) {}
+        ReadMaskUpload(std::string f, SDL_Renderer* r, GreyCoveragePtr grey, bool withInverse)
+            : file(std::move(f)), upload(r, std::move(grey), withInverse) {}
         std::string file;
         MaskCoverageUpload upload;
     };
@@ -579,7 +578,7 @@ void SceneRenderer::prepareMask(const std::string& packPath) {
     // another thread: done here first.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     s.maskCoverages.emplace(file, std::async(std::launch::async, [file] {
-        SDL_Surface* coverage = readMaskCoverage(file);
+        GreyCoveragePtr coverage = readMaskCoverage(file);
         SDL_TLSCleanup();  // SDL's error text of this thread, which only its own end frees
         return coverage;
     }));

@@ -232,11 +232,11 @@ namespace {
 // make one upright rectangle of 255 in a field of 0.
 class FullRectangleFinder {
 public:
-    void addRow(const uint8_t* rgba, int width) {
+    void addRow(const uint8_t* grey, int width) {
         if (failed_) return;
         int first = -1, last = -1;
         for (int x = 0; x < width; ++x) {
-            const uint8_t g = rgba[static_cast<size_t>(x) * 4];
+            const uint8_t g = grey[x];
             if (g != 0 && g != 255) return fail();
             if (g == 255) {
                 if (last >= 0 && last != x - 1) return fail();  // a gap within the row
@@ -267,24 +267,12 @@ private:
     bool ended_ = false, failed_ = false;
 };
 
-// Turns each RGBA32 pixel of `rows` into its opaque grey coverage.
-void toCoverage(SDL_Surface* rows) {
-    for (int y = 0; y < rows->h; ++y) {
-        uint8_t* p = static_cast<uint8_t*>(rows->pixels) + static_cast<size_t>(y) * rows->pitch;
-        for (int x = 0; x < rows->w; ++x, p += 4) {
-            // Rec. 601 brightness, in whole numbers.
-            const int brightness = (299 * p[0] + 587 * p[1] + 114 * p[2] + 500) / 1000;
-            const auto coverage = static_cast<uint8_t>((brightness * p[3] + 127) / 255);
-            p[0] = p[1] = p[2] = coverage;
-            p[3] = 255;
-        }
-    }
-}
-
-void invertGrey(uint8_t* pixels, int width, int rows, int pitch) {
-    for (int y = 0; y < rows; ++y) {
-        uint8_t* p = pixels + static_cast<size_t>(y) * pitch;
-        for (int x = 0; x < width; ++x, p += 4) p[0] = p[1] = p[2] = static_cast<uint8_t>(255 - p[0]);
+// The grey coverage of `width` RGBA32 pixels.
+void toCoverage(const uint8_t* rgba, int width, uint8_t* grey) {
+    for (int x = 0; x < width; ++x, rgba += 4) {
+        // Rec. 601 brightness, in whole numbers.
+        const int brightness = (299 * rgba[0] + 587 * rgba[1] + 114 * rgba[2] + 500) / 1000;
+        grey[x] = static_cast<uint8_t>((brightness * rgba[3] + 127) / 255);
     }
 }
 
@@ -300,6 +288,54 @@ SurfacePtr rowsAsRgba(SDL_Surface* from, int first, int count) {
     Uint32 key = 0;
     if (SDL_GetColorKey(from, &key) == 0) SDL_SetColorKey(view.get(), SDL_TRUE, key);
     return SurfacePtr(SDL_ConvertSurfaceFormat(view.get(), SDL_PIXELFORMAT_RGBA32, 0));
+}
+
+// Decoded rows turned into coverage one at a time: the picture is never
+// held in colour.
+class CoverageSink : public PngRowSink {
+public:
+    explicit CoverageSink(GreyCoverage& out) : out_(out) {}
+    bool start(int width, int height, bool) override {
+        out_.width = width;
+        out_.height = height;
+        out_.grey.assign(static_cast<size_t>(width) * height, 0);
+        row_.resize(static_cast<size_t>(width) * 4);
+        return true;
+    }
+    uint8_t* row(int) override { return row_.data(); }
+    void decoded(int y) override {
+        toCoverage(row_.data(), out_.width, out_.grey.data() + static_cast<size_t>(y) * out_.width);
+    }
+    bool keepsRows() const override { return false; }
+
+private:
+    GreyCoverage& out_;
+    std::vector<uint8_t> row_;
+};
+
+// Any other picture SDL_image reads, converted a strip of rows at a time.
+bool coverageViaSdlImage(const std::string& file, const std::string& bytes, GreyCoverage& out) {
+    SurfacePtr loaded(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+    if (!loaded) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read mask %s: %s", file.c_str(), IMG_GetError());
+        return false;
+    }
+    out.width = loaded->w;
+    out.height = loaded->h;
+    out.grey.assign(static_cast<size_t>(out.width) * out.height, 0);
+    if (SDL_MUSTLOCK(loaded)) SDL_LockSurface(loaded.get());
+    constexpr int kStripRows = 64;
+    bool ok = true;
+    for (int first = 0; first < out.height && ok; first += kStripRows) {
+        const int count = std::min(kStripRows, out.height - first);
+        const SurfacePtr rows = rowsAsRgba(loaded.get(), first, count);
+        ok = rows != nullptr;
+        for (int y = 0; ok && y < count; ++y)
+            toCoverage(static_cast<const uint8_t*>(rows->pixels) + static_cast<size_t>(y) * rows->pitch, out.width,
+                       out.grey.data() + static_cast<size_t>(first + y) * out.width);
+    }
+    if (SDL_MUSTLOCK(loaded)) SDL_UnlockSurface(loaded.get());
+    return ok;
 }
 
 CachedTexture blankGreyTexture(SDL_Renderer* renderer, int width, int height) {
@@ -320,105 +356,69 @@ constexpr int kMaskStripBytes = 256 * 1024;
 }  // namespace
 
 MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, bool withInverse) {
-    MaskCoverage out;
-    SurfacePtr loaded(IMG_Load(file.c_str()));
-    if (!loaded) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read mask %s: %s", file.c_str(), IMG_GetError());
-        return out;
-    }
-    const int w = loaded->w, h = loaded->h;
-    out.coverage = blankGreyTexture(renderer, w, h);
-    if (withInverse && out.coverage.texture) out.inverse = blankGreyTexture(renderer, w, h);
-    auto drop = [&] {
-        for (CachedTexture* t : {&out.coverage, &out.inverse})
-            if (t->texture) SDL_DestroyTexture(t->texture);
-        out = {};
-    };
-    if (!out.coverage.texture || (withInverse && !out.inverse.texture)) {
-        drop();
-        return out;
-    }
-    if (SDL_MUSTLOCK(loaded)) SDL_LockSurface(loaded.get());
-    FullRectangleFinder finder;
-    const int stripRows = std::max(1, kMaskStripBytes / std::max(1, w * 4));
-    bool ok = true;
-    for (int first = 0; first < h && ok; first += stripRows) {
-        const int count = std::min(stripRows, h - first);
-        SurfacePtr rows = rowsAsRgba(loaded.get(), first, count);
-        if (!rows) {
-            ok = false;
-            break;
-        }
-        toCoverage(rows.get());
-        for (int y = 0; y < count; ++y)
-            finder.addRow(static_cast<const uint8_t*>(rows->pixels) + static_cast<size_t>(y) * rows->pitch, w);
-        const SDL_Rect strip{0, first, w, count};
-        SDL_UpdateTexture(out.coverage.texture, &strip, rows->pixels, rows->pitch);
-        if (withInverse) {
-            invertGrey(static_cast<uint8_t*>(rows->pixels), rows->w, rows->h, rows->pitch);
-            SDL_UpdateTexture(out.inverse.texture, &strip, rows->pixels, rows->pitch);
-        }
-    }
-    if (SDL_MUSTLOCK(loaded)) SDL_UnlockSurface(loaded.get());
-    if (!ok) {
-        drop();
-        return out;
-    }
-    out.rectangle = finder.rectangle();
-    return out;
+    return MaskCoverageUpload(renderer, readMaskCoverage(file), withInverse).finish();
 }
 
-SDL_Surface* readMaskCoverage(const std::string& file) {
-    SurfacePtr loaded(IMG_Load(file.c_str()));
-    if (!loaded) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read mask %s: %s", file.c_str(), IMG_GetError());
+GreyCoveragePtr readMaskCoverage(const std::string& file) {
+    std::string bytes;
+    if (!readPictureFile(file, bytes)) {
+        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read mask %s: the file cannot be opened", file.c_str());
         return nullptr;
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) return nullptr;
-    if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
-    toCoverage(rgba);
-    if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
-    return rgba;
+    auto out = std::make_unique<GreyCoverage>();
+    CoverageSink sink(*out);
+    if (readTruecolourPng(bytes, sink)) return out;
+    *out = {};
+    if (!coverageViaSdlImage(file, bytes, *out)) return nullptr;
+    return out;
 }
 
 struct MaskCoverageUpload::Finder : FullRectangleFinder {};
 
-MaskCoverageUpload::MaskCoverageUpload(SDL_Renderer* renderer, SDL_Surface* grey, bool withInverse)
-    : grey_(grey), withInverse_(withInverse), finder_(std::make_unique<Finder>()) {
+MaskCoverageUpload::MaskCoverageUpload(SDL_Renderer* renderer, GreyCoveragePtr grey, bool withInverse)
+    : grey_(std::move(grey)), withInverse_(withInverse), finder_(std::make_unique<Finder>()) {
     if (!grey_) return;
-    made_.coverage = blankGreyTexture(renderer, grey_->w, grey_->h);
-    if (withInverse_ && made_.coverage.texture) made_.inverse = blankGreyTexture(renderer, grey_->w, grey_->h);
+    made_.coverage = blankGreyTexture(renderer, grey_->width, grey_->height);
+    if (withInverse_ && made_.coverage.texture) made_.inverse = blankGreyTexture(renderer, grey_->width, grey_->height);
     if (!made_.coverage.texture || (withInverse_ && !made_.inverse.texture)) {
         for (CachedTexture* t : {&made_.coverage, &made_.inverse})
             if (t->texture) SDL_DestroyTexture(t->texture);
         made_ = {};
-        SDL_FreeSurface(grey_);
-        grey_ = nullptr;
+        grey_.reset();
     }
 }
 
 MaskCoverageUpload::~MaskCoverageUpload() {
     if (!grey_) return;
-    SDL_FreeSurface(grey_);
     for (CachedTexture* t : {&made_.coverage, &made_.inverse})
         if (t->texture) SDL_DestroyTexture(t->texture);
 }
 
 bool MaskCoverageUpload::uploadStrip() {
-    if (!grey_ || rows_ >= grey_->h) return true;
-    const int w = grey_->w;
-    const int count = std::min(std::max(1, kMaskStripBytes / std::max(1, w * 4)), grey_->h - rows_);
-    auto* first = static_cast<uint8_t*>(grey_->pixels) + static_cast<size_t>(rows_) * grey_->pitch;
-    for (int y = 0; y < count; ++y) finder_->addRow(first + static_cast<size_t>(y) * grey_->pitch, w);
+    if (!grey_ || rows_ >= grey_->height) return true;
+    const int w = grey_->width;
+    const int count = std::min(std::max(1, kMaskStripBytes / std::max(1, w * 4)), grey_->height - rows_);
+    strip_.resize(static_cast<size_t>(w) * 4 * count);
+    const uint8_t* grey = grey_->grey.data() + static_cast<size_t>(rows_) * w;
+    for (int y = 0; y < count; ++y) finder_->addRow(grey + static_cast<size_t>(y) * w, w);
+    auto expand = [&](bool inverse) {
+        const size_t n = static_cast<size_t>(w) * count;
+        for (size_t i = 0; i < n; ++i) {
+            const uint8_t g = inverse ? static_cast<uint8_t>(255 - grey[i]) : grey[i];
+            uint8_t* p = &strip_[i * 4];
+            p[0] = p[1] = p[2] = g;
+            p[3] = 255;
+        }
+    };
     const SDL_Rect strip{0, rows_, w, count};
-    SDL_UpdateTexture(made_.coverage.texture, &strip, first, grey_->pitch);
+    expand(false);
+    SDL_UpdateTexture(made_.coverage.texture, &strip, strip_.data(), w * 4);
     if (withInverse_) {
-        invertGrey(first, w, count, grey_->pitch);
-        SDL_UpdateTexture(made_.inverse.texture, &strip, first, grey_->pitch);
+        expand(true);
+        SDL_UpdateTexture(made_.inverse.texture, &strip, strip_.data(), w * 4);
     }
     rows_ += count;
-    return rows_ >= grey_->h;
+    return rows_ >= grey_->height;
 }
 
 MaskCoverage MaskCoverageUpload::finish() {
@@ -426,17 +426,16 @@ MaskCoverage MaskCoverageUpload::finish() {
     while (!uploadStrip()) {
     }
     made_.rectangle = finder_->rectangle();
-    SDL_FreeSurface(grey_);
-    grey_ = nullptr;
+    grey_.reset();
+    strip_ = {};
     MaskCoverage out = made_;
     made_ = {};
     return out;
 }
 
-SDL_Rect fullCoverageRectangle(const SDL_Surface* s) {
+SDL_Rect fullCoverageRectangle(const GreyCoverage& grey) {
     FullRectangleFinder finder;
-    for (int y = 0; y < s->h; ++y)
-        finder.addRow(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, s->w);
+    for (int y = 0; y < grey.height; ++y) finder.addRow(grey.grey.data() + static_cast<size_t>(y) * grey.width, grey.width);
     return finder.rectangle();
 }
 

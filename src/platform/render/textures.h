@@ -100,38 +100,42 @@ struct MaskCoverage {
     CachedTexture coverage, inverse;
     SDL_Rect rectangle{0, 0, 0, 0};
 };
-// Reads a mask picture into its textures a strip of rows at a time, so the
-// grey picture is never held whole next to its textures. No textures when
-// it cannot be read.
+// A mask picture's coverage, one grey byte a pixel, in rows of `width`.
+struct GreyCoverage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> grey;
+};
+using GreyCoveragePtr = std::unique_ptr<GreyCoverage>;
+// Reads a mask picture into its textures. No textures when it cannot be read.
 MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, bool withInverse);
-// The same read whole into a grey coverage surface (RGBA32), on any thread:
-// no renderer is touched. Null when it cannot be read.
-SDL_Surface* readMaskCoverage(const std::string& file);
-// A coverage surface read so going up into its textures a strip of rows at
-// a time, so that no one drawing takes all of a wide mask's upload; the
-// surface is inverted where it holds the inverse.
+// The same read into its grey coverage, on any thread: no renderer is
+// touched. Null when it cannot be read.
+GreyCoveragePtr readMaskCoverage(const std::string& file);
+// A grey coverage going up into its textures a strip of rows at a time, so
+// that no one drawing takes all of a wide mask's upload.
 class MaskCoverageUpload {
 public:
-    // Takes the surface (null when it could not be read: no textures).
-    MaskCoverageUpload(SDL_Renderer* renderer, SDL_Surface* grey, bool withInverse);
+    // Takes the coverage (null when it could not be read: no textures).
+    MaskCoverageUpload(SDL_Renderer* renderer, GreyCoveragePtr grey, bool withInverse);
     ~MaskCoverageUpload();
     MaskCoverageUpload(const MaskCoverageUpload&) = delete;
     MaskCoverageUpload& operator=(const MaskCoverageUpload&) = delete;
     // Puts the next strip in; true once every row is in.
     bool uploadStrip();
-    // The textures, with the rows left put in first; the surface goes.
+    // The textures, with the rows left put in first; the coverage goes.
     MaskCoverage finish();
 
 private:
-    SDL_Surface* grey_;
+    GreyCoveragePtr grey_;
     bool withInverse_;
     MaskCoverage made_;
     int rows_ = 0;
+    std::vector<uint8_t> strip_;  // RGBA32 rows on their way up
     struct Finder;
     std::unique_ptr<Finder> finder_;
 };
-// The one full rectangle of a grey coverage surface (RGBA32), as above.
-SDL_Rect fullCoverageRectangle(const SDL_Surface* grey);
+// The one full rectangle of a grey coverage, as above.
+SDL_Rect fullCoverageRectangle(const GreyCoverage& grey);
 
 // Gives fully transparent pixels the average colour of their visible
 // neighbours, so linear filtering does not pull a dark fringe into edges.
