@@ -16,6 +16,7 @@
 #include <SDL_opengl.h>
 
 #include "platform/render/decode_pool.h"
+#include "platform/render/driver_scenes.h"
 #include "platform/render/driver_warm_up.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/surface_compositor.h"
@@ -185,6 +186,10 @@ struct SceneRenderer::Impl {
     // Files set aside (setAside) that every drawing since has still shown.
     std::unordered_set<std::string> setAside;
     void freeSetAside();
+    // Frees an image's texture while unseen, to be prepared again when shown.
+    void freeUnseenImage(const std::string& file, CachedTexture& texture);
+    // Bytes of textures of their own freed by this drawing.
+    int64_t freedBytes = 0;
     // Decodes prepared pictures; made by the first one.
     std::unique_ptr<DecodePool> decoder;
     // A decoded picture going up a strip of rows at a time; drawn once whole.
@@ -512,6 +517,10 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
         evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFreeingSnapshots);
         s.compositor.freeIdle(s.frame, kIdleFramesBeforeFreeingImages);
     }
+    // The driver may hold what was freed in batches it has finished with.
+    if (s.freedBytes >= kLargeImageBytes && s.glFlush && !SDL_GetRenderTarget(s.renderer))
+        handBackDriverBatches(s.renderer, s.glFlush);
+    s.freedBytes = 0;
 }
 
 std::shared_ptr<Picture> SceneRenderer::capture(const DisplayObject& stage, const ScreenLayout& layout) {
@@ -626,12 +635,19 @@ void SceneRenderer::Impl::freeSetAside() {
         auto it = imageTextures.find(file);
         if (it == imageTextures.end()) return true;
         if (it->second.lastUsedFrame >= frame) return false;
-        destroyTexture(it->second);
-        compositor.forget(file);
-        freedUnseen.insert(file);
+        freeUnseenImage(file, it->second);
         imageTextures.erase(it);
         return true;
     });
+}
+
+void SceneRenderer::Impl::freeUnseenImage(const std::string& file, CachedTexture& texture) {
+    int w = 0, h = 0;
+    if (texture.texture && !texture.atlasPlace && SDL_QueryTexture(texture.texture, nullptr, nullptr, &w, &h) == 0)
+        freedBytes += static_cast<int64_t>(w) * h * 4;
+    destroyTexture(texture);  // its own texture, or its place in the shared one
+    compositor.forget(file);
+    freedUnseen.insert(file);
 }
 
 void SceneRenderer::Impl::freeIdleLargeImages() {
@@ -644,9 +660,7 @@ void SceneRenderer::Impl::freeIdleLargeImages() {
                            SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 &&
                            static_cast<int64_t>(w) * h * 4 >= kLargeImageBytes;
         if (large && frame - it->second.lastUsedFrame > kIdleFramesBeforeFreeingLargeImages) {
-            destroyTexture(it->second);
-            compositor.forget(it->first);
-            freedUnseen.insert(it->first);
+            freeUnseenImage(it->first, it->second);
             it = imageTextures.erase(it);
         } else {
             ++it;
@@ -704,9 +718,7 @@ void SceneRenderer::Impl::freeFarImages() {
     for (auto it = imageTextures.begin(); it != imageTextures.end();) {
         CachedTexture& t = it->second;
         if (t.texture && t.lastFarFrame > t.lastUsedFrame && frame - t.lastUsedFrame > kIdleFramesBeforeFreeingFarImages) {
-            destroyTexture(t);  // its own texture, or its place in the shared one
-            compositor.forget(it->first);
-            freedUnseen.insert(it->first);
+            freeUnseenImage(it->first, t);
             it = imageTextures.erase(it);
         } else {
             ++it;
