@@ -105,7 +105,18 @@ DecodedPicture DecodePool::take(const std::string& file) {
     DecodedPicture picture = std::move(it->second.picture);
     jobs_.erase(it);
     done_.erase(std::find(done_.begin(), done_.end(), file));
+    taken(picture);
     return picture;
+}
+
+size_t DecodePool::bytesOf(const DecodedPicture& picture) {
+    return picture.held ? static_cast<size_t>(picture.held->h) * picture.held->pitch : 0;
+}
+
+void DecodePool::taken(const DecodedPicture& picture) {
+    const bool full = doneBytes_ >= kMostWaitingBytes;
+    doneBytes_ -= std::min(doneBytes_, bytesOf(picture));
+    if (full && doneBytes_ < kMostWaitingBytes) queued_.notify_all();
 }
 
 std::optional<std::pair<std::string, DecodedPicture>> DecodePool::takeFinished() {
@@ -116,6 +127,7 @@ std::optional<std::pair<std::string, DecodedPicture>> DecodePool::takeFinished()
     auto it = jobs_.find(file);
     DecodedPicture picture = std::move(it->second.picture);
     jobs_.erase(it);
+    taken(picture);
     return std::make_pair(std::move(file), std::move(picture));
 }
 
@@ -123,7 +135,7 @@ void DecodePool::work() {
     std::unique_lock lock(mutex_);
     for (;;) {
         ++sleeping_;
-        queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        queued_.wait(lock, [&] { return stopping_ || (!queue_.empty() && doneBytes_ < kMostWaitingBytes); });
         --sleeping_;
         if (stopping_) return;
         const std::string file = std::move(queue_.front());
@@ -138,6 +150,7 @@ void DecodePool::work() {
         lock.lock();
         // The job stays while it is decoding: only a finished one is taken.
         Job& job = jobs_[file];
+        doneBytes_ += bytesOf(picture);
         job.picture = std::move(picture);
         job.state = State::done;
         done_.push_back(file);

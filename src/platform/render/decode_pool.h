@@ -65,6 +65,14 @@ private:
     std::unordered_map<std::string, Job> jobs_;
     std::deque<std::string> queue_;  // files not started, oldest first
     std::deque<std::string> done_;   // files decoded, oldest first
+    // The pixels of the pictures in `done_`. Past kMostWaitingBytes the
+    // workers wait for them to be taken: decoding runs ahead of the uploads
+    // of a loading slice of a few hundred pictures, and those waiting would
+    // pile up beside the textures already made.
+    static constexpr size_t kMostWaitingBytes = 2 * 1024 * 1024;
+    size_t doneBytes_ = 0;
+    static size_t bytesOf(const DecodedPicture& picture);
+    void taken(const DecodedPicture& picture);  // with the lock held
     bool stopping_ = false;
     int sleeping_ = 0;  // workers waiting for a file to be queued
     std::vector<std::thread> workers_;

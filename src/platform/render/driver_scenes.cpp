@@ -7,8 +7,8 @@ namespace {
 // Batches llvmpipe is likely to hold after the bursts the renderer makes; a
 // batch asked for while all are busy is a new one, kept for good.
 constexpr int kBatches = 6;
-constexpr int kSide = 512;
-constexpr int kLongFills = 8;
+constexpr int kSide = 256;
+constexpr int kLongFills = 24;
 
 }  // namespace
 
