@@ -1,6 +1,8 @@
 // Pictures prepared ahead are decoded by worker threads and uploaded later:
 // a drawing still shows every one of them exactly as a drawing that loads
 // them itself, and a file that cannot be read is reported once.
+#include <algorithm>
+#include <set>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -524,6 +526,51 @@ TEST(DecodePool, FilesAWorkerReadsItselfDecodeAsFilesReadAhead) {
         EXPECT_FALSE(lost.held);
         EXPECT_NE(lost.error.find("Cannot read picture " + missing), std::string::npos) << lost.error;
         EXPECT_FALSE(pool.holds(missing));
+    }
+    fs::remove_all(dir);
+}
+
+// Decoded pictures nobody takes stop the workers once they hold about 2 MB
+// (a picture in each worker's hands past it); taking them lets the workers
+// go on, and every picture arrives, also one asked for while they wait.
+TEST(DecodePool, WorkersWaitWhileTheirDecodedPicturesAreNotTaken) {
+    const fs::path dir = fs::temp_directory_path() / ("tillowby-waiting-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    constexpr int kFiles = 30, kSide = 400;
+    constexpr size_t kPictureBytes = kSide * kSide * 4;  // held whole: opaque, no margin
+    std::vector<std::string> files;
+    for (int i = 0; i < kFiles; ++i) {
+        files.push_back((dir / ("p" + std::to_string(i) + ".png")).string());
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(s);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                p[0] = static_cast<uint8_t>(x + i), p[1] = static_cast<uint8_t>(y), p[2] = 7, p[3] = 255;
+            }
+        ASSERT_EQ(IMG_SavePNG(s, files.back().c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    {
+        constexpr int kWorkers = 2;
+        DecodePool pool(kWorkers, PictureUpload::visibleBox);
+        for (const std::string& f : files) pool.requestUnread(f);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        std::set<std::string> arrived;
+        while (auto done = pool.takeFinished()) arrived.insert(done->first);
+        // What was waiting, give or take what the workers finished while it was taken.
+        const size_t most = 2 * 1024 * 1024 / kPictureBytes + 1 + kWorkers + 2;
+        EXPECT_GT(arrived.size(), 0u);
+        EXPECT_LE(arrived.size(), most) << "decoded ahead of being taken";
+        const DecodedPicture last = pool.take(files.back());
+        EXPECT_TRUE(last.held);
+        arrived.insert(files.back());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (arrived.size() < files.size() && std::chrono::steady_clock::now() < until) {
+            if (auto done = pool.takeFinished()) arrived.insert(done->first);
+            else std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(arrived, std::set<std::string>(files.begin(), files.end()));
     }
     fs::remove_all(dir);
 }

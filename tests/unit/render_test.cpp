@@ -911,6 +911,44 @@ TEST_F(RenderTest, TheDriversWarmUpLeavesNoTraceOnTheFirstFrame) {
     EXPECT_LT(testing::compare(*plain, *warmed).differingShare(), 0.005) << testing::compare(*plain, *warmed);
 }
 
+// Freeing a large picture hands the driver's finished batches back through
+// a texture of their own: the frames after it show what they would have.
+TEST_F(RenderTest, HandingTheDriversBatchesBackLeavesTheFramesAsTheyWere) {
+    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    Obj masked = add(newImage("pics/framed.png", 80, 60), 300, 200);
+    masked->mask = Mask{"pics/halfByBrightness.png", 80, 60, 0, 0, 1, 1, 30};
+    add(newImage("pics/spark.png", 40, 40), 120, 90)->rotation = 15;
+    {
+        SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 400, 400, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(big);
+        for (int y = 0; y < big->h; ++y)
+            for (int x = 0; x < big->w; ++x) {
+                uint8_t* p = static_cast<uint8_t*>(big->pixels) + y * big->pitch + x * 4;
+                p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 90, p[3] = 255;
+            }
+        ASSERT_EQ(IMG_SavePNG(big, (pictures_.dir / "pics" / "large.png").c_str()), 0);
+        SDL_FreeSurface(big);
+    }
+    Obj large = add(newImage("pics/large.png", 400, 300), 256, 192);
+    testing::GlDrawing gl;
+    if (!gl.ready()) {
+        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
+        return;
+    }
+    // Hidden after the first frame, the large picture is freed as unseen a
+    // few seconds later, and the frames go on.
+    const int frames = 185;
+    const auto handedBack = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics,
+                                            {}, frames, [&](int n) { large->isVisible = n == 0; });
+    large->isVisible = false;
+    const auto direct = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics,
+                                        {}, 2);
+    ASSERT_TRUE(handedBack && direct);
+    const testing::PictureDifference d = testing::compare(*direct, *handedBack);
+    EXPECT_LE(d.largest, 1) << d;
+    EXPECT_LT(d.differingShare(), 0.005) << d;
+}
+
 TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, layout_.pixelWidth, layout_.pixelHeight, 32,
                                                           SDL_PIXELFORMAT_RGBA32);

@@ -22,6 +22,8 @@ void handBackDriverBatches(SDL_Renderer* renderer, void (*flush)()) {
     const bool clipped = SDL_RenderIsClipEnabled(renderer);
     SDL_BlendMode mode = SDL_BLENDMODE_NONE;
     SDL_GetRenderDrawBlendMode(renderer, &mode);
+    Uint8 r = 0, g = 0, b = 0, a = 0;
+    SDL_GetRenderDrawColor(renderer, &r, &g, &b, &a);
     if (SDL_SetRenderTarget(renderer, scratch) == 0) {
         SDL_RenderSetClipRect(renderer, nullptr);
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
@@ -39,6 +41,7 @@ void handBackDriverBatches(SDL_Renderer* renderer, void (*flush)()) {
     SDL_SetRenderTarget(renderer, was);
     SDL_RenderSetClipRect(renderer, clipped ? &clip : nullptr);
     SDL_SetRenderDrawBlendMode(renderer, mode);
+    SDL_SetRenderDrawColor(renderer, r, g, b, a);
     SDL_DestroyTexture(scratch);
 }
 
