@@ -92,7 +92,7 @@ protected:
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
 
-    void open(int scene) {
+    void open(int scene, bool liftClearItems = true) {
         documents_.write("stickerData.txt", tenStickers());
         documents_.write("savedData.txt", R"({"appOpenNum": 1, "showPopupAt": 0, "enableSounds": true,
             "convertedStickers": true, "convertedFavorite": true})");
@@ -104,11 +104,22 @@ protected:
         fonts_ = std::make_unique<FontLibrary>(h_->platform.fonts, h_->platform.diagnostics);
         RenderSettings cachedSettings;
         cachedSettings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
+        cachedSettings.liftClearItems = liftClearItems;
         // Both on one renderer: the window's screen is the only one it has.
         cached_ = std::make_unique<SceneRenderer>(screen_->renderer, h_->platform.images, *fonts_,
                                                   h_->platform.diagnostics, cachedSettings);
         whole_ = std::make_unique<SceneRenderer>(screen_->renderer, h_->platform.images, *fonts_,
                                                  h_->platform.diagnostics, RenderSettings{.cacheLowerLayers = false});
+    }
+
+    // Forgets the game and what was counted, for open() to start anew.
+    void reset() {
+        cached_.reset();
+        whole_.reset();
+        fonts_.reset();
+        h_.reset();
+        drawn_ = fromCache_ = withKeptMaskPasses_ = withLiftedItems_ = mostPixels_ = mostLevels_ = 0;
+        firstDifference_.clear();
     }
 
     // Runs `count` frames of the game, drawing each both ways.
@@ -138,6 +149,7 @@ protected:
         ++drawn_;
         if (cached_->cacheStats().cachedItems > 0) ++fromCache_;
         if (cached_->cacheStats().keptMaskPasses > 0) ++withKeptMaskPasses_;
+        if (cached_->cacheStats().liftedItems > 0) ++withLiftedItems_;
         int different = 0;
         if (cachedPixels_ != screen_->pixels)
             for (size_t i = 0; i < cachedPixels_.size(); i += 4) {
@@ -174,7 +186,7 @@ protected:
     std::vector<uint8_t> cachedPixels_ = std::vector<uint8_t>(kWidth * kHeight * 4);
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<SceneRenderer> cached_, whole_;
-    int drawn_ = 0, fromCache_ = 0, withKeptMaskPasses_ = 0;
+    int drawn_ = 0, fromCache_ = 0, withKeptMaskPasses_ = 0, withLiftedItems_ = 0;
     std::string firstDifference_;
     int mostPixels_ = 0, mostLevels_ = 0;  // in any one frame
 };
@@ -212,20 +224,27 @@ TEST_P(CachedDrawingTest, StickerDraggedAcrossTheOthersKeepsWhatLiesBelowCached)
 }
 
 TEST_P(CachedDrawingTest, TappedStickerAnimatesWithParticles) {
-    open(1);
-    h_->advance(8000);
-    frames(10);
-    touch("began", 150, 180);
-    touch("ended", 150, 180);
-    int withParticles = 0;
-    for (int i = 0; i < 120; ++i) {
-        frames(1);
-        withParticles += h_->game.app().particles->particleCount() > 0;
+    for (const bool lift : {true, false}) {
+        SCOPED_TRACE(lift ? "clear items lifted into the cache" : "nothing lifted");
+        open(1, lift);
+        h_->advance(8000);
+        frames(10);
+        touch("began", 150, 180);
+        touch("ended", 150, 180);
+        int withParticles = 0;
+        for (int i = 0; i < 120; ++i) {
+            frames(1);
+            withParticles += h_->game.app().particles->particleCount() > 0;
+        }
+        EXPECT_GT(withParticles, 10);
+        expectSamePictures(60);
+        // Above the animating sticker and clear of it, the resting tray and
+        // bar come from the cache; else the tray is laid over from its kept
+        // mask passes.
+        if (lift) EXPECT_GE(withLiftedItems_, 60);
+        else EXPECT_GE(withKeptMaskPasses_, 60);
+        reset();
     }
-    EXPECT_GT(withParticles, 10);
-    expectSamePictures(60);
-    // Above the animating sticker, the resting tray is laid over from its kept mask passes.
-    EXPECT_GE(withKeptMaskPasses_, 60);
 }
 
 TEST_P(CachedDrawingTest, TrayScrolledAndFlung) {

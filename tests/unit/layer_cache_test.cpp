@@ -119,6 +119,43 @@ TEST_F(LayerCacheTest, ObjectsJoinOnceSettledAndAChangeStartsItAgainBelowIt) {
     EXPECT_EQ(stats().rebuilds, 3u);
 }
 
+// Resting items above a moving one go into the cache while they keep clear
+// of it and of whatever below them is drawn every frame; one it comes over
+// is drawn in its place again. Every frame is the whole drawing's, to the bit.
+TEST_F(LayerCacheTest, RestingItemsClearOfTheChangesBelowThemAreLiftedIntoTheCache) {
+    add(newRect(500, 380, {0.3, 0.3, 0.8, 1}), 256, 192);
+    add(newRect(60, 40, {0.9, 0.8, 0.1, 0.7}), 60, 60);  // rests below the moving one
+    Obj moving = add(newRect(30, 30, {1, 0.2, 0.2, 0.8}), 100, 250);
+    add(newImage("pics/seeThrough.png", 64, 48), 400, 60);  // far from where it goes
+    add(newRect(40, 40, {0.1, 0.9, 0.4, 0.5}), 110, 260);   // over it where it starts
+    add(newRect(40, 40, {0.9, 0.9, 0.9, 0.5}), 160, 310);   // over the one over it
+    add(newRect(60, 30, {0.5, 0.1, 0.6, 0.9}), 400, 250);   // over it where it goes
+    int f = 0;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i, ++f) {
+            moving->rotation = 5.0 * f;
+            ASSERT_EQ(drawFrame(), 0) << "frame " << f << ", the moving one at " << moving->x;
+        }
+    };
+    frames(12);
+    EXPECT_EQ(stats().cachedItems, 2u) << "the backdrop and the one resting below the moving one";
+    EXPECT_EQ(stats().liftedItems, 2u) << "the two far from it";
+    EXPECT_EQ(stats().drawnItems, 3u) << "it, the one over it and the one over that";
+    const uint64_t rebuilds = stats().rebuilds;
+
+    moving->x = 400;
+    frames(1);
+    EXPECT_EQ(stats().liftedItems, 1u) << "the one it came over, drawn in its place at once";
+    frames(8);
+    EXPECT_EQ(stats().liftedItems, 3u) << "those it left, lifted once they stayed clear";
+    EXPECT_EQ(stats().drawnItems, 2u);
+
+    moving->x = 100;
+    frames(8);
+    EXPECT_EQ(stats().liftedItems, 2u);
+    EXPECT_EQ(stats().rebuilds, rebuilds + 2) << "once for each drop: lifting more only adds on top";
+}
+
 TEST_F(LayerCacheTest, APictureOverTheWholeScreenHidesWhatChangesBeneathOnlyWhenNothingShowsThrough) {
     struct Case {
         const char* what;

@@ -9,6 +9,11 @@ namespace {
 
 // Fewer items than this are not worth a texture.
 constexpr size_t kLeastCachedItems = 2;
+// How far beyond an item's box its drawing may reach: filtering and rounding.
+constexpr double kTouchMarginPixels = 2;
+// Above this many changing items, nothing higher is lifted into the cache:
+// it would have to keep clear of them all (the particles, at the top).
+constexpr size_t kMostBlockingItems = 64;
 // Kind of the signature that opens a masked object.
 constexpr int kMaskedKind = 100;
 
@@ -56,13 +61,32 @@ void DrawList::walk(const DisplayObject& o, const Affine& parentToPixels, double
         items_.clear();
         signatureCount_ = 0;
     }
+    if (topLevel) touchedAny_ = false;
     const size_t first = signatureCount_;
     if (o.mask) signMask(o, m, alpha);
     if (group)
         for (const Obj& child : o.children()) walk(*child, m, alpha, false, coversScreen);
     else signLeaf(o, m, alpha);
     if (o.mask) signatures_[first].subtree = signatureCount_ - first;
-    if (topLevel) items_.push_back({&o, parentToPixels, parentAlpha, signatureCount_});
+    if (topLevel) {
+        const Bounds touched = touchedAny_ ? Bounds{touched_.xMin - kTouchMarginPixels, touched_.yMin - kTouchMarginPixels,
+                                                    touched_.xMax + kTouchMarginPixels, touched_.yMax + kTouchMarginPixels}
+                                           : Bounds{};
+        items_.push_back({&o, parentToPixels, parentAlpha, signatureCount_, touched});
+    }
+}
+
+// A masked object draws nowhere but where what it holds draws.
+void DrawList::touch(const DisplayObject& leaf, const Affine& toPixels) {
+    const Bounds r = leaf.localRect();
+    const Bounds b = transformedBounds(toPixels, r.xMin, r.yMin, r.xMax, r.yMax);
+    if (!touchedAny_) {
+        touched_ = b;
+        touchedAny_ = true;
+        return;
+    }
+    touched_ = {std::min(touched_.xMin, b.xMin), std::min(touched_.yMin, b.yMin), std::max(touched_.xMax, b.xMax),
+                std::max(touched_.yMax, b.yMax)};
 }
 
 DrawnSignature& DrawList::nextSignature() {
@@ -71,6 +95,7 @@ DrawnSignature& DrawList::nextSignature() {
 }
 
 void DrawList::signLeaf(const DisplayObject& o, const Affine& toPixels, double alpha) {
+    touch(o, toPixels);
     DrawnSignature& s = nextSignature();
     s.object = &o;
     s.kind = static_cast<int>(o.type());
@@ -131,21 +156,71 @@ size_t DrawList::sameItemsAs(const DrawList& other) const {
     return items;
 }
 
+bool DrawList::sameItemAs(size_t i, const DrawList& other) const {
+    if (i >= items_.size() || i >= other.items_.size()) return false;
+    const std::span<const DrawnSignature> mine = signaturesOf(i), theirs = other.signaturesOf(i);
+    return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end());
+}
+
 LayerCache::~LayerCache() { release(); }
 
 void LayerCache::release() {
     if (texture_) SDL_DestroyTexture(texture_);
     texture_ = nullptr;
     cachedItems_ = 0;
+    lifted_.clear();
     screen_ = {};
     failed_ = false;
     stats_.cachedItems = 0;
+    stats_.liftedItems = 0;
     restartHistory();
 }
 
 void LayerCache::restartHistory() {
     framesSeen_ = 0;
     sameRun_ = {};
+    steadyFrames_.clear();
+    clearFrames_.clear();
+}
+
+void LayerCache::countSteadyItems(const DrawList& current, const DrawList& previous) {
+    const size_t n = current.items().size();
+    steadyFrames_.resize(n, 0);
+    clearFrames_.resize(n, 0);
+    for (size_t i = 0; i < n; ++i) steadyFrames_[i] = current.sameItemAs(i, previous) ? steadyFrames_[i] + 1 : 0;
+}
+
+// Items above `from` that have drawn the same for a few frames and kept
+// clear, for as many, of every item below them that is not lifted.
+const std::vector<size_t>& LayerCache::liftable(const DrawList& current, size_t from) {
+    liftable_.clear();
+    const std::vector<DrawnItem>& items = current.items();
+    size_t blocking = 0;
+    // Boxes left empty on the screen touch nothing.
+    auto overlap = [](const Bounds& a, const Bounds& b) {
+        return a.xMin < a.xMax && a.yMin < a.yMax && b.xMin < b.xMax && b.yMin < b.yMax && a.xMin < b.xMax &&
+               b.xMin < a.xMax && a.yMin < b.yMax && b.yMin < a.yMax;
+    };
+    // Nothing is drawn outside the area shown: the tray's strip of several
+    // screens touches only the part on the screen.
+    const SDL_Rect& s = screen_.shown;
+    auto onScreen = [&](const Bounds& b) {
+        return Bounds{std::max(b.xMin, double(s.x)), std::max(b.yMin, double(s.y)), std::min(b.xMax, double(s.x + s.w)),
+                      std::min(b.yMax, double(s.y + s.h))};
+    };
+    std::vector<Bounds> below;
+    for (size_t i = from; i < items.size() && blocking <= kMostBlockingItems; ++i) {
+        const Bounds box = onScreen(items[i].pixels);
+        const bool clear = std::none_of(below.begin(), below.end(), [&](const Bounds& b) { return overlap(b, box); });
+        clearFrames_[i] = clear ? clearFrames_[i] + 1 : 0;
+        if (clear && steadyFrames_[i] >= kSettleFrames && clearFrames_[i] >= kSettleFrames) {
+            liftable_.push_back(i);
+        } else {
+            below.push_back(box);
+            ++blocking;
+        }
+    }
+    return liftable_;
 }
 
 bool LayerCache::makeTexture(const CacheScreen& screen) {
@@ -166,22 +241,36 @@ size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, c
         const bool sameTexture = texture_ && screen.width == screen_.width && screen.height == screen_.height &&
                                  screen.format == screen_.format;
         cachedItems_ = 0;
+        lifted_.clear();
         restartHistory();
         failed_ = !sameTexture && !makeTexture(screen);
         screen_ = screen;
     }
     stats_.cachedItems = 0;
+    stats_.liftedItems = 0;
     if (failed_) return 0;
 
     // Leading items unchanged since the last frame, and for the last few.
     const size_t same = framesSeen_ > 0 ? current.sameItemsAs(previous) : 0;
     std::rotate(sameRun_.rbegin(), sameRun_.rbegin() + 1, sameRun_.rend());
     sameRun_[0] = same;
+    if (framesSeen_ > 0) countSteadyItems(current, previous);
     ++framesSeen_;
     if (cachedItems_ > same) cachedItems_ = 0;  // a change inside what it holds
     const size_t settled = framesSeen_ > kSettleFrames ? *std::min_element(sameRun_.begin(), sameRun_.end()) : 0;
 
-    if (settled > cachedItems_ && settled >= kLeastCachedItems) {
+    // The leading items it will hold, and those lifted above them. Lifted
+    // items lie above every leading one: more leading items, or a lifted
+    // item that may no longer be, start it again.
+    const bool moreLeading = settled > cachedItems_ && settled >= kLeastCachedItems;
+    const size_t leading = moreLeading ? settled : cachedItems_;
+    const std::vector<size_t> noLifts;
+    const std::vector<size_t>& lifts =
+        lift_ && leading > 0 && framesSeen_ > kSettleFrames ? liftable(current, leading) : noLifts;
+    const bool liftsKept = lifted_.size() <= lifts.size() && std::equal(lifted_.begin(), lifted_.end(), lifts.begin());
+    if (cachedItems_ > 0 && (!liftsKept || (moreLeading && !lifted_.empty()))) cachedItems_ = 0;
+
+    if (leading > 0 && (cachedItems_ == 0 || leading > cachedItems_ || lifts.size() > lifted_.size())) {
         SDL_Texture* screenTarget = SDL_GetRenderTarget(renderer_);
         SDL_SetRenderTarget(renderer_, texture_);
         if (cachedItems_ == 0) {
@@ -189,16 +278,23 @@ size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, c
             SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
             SDL_RenderClear(renderer_);
             startedFrame_ = frame_;
+            lifted_.clear();
             ++stats_.rebuilds;
         } else {
             ++stats_.extensions;
         }
         SDL_RenderSetClipRect(renderer_, &screen_.shown);
-        drawItems(cachedItems_, settled);
+        drawItems(cachedItems_, leading);
+        cachedItems_ = leading;
+        for (size_t k = lifted_.size(); k < lifts.size(); ++k) {
+            drawItems(lifts[k], lifts[k] + 1);
+            lifted_.push_back(lifts[k]);
+        }
         SDL_SetRenderTarget(renderer_, screenTarget);
-        cachedItems_ = settled;
     }
+    if (cachedItems_ == 0) lifted_.clear();
     stats_.cachedItems = cachedItems_;
+    stats_.liftedItems = lifted_.size();
     return cachedItems_;
 }
 

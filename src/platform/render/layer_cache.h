@@ -15,6 +15,13 @@
 // An opaque picture over the whole screen hides everything beneath it, so
 // the list starts at the last one: what lies below is neither drawn nor
 // able to spoil the cache.
+//
+// Above the first change, an item that stays the same and touches no pixel
+// of the changing items below it (their boxes on the screen apart) is drawn
+// into the cache too, lifted out of the frame's order: every pixel still
+// sees the operations that touch it in the same order, so the result is the
+// same to the bit. The tray and the bar above a scene's moving stickers are
+// such items.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -35,6 +42,7 @@ struct DrawnItem {
     Affine parentToPixels;
     double parentAlpha;
     size_t signaturesEnd;  // one past its last signature in the list
+    Bounds pixels;         // the screen's pixels its drawing may touch
 };
 
 // What the drawing of one object depends on; numbers are compared by their bits.
@@ -64,6 +72,8 @@ public:
     }
     // How many leading items draw exactly as those of `other`.
     size_t sameItemsAs(const DrawList& other) const;
+    // Whether item `i` draws exactly as `other`'s item `i`.
+    bool sameItemAs(size_t i, const DrawList& other) const;
 
 private:
     void walk(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, bool topLevel,
@@ -71,6 +81,10 @@ private:
     DrawnSignature& nextSignature();
     void signLeaf(const DisplayObject& o, const Affine& toPixels, double alpha);
     void signMask(const DisplayObject& o, const Affine& toPixels, double alpha);
+    void touch(const DisplayObject& leaf, const Affine& toPixels);
+
+    Bounds touched_;  // of the item being walked
+    bool touchedAny_ = false;
 
     std::vector<DrawnItem> items_;
     // Grown, never shrunk, so their strings keep their storage from frame to frame.
@@ -98,6 +112,7 @@ struct LayerCacheStats {
     uint64_t rebuilds = 0;    // times the texture was started again from black
     uint64_t extensions = 0;  // times items were added on top of what it held
     size_t keptMaskPasses = 0;  // masked parts of the last frame laid over from passes kept from before
+    size_t liftedItems = 0;     // items above the first change that came from the texture
 };
 
 // The drawing of the first items of a frame onto black, in a texture of the
@@ -105,18 +120,22 @@ struct LayerCacheStats {
 // same for a few frames; a change among them starts it again below the change.
 class LayerCache {
 public:
-    explicit LayerCache(SDL_Renderer* renderer) : renderer_(renderer) {}
+    // `lift`: items above the leading ones may be held too (lifted()).
+    LayerCache(SDL_Renderer* renderer, bool lift) : renderer_(renderer), lift_(lift) {}
     ~LayerCache();
     LayerCache(const LayerCache&) = delete;
     LayerCache& operator=(const LayerCache&) = delete;
 
     // Brings the texture up to date for `current` (the last frame drawn was
-    // `previous`) and returns how many of its items it holds. `drawItems`
-    // draws items [from, to) onto the renderer's target as the frame would;
-    // it is called with the texture as the target. 0 when nothing is cached
-    // (the screen must be cleared as usual).
+    // `previous`) and returns how many of its leading items it holds; those
+    // lifted() above them it holds too. `drawItems` draws items [from, to)
+    // onto the renderer's target as the frame would; it is called with the
+    // texture as the target. 0 when nothing is cached (the screen must be
+    // cleared as usual).
     size_t prepare(const CacheScreen& screen, const DrawList& current, const DrawList& previous,
                    const std::function<void(size_t from, size_t to)>& drawItems);
+    // The items above the leading ones that the texture holds, in order.
+    const std::vector<size_t>& lifted() const { return lifted_; }
     // Copies the cached picture over the whole of the current target.
     void copyToTarget();
     // Forgets what the texture holds, and frees it.
@@ -131,8 +150,12 @@ public:
 private:
     bool makeTexture(const CacheScreen& screen);
     void restartHistory();
+    // The items above the first `from` that may be lifted into the cache.
+    const std::vector<size_t>& liftable(const DrawList& current, size_t from);
+    void countSteadyItems(const DrawList& current, const DrawList& previous);
 
     SDL_Renderer* renderer_;
+    const bool lift_;
     SDL_Texture* texture_ = nullptr;
     CacheScreen screen_;
     bool failed_ = false;  // the texture could not be made for this screen
@@ -142,6 +165,11 @@ private:
     static constexpr size_t kSettleFrames = 3;
     std::array<size_t, kSettleFrames> sameRun_{};
     size_t framesSeen_ = 0;
+    // For each item, how many frames running it has drawn the same, and
+    // how many it has been clear of the changing items below it.
+    std::vector<uint32_t> steadyFrames_, clearFrames_;
+    std::vector<size_t> lifted_;
+    std::vector<size_t> liftable_;  // reused
     LayerCacheStats stats_;
 };
 

@@ -274,7 +274,7 @@ struct SceneRenderer::Impl {
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
         : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)),
-          glFlush(openGlFlush(r)), atlas(r), layers(r) {}
+          glFlush(openGlFlush(r)), atlas(r), layers(r, s.liftClearItems) {}
     static bool isSoftware(SDL_Renderer* r) {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -801,20 +801,30 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     }
     SDL_RenderSetClipRect(renderer, &shown);
     const size_t count = current->items().size();
+    // What the cache holds above its leading items is left out here.
+    const std::vector<size_t>& lifted = layers.lifted();
+    auto drawAllBut = [&](size_t from, size_t to) {
+        auto next = std::lower_bound(lifted.begin(), lifted.end(), from);
+        for (; next != lifted.end() && *next < to; ++next) {
+            drawItems(from, *next, shown);
+            from = *next + 1;
+        }
+        drawItems(from, to, shown);
+    };
     size_t first = cached;
     if (settings.flushBeforeChangingPictures && glFlush) {
         const std::vector<DrawnItem>& items = current->items();
         size_t changing = cached;
         while (changing < count && !items[changing].object->changesEveryFrame) ++changing;
         if (changing < count) {
-            drawItems(cached, changing, shown);
+            drawAllBut(cached, changing);
             startDriverDrawing();
             first = changing;
         }
     }
-    drawItems(first, count, shown);
+    drawAllBut(first, count);
     dropUnusedPasses();
-    layers.stats().drawnItems = count - cached;
+    layers.stats().drawnItems = count - cached - lifted.size();
     std::swap(current, previous);
 }
 

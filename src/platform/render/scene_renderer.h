@@ -31,6 +31,10 @@ struct RenderSettings {
     // Keeps the drawing of the unchanged bottom of the frame in a texture
     // and draws only what lies above it.
     bool cacheLowerLayers = true;
+    // Items above the first change that stay the same and clear of the
+    // changing items below them are drawn into that texture too (the tray
+    // and the bar above a scene's moving stickers).
+    bool liftClearItems = true;
     // A mask picture that is one upright rectangle of full coverage shows
     // its inside as a clip box does; only the strips along its edges, where
     // filtering blends coverage, are drawn through the mask's passes. Not on
@@ -88,7 +92,7 @@ struct RenderSettings {
     // Every saving off: the plain drawing.
     static RenderSettings plain() {
         RenderSettings s;
-        s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = false;
+        s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = s.liftClearItems = false;
         s.rectangleMasksAsClips = s.compositeChangingPictures = false;
         s.keepMaskPasses = s.shareSmallPictures = s.flushBeforeChangingPictures = s.warmUpDriver = false;
         return s;
