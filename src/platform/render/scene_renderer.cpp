@@ -46,6 +46,9 @@ constexpr uint64_t kIdleFramesBeforeFreeingFarImages = 120;
 // Pictures still being prepared for objects at most this large on the
 // screen, found only far outside it, are let go until they come near.
 constexpr double kFarPendingPixels = 256;
+// From this many items from the first one changing every frame to the top,
+// they are handed to the driver in two halves.
+constexpr size_t kLeastChangingItemsInHalves = 200;
 // A white fill in this mode turns every colour c under it into 1 - c.
 const SDL_BlendMode kInvertBlend =
     SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,
@@ -820,6 +823,14 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
             drawAllBut(cached, changing);
             startDriverDrawing();
             first = changing;
+            // Many of them (particles) go in two halves: the driver draws
+            // the first while the second is set up.
+            if (count - first >= kLeastChangingItemsInHalves) {
+                const size_t middle = first + (count - first) / 2;
+                drawAllBut(first, middle);
+                startDriverDrawing();
+                first = middle;
+            }
         }
     }
     drawAllBut(first, count);

@@ -71,7 +71,8 @@ struct RenderSettings {
     // On OpenGL, the frame's drawing below its first picture that changes
     // every frame (particles) is handed to the driver on its own, so that a
     // driver drawing on threads of its own (llvmpipe) fills those pixels
-    // while the many pictures above are still being set up.
+    // while the many pictures above are still being set up; hundreds of
+    // them go in two halves.
     bool flushBeforeChangingPictures = true;
     // On OpenGL, every combination of target, texture and blend mode the
     // drawing uses is drawn once, tiny, before the first frame, so the
