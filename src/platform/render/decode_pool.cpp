@@ -110,7 +110,8 @@ DecodedPicture DecodePool::take(const std::string& file) {
 }
 
 size_t DecodePool::bytesOf(const DecodedPicture& picture) {
-    return picture.held ? static_cast<size_t>(picture.held->h) * picture.held->pitch : 0;
+    const SDL_Surface* pixels = picture.storage ? picture.storage.get() : picture.held.get();
+    return pixels ? static_cast<size_t>(pixels->h) * pixels->pitch : 0;
 }
 
 void DecodePool::taken(const DecodedPicture& picture) {

@@ -141,17 +141,17 @@ DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload) {
         if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba.get());
         out.held = std::move(rgba);
     } else if (held.w > 0 && held.h > 0) {
-        // The held part alone, so a picture waiting for its upload keeps no more than it needs.
-        out.held.reset(SDL_CreateRGBSurfaceWithFormat(0, held.w, held.h, 32, SDL_PIXELFORMAT_RGBA32));
-        if (out.held) {
-            const auto* from = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(held.y) * rgba->pitch +
-                               static_cast<size_t>(held.x) * 4;
-            auto* to = static_cast<uint8_t*>(out.held->pixels);
-            for (int y = 0; y < held.h; ++y)
-                std::memcpy(to + static_cast<size_t>(y) * out.held->pitch, from + static_cast<size_t>(y) * rgba->pitch,
-                            static_cast<size_t>(held.w) * 4);
-        }
+        // The held part moved to the start of the decoded pixels, row after
+        // row: no second copy of a large picture is made beside the first.
+        auto* base = static_cast<uint8_t*>(rgba->pixels);
+        const size_t rowBytes = static_cast<size_t>(held.w) * 4;
+        for (int y = 0; y < held.h; ++y)
+            std::memmove(base + static_cast<size_t>(y) * rowBytes,
+                         base + static_cast<size_t>(held.y + y) * rgba->pitch + static_cast<size_t>(held.x) * 4, rowBytes);
         if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba.get());
+        out.held.reset(SDL_CreateRGBSurfaceWithFormatFrom(base, held.w, held.h, 32, static_cast<int>(rowBytes),
+                                                          SDL_PIXELFORMAT_RGBA32));
+        if (out.held) out.storage = std::move(rgba);
     }
     return out;
 }

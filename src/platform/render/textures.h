@@ -63,6 +63,7 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, FreeSurface>;
 // touches no renderer, so it may run on any thread; the upload may not.
 struct DecodedPicture {
     SurfacePtr held;  // RGBA32, the part of the picture the texture holds; null when none
+    SurfacePtr storage;  // the decoded picture whose pixels `held` lies in, when it is a view of them
     int width = 0, height = 0;  // pixels of the whole picture
     SDL_Rect box{0, 0, 0, 0};   // where `held` lies in the picture
     bool holdsVisibleOnly = false;
