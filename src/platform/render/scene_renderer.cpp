@@ -193,6 +193,7 @@ struct SceneRenderer::Impl {
     void freeUnseenImage(const std::string& file, CachedTexture& texture);
     // Bytes of textures of their own freed by this drawing.
     int64_t freedBytes = 0;
+    static int64_t ownBytes(const CachedTexture& texture);  // 0 for a place in the shared texture
     // Decodes prepared pictures; made by the first one.
     std::unique_ptr<DecodePool> decoder;
     // A decoded picture going up a strip of rows at a time; drawn once whole.
@@ -615,6 +616,7 @@ void SceneRenderer::Impl::freeReleasedImages() {
         const std::string& file = images.fileFor(packPath);
         auto it = imageTextures.find(file);
         if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
+        freedBytes += ownBytes(it->second);
         destroyTexture(it->second);
         imageTextures.erase(it);
         compositor.forget(file);
@@ -644,10 +646,15 @@ void SceneRenderer::Impl::freeSetAside() {
     });
 }
 
-void SceneRenderer::Impl::freeUnseenImage(const std::string& file, CachedTexture& texture) {
+int64_t SceneRenderer::Impl::ownBytes(const CachedTexture& texture) {
     int w = 0, h = 0;
-    if (texture.texture && !texture.atlasPlace && SDL_QueryTexture(texture.texture, nullptr, nullptr, &w, &h) == 0)
-        freedBytes += static_cast<int64_t>(w) * h * 4;
+    if (!texture.texture || texture.atlasPlace || SDL_QueryTexture(texture.texture, nullptr, nullptr, &w, &h) != 0)
+        return 0;
+    return static_cast<int64_t>(w) * h * 4;
+}
+
+void SceneRenderer::Impl::freeUnseenImage(const std::string& file, CachedTexture& texture) {
+    freedBytes += ownBytes(texture);
     destroyTexture(texture);  // its own texture, or its place in the shared one
     compositor.forget(file);
     freedUnseen.insert(file);
@@ -655,13 +662,9 @@ void SceneRenderer::Impl::freeUnseenImage(const std::string& file, CachedTexture
 
 void SceneRenderer::Impl::freeIdleLargeImages() {
     for (auto it = imageTextures.begin(); it != imageTextures.end();) {
-        int w = 0, h = 0;
-        SDL_Texture* texture = it->second.texture;
         // A place in the shared texture is small by construction; the
         // shared texture's own size says nothing of it.
-        const bool large = texture && !it->second.atlasPlace &&
-                           SDL_QueryTexture(texture, nullptr, nullptr, &w, &h) == 0 &&
-                           static_cast<int64_t>(w) * h * 4 >= kLargeImageBytes;
+        const bool large = ownBytes(it->second) >= kLargeImageBytes;
         if (large && frame - it->second.lastUsedFrame > kIdleFramesBeforeFreeingLargeImages) {
             freeUnseenImage(it->first, it->second);
             it = imageTextures.erase(it);
