@@ -838,41 +838,47 @@ TEST_F(RenderTest, APictureFreedFromTheSharedTextureLeavesTheOthersDrawn) {
 // cached bottom, the pictures over it and the particles alike.
 TEST_F(RenderTest, HandingTheDrawingUnderTheParticlesToTheDriverFirstLeavesTheFrameAsItWas) {
     writePatternPng(pictures_.dir / "pics" / "pattern.png", false);
-    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
-    for (int i = 0; i < 5; ++i) add(newImage("pics/opaque.png", 60, 40), 60 + 90 * i, 90)->rotation = 10 * i;
-    Obj moving = add(newImage("pics/pattern.png", 80, 60), 200, 250);
-    std::vector<Obj> sparks;
-    for (int i = 0; i < 12; ++i) {
-        Obj spark = add(newImage("pics/spark.png", 40, 40), 40 + 38 * i, 120 + 17 * (i % 5));
-        spark->changesEveryFrame = true;
-        sparks.push_back(spark);
-    }
-    add(newRect(120, 30, {0.9, 0.9, 0.2, 0.8}), 400, 340);  // over the particles
     testing::GlDrawing gl;
     if (!gl.ready()) {
         std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
         return;
     }
-    // Frames enough for the bottom to settle into the cache, the moving
-    // picture and the particles changing in each.
-    auto frame = [&](int n) {
-        moving->x = 200 + 3 * n;
-        for (size_t i = 0; i < sparks.size(); ++i) {
-            sparks[i]->rotation = 7.0 * n + 30 * static_cast<double>(i);
-            sparks[i]->alpha = 0.4 + 0.05 * static_cast<double>((n + i) % 10);
+    // A few particles go after one hand-over, hundreds in two halves.
+    for (const int particles : {12, 240}) {
+        SCOPED_TRACE(std::to_string(particles) + " particles");
+        stage_ = newGroup();
+        add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+        for (int i = 0; i < 5; ++i) add(newImage("pics/opaque.png", 60, 40), 60 + 90 * i, 90)->rotation = 10 * i;
+        Obj moving = add(newImage("pics/pattern.png", 80, 60), 200, 250);
+        std::vector<Obj> sparks;
+        for (int i = 0; i < particles; ++i) {
+            Obj spark = add(newImage("pics/spark.png", 40, 40), 40 + 38 * (i % 12), 120 + 17 * (i % 5) + i / 12);
+            spark->changesEveryFrame = true;
+            sparks.push_back(spark);
         }
-    };
-    RenderSettings inOneGo;
-    inOneGo.flushBeforeChangingPictures = false;
-    const auto flushed = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {}, 8, frame);
-    const auto whole =
-        gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, inOneGo, 8, frame);
-    ASSERT_TRUE(flushed && whole);
-    EXPECT_EQ(testing::compare(*whole, *flushed).differing, 0) << testing::compare(*whole, *flushed);
-    const auto once = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, inOneGo);
-    ASSERT_TRUE(once);
-    EXPECT_LT(testing::compare(*once, *flushed).differingShare(), 0.001) << "not the scene drawn: "
-                                                                          << testing::compare(*once, *flushed);
+        add(newRect(120, 30, {0.9, 0.9, 0.2, 0.8}), 400, 340);  // over the particles
+        // Frames enough for the bottom to settle into the cache, the moving
+        // picture and the particles changing in each.
+        auto frame = [&](int n) {
+            moving->x = 200 + 3 * n;
+            for (size_t i = 0; i < sparks.size(); ++i) {
+                sparks[i]->rotation = 7.0 * n + 30 * static_cast<double>(i);
+                sparks[i]->alpha = 0.4 + 0.05 * static_cast<double>((n + i) % 10);
+            }
+        };
+        RenderSettings inOneGo;
+        inOneGo.flushBeforeChangingPictures = false;
+        const auto flushed =
+            gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {}, 8, frame);
+        const auto whole =
+            gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, inOneGo, 8, frame);
+        ASSERT_TRUE(flushed && whole);
+        EXPECT_EQ(testing::compare(*whole, *flushed).differing, 0) << testing::compare(*whole, *flushed);
+        const auto once = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, inOneGo);
+        ASSERT_TRUE(once);
+        EXPECT_LT(testing::compare(*once, *flushed).differingShare(), 0.001)
+            << "not the scene drawn: " << testing::compare(*once, *flushed);
+    }
 }
 
 // The driver's warm-up draws in the window's top left pixel before its first
