@@ -395,6 +395,32 @@ TEST_F(PictureDecodingTest, UnreadablePicturesAreReportedOnce) {
         ASSERT_EQ(drawn->rgba[i] | drawn->rgba[i + 1] | drawn->rgba[i + 2], 0) << "pixel " << i / 4;
 }
 
+// A mask file that does not decode, read ahead or at its first drawing,
+// hides what it masks and is reported once.
+TEST_F(PictureDecodingTest, UnreadableMasksHideWhatTheyMaskAndAreReportedOnce) {
+    std::ofstream(pictures_.dir / "pics" / "brokenAhead.png") << "not a mask at all";
+    std::ofstream(pictures_.dir / "pics" / "brokenLater.png") << "\x89PNG\r\n\x1a\n and then nothing";
+    for (const char* mask : {"pics/brokenAhead.png", "pics/brokenLater.png"}) {
+        Obj o = newRect(120, 90, {1, 1, 1, 1});
+        o->x = o->y = 150;
+        o->mask = Mask{mask, 120, 90};
+        stage_->insert(o);
+    }
+    ::testing::internal::CaptureStderr();
+    scene_->prepareMask("pics/brokenAhead.png");
+    for (int f = 0; f < 5; ++f) draw();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    for (const char* name : {"brokenAhead.png", "brokenLater.png"}) {
+        const std::string line = "masks: Cannot read mask " + (pictures_.dir / "pics" / name).string();
+        size_t n = 0;
+        for (size_t at = printed.find(line); at != std::string::npos; at = printed.find(line, at + 1)) ++n;
+        EXPECT_EQ(n, 1u) << name << ": " << printed;
+    }
+    const auto drawn = draw();
+    for (size_t i = 0; i < drawn->rgba.size(); i += 4)
+        ASSERT_EQ(drawn->rgba[i] | drawn->rgba[i + 1] | drawn->rgba[i + 2], 0) << "pixel " << i / 4;
+}
+
 // A renderer dropped while its workers still have pictures to decode stops
 // them and frees what they made.
 TEST_F(PictureDecodingTest, ARendererGoesWhileItsPicturesAreDecoding) {

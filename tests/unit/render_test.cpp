@@ -1132,12 +1132,15 @@ TEST_F(RenderTest, ALargeMaskReadInStripsKeepsItsCoverageAndRectangle) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     ASSERT_TRUE(renderer);
+    std::string error;
     const MaskCoverage wide =
-        loadMaskCoverage(renderer, pictures_.images.fileFor("pics/wideRectangle.png"), true);
+        loadMaskCoverage(renderer, pictures_.images.fileFor("pics/wideRectangle.png"), true, error);
+    EXPECT_EQ(error, "");
     EXPECT_TRUE(wide.coverage.texture && wide.inverse.texture);
     EXPECT_TRUE(wide.rectangle.x == 100 && wide.rectangle.y == 30 && wide.rectangle.w == 1000 && wide.rectangle.h == 180)
         << wide.rectangle.x << "," << wide.rectangle.y << " " << wide.rectangle.w << "x" << wide.rectangle.h;
-    const MaskCoverage bands = loadMaskCoverage(renderer, pictures_.images.fileFor("pics/bands.png"), false);
+    const MaskCoverage bands = loadMaskCoverage(renderer, pictures_.images.fileFor("pics/bands.png"), false, error);
+    EXPECT_EQ(error, "");
     EXPECT_TRUE(SDL_RectEmpty(&bands.rectangle));
     for (const MaskCoverage* m : {&wide, &bands})
         for (SDL_Texture* t : {m->coverage.texture, m->inverse.texture})

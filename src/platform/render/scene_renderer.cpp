@@ -240,7 +240,9 @@ struct SceneRenderer::Impl {
     using MaskTextures = MaskCoverage;
     std::unordered_map<std::string, MaskTextures> maskTextures;  // by file
     // Mask coverages being read ahead (see prepareMask), by file.
-    std::unordered_map<std::string, std::future<GreyCoveragePtr>> maskCoverages;
+    std::unordered_map<std::string, std::future<ReadCoverage>> maskCoverages;
+    // The coverage of a mask read ahead; a mask that could not be read is reported.
+    GreyCoveragePtr takeRead(ReadCoverage read);
     // Offscreen targets of masked drawing, one set per nesting depth.
     struct MaskTargets {
         SDL_Texture *coverage = nullptr, *inverse = nullptr, *colour = nullptr, *transmission = nullptr;
@@ -591,7 +593,7 @@ void SceneRenderer::prepareMask(const std::string& packPath) {
     // another thread: done here first.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
     s.maskCoverages.emplace(file, std::async(std::launch::async, [file] {
-        GreyCoveragePtr coverage = readMaskCoverage(file);
+        ReadCoverage coverage = readMaskCoverage(file);
         SDL_TLSCleanup();  // SDL's error text of this thread, which only its own end frees
         return coverage;
     }));
@@ -1217,11 +1219,13 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
             m = &keepReadMask(file, maskUploading->upload);
             maskUploading.reset();
         } else if (auto ahead = maskCoverages.find(file); ahead != maskCoverages.end()) {
-            MaskCoverageUpload upload(renderer, ahead->second.get(), !invertsByBlending());
+            MaskCoverageUpload upload(renderer, takeRead(ahead->second.get()), !invertsByBlending());
             maskCoverages.erase(ahead);
             m = &keepReadMask(file, upload);
         } else {
-            m = &maskTextures.emplace(file, loadMaskCoverage(renderer, file, !invertsByBlending())).first->second;
+            std::string error;
+            m = &maskTextures.emplace(file, loadMaskCoverage(renderer, file, !invertsByBlending(), error)).first->second;
+            if (!error.empty()) ModuleDiagnostics(diagnostics, "masks: ").print(error);
         }
     }
     return m->coverage.texture && (m->inverse.texture || invertsByBlending()) ? m : nullptr;
@@ -1235,7 +1239,7 @@ void SceneRenderer::Impl::uploadReadMasks(Uint64 start, double budgetMs) {
                 return read.second.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
             });
             if (ready == maskCoverages.end()) return;
-            maskUploading.emplace(ready->first, renderer, ready->second.get(), !invertsByBlending());
+            maskUploading.emplace(ready->first, renderer, takeRead(ready->second.get()), !invertsByBlending());
             maskCoverages.erase(ready);
         }
         if (maskUploading->upload.uploadStrip()) {
@@ -1243,6 +1247,11 @@ void SceneRenderer::Impl::uploadReadMasks(Uint64 start, double budgetMs) {
             maskUploading.reset();
         }
     }
+}
+
+GreyCoveragePtr SceneRenderer::Impl::takeRead(ReadCoverage read) {
+    if (!read.error.empty()) ModuleDiagnostics(diagnostics, "masks: ").print(read.error);
+    return std::move(read.coverage);
 }
 
 SceneRenderer::Impl::MaskTextures& SceneRenderer::Impl::keepReadMask(const std::string& file,

@@ -314,10 +314,10 @@ private:
 };
 
 // Any other picture SDL_image reads, converted a strip of rows at a time.
-bool coverageViaSdlImage(const std::string& file, const std::string& bytes, GreyCoverage& out) {
+bool coverageViaSdlImage(const std::string& file, const std::string& bytes, GreyCoverage& out, std::string& error) {
     SurfacePtr loaded(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
     if (!loaded) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read mask %s: %s", file.c_str(), IMG_GetError());
+        error = "Cannot read mask " + file + ": " + IMG_GetError();
         return false;
     }
     out.width = loaded->w;
@@ -335,6 +335,7 @@ bool coverageViaSdlImage(const std::string& file, const std::string& bytes, Grey
                        out.grey.data() + static_cast<size_t>(first + y) * out.width);
     }
     if (SDL_MUSTLOCK(loaded)) SDL_UnlockSurface(loaded.get());
+    if (!ok) error = "Cannot read mask " + file + ": " + SDL_GetError();
     return ok;
 }
 
@@ -355,21 +356,24 @@ constexpr int kMaskStripBytes = 256 * 1024;
 
 }  // namespace
 
-MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, bool withInverse) {
-    return MaskCoverageUpload(renderer, readMaskCoverage(file), withInverse).finish();
+MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, bool withInverse, std::string& error) {
+    ReadCoverage read = readMaskCoverage(file);
+    error = std::move(read.error);
+    return MaskCoverageUpload(renderer, std::move(read.coverage), withInverse).finish();
 }
 
-GreyCoveragePtr readMaskCoverage(const std::string& file) {
+ReadCoverage readMaskCoverage(const std::string& file) {
+    ReadCoverage out;
     std::string bytes;
     if (!readPictureFile(file, bytes)) {
-        SDL_LogWarn(SDL_LOG_CATEGORY_RENDER, "Cannot read mask %s: the file cannot be opened", file.c_str());
-        return nullptr;
+        out.error = "Cannot read mask " + file + ": the file cannot be opened";
+        return out;
     }
-    auto out = std::make_unique<GreyCoverage>();
-    CoverageSink sink(*out);
+    out.coverage = std::make_unique<GreyCoverage>();
+    CoverageSink sink(*out.coverage);
     if (readTruecolourPng(bytes, sink)) return out;
-    *out = {};
-    if (!coverageViaSdlImage(file, bytes, *out)) return nullptr;
+    *out.coverage = {};
+    if (!coverageViaSdlImage(file, bytes, *out.coverage, out.error)) out.coverage.reset();
     return out;
 }
 

@@ -107,11 +107,16 @@ struct GreyCoverage {
     std::vector<uint8_t> grey;
 };
 using GreyCoveragePtr = std::unique_ptr<GreyCoverage>;
-// Reads a mask picture into its textures. No textures when it cannot be read.
-MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, bool withInverse);
+// Reads a mask picture into its textures. No textures when it cannot be
+// read, and `error` says why.
+MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, bool withInverse, std::string& error);
 // The same read into its grey coverage, on any thread: no renderer is
-// touched. Null when it cannot be read.
-GreyCoveragePtr readMaskCoverage(const std::string& file);
+// touched. No coverage when it cannot be read, and `error` says why.
+struct ReadCoverage {
+    GreyCoveragePtr coverage;
+    std::string error;
+};
+ReadCoverage readMaskCoverage(const std::string& file);
 // A grey coverage going up into its textures a strip of rows at a time, so
 // that no one drawing takes all of a wide mask's upload.
 class MaskCoverageUpload {
