@@ -70,7 +70,8 @@ std::shared_ptr<Picture> GlDrawing::drawWith(const ScreenLayout& layout, ImageFi
 std::shared_ptr<Picture> GlDrawing::drawOnWindow(const DisplayObject& stage, const ScreenLayout& layout,
                                                  ImageFiles& images, FontLibrary& fonts, const Diagnostics& diagnostics,
                                                  const RenderSettings& settings, int frames,
-                                                 const std::function<void(int)>& beforeFrame) {
+                                                 const std::function<void(int)>& beforeFrame,
+                                                 const std::function<void(const SceneRenderer&)>& afterFrame) {
     if (!renderer_) return nullptr;
     SDL_SetWindowSize(window_, layout.pixelWidth, layout.pixelHeight);
     int w = 0, h = 0;
@@ -82,6 +83,7 @@ std::shared_ptr<Picture> GlDrawing::drawOnWindow(const DisplayObject& stage, con
         for (int n = 0; n < frames; ++n) {
             if (beforeFrame) beforeFrame(n);
             scene.draw(stage, layout);
+            if (afterFrame) afterFrame(scene);
             if (n + 1 < frames) SDL_RenderPresent(renderer_);
         }
         SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, picture->rgba.data(), layout.pixelWidth * 4);

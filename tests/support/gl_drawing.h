@@ -48,10 +48,12 @@ public:
     // The same drawn onto the window itself, as the game draws its frames
     // (the cache of the frame's unchanged bottom is used there only), each
     // frame presented but the last, which is read before it would be.
+    // `afterFrame` is shown the renderer after each frame's drawing.
     std::shared_ptr<Picture> drawOnWindow(const DisplayObject& stage, const ScreenLayout& layout, ImageFiles& images,
                                           FontLibrary& fonts, const Diagnostics& diagnostics,
                                           const RenderSettings& settings, int frames,
-                                          const std::function<void(int)>& beforeFrame = {});
+                                          const std::function<void(int)>& beforeFrame = {},
+                                          const std::function<void(const SceneRenderer&)>& afterFrame = {});
 
 private:
     std::optional<ChildProcess> xvfb_;

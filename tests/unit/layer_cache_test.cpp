@@ -37,6 +37,14 @@ void writeGreenPng(const fs::path& file, bool onePixelSeeThrough) {
     SDL_FreeSurface(s);
 }
 
+// A 32 x 24 white picture: a mask covering all it spans.
+void writeWhitePng(const fs::path& file) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 32, 24, 32, SDL_PIXELFORMAT_RGBA32);
+    std::memset(s->pixels, 255, static_cast<size_t>(s->h) * s->pitch);
+    ASSERT_EQ(IMG_SavePNG(s, file.c_str()), 0);
+    SDL_FreeSurface(s);
+}
+
 struct SurfaceRenderer {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
@@ -51,6 +59,7 @@ protected:
     void SetUp() override {
         writeGreenPng(pictures_.dir / "pics" / "opaque.png", false);
         writeGreenPng(pictures_.dir / "pics" / "seeThrough.png", true);
+        writeWhitePng(pictures_.dir / "pics" / "white.png");
         RenderSettings settings;
         settings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
         cached_ = std::make_unique<SceneRenderer>(cachedScreen_.renderer, pictures_.images, pictures_.fonts, pictures_.diagnostics, settings);
@@ -154,6 +163,37 @@ TEST_F(LayerCacheTest, RestingItemsClearOfTheChangesBelowThemAreLiftedIntoTheCac
     frames(8);
     EXPECT_EQ(stats().liftedItems, 2u);
     EXPECT_EQ(stats().rebuilds, rebuilds + 2) << "once for each drop: lifting more only adds on top";
+}
+
+// A picture drawn opaque across the top of the screen (a tray's solid band)
+// goes into the cache above its band although a moving item reaches under
+// it: the moving item is drawn below the band only, where it shows, and the
+// picture's part below its band in its place. What lies above it inside the
+// band is lifted too. Every frame is the whole drawing's, to the bit.
+TEST_F(LayerCacheTest, AnOpaqueBandIsLiftedAboveWhatMovesUnderIt) {
+    add(newRect(layout_.visibleWidth, layout_.visibleHeight, {0.3, 0.3, 0.8, 1}), 256, 192);
+    add(newRect(60, 40, {0.9, 0.8, 0.1, 0.7}), 60, 300);
+    Obj moving = add(newRect(60, 120, {1, 0.2, 0.2, 0.8}), 200, 100);
+    Obj band = add(newImage("pics/opaque.png", 700, 160), 256, 0);
+    add(newRect(40, 20, {1, 1, 1, 0.5}), 350, 30);                              // on it
+    add(newRect(layout_.visibleWidth, 40, {0.1, 0.1, 0.3, 0.75}), 256, 20);  // a bar over it
+    bool split = false;
+    for (int f = 0; f < 40; ++f) {
+        moving->rotation = 4.0 * f;
+        moving->y = 100 - (f % 20) * 3;  // up into the band and back
+        ASSERT_EQ(drawFrame(), 0) << "frame " << f;
+        split = split || stats().splitItem;
+    }
+    EXPECT_TRUE(split);
+    EXPECT_TRUE(stats().splitItem);
+    EXPECT_EQ(stats().liftedItems, 3u) << "the band above its bottom, what lies on it, and the bar";
+
+    // A picture that lets what lies beneath show through is no band there.
+    band->imagePath = "pics/seeThrough.png";
+    for (int f = 0; f < 12; ++f) {
+        moving->rotation = 4.0 * f;
+        ASSERT_EQ(drawFrame(), 0) << "frame " << f << " with the see-through band";
+    }
 }
 
 TEST_F(LayerCacheTest, APictureOverTheWholeScreenHidesWhatChangesBeneathOnlyWhenNothingShowsThrough) {

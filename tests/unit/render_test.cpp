@@ -881,6 +881,55 @@ TEST_F(RenderTest, HandingTheDrawingUnderTheParticlesToTheDriverFirstLeavesTheFr
     }
 }
 
+// A masked group drawn opaque across the top of the window (a tray: a mask
+// of one rectangle over a picture opaque in its upper part) is lifted into
+// the cache above that band while a sticker moves under it, in a window as
+// the game draws: the frames are those drawn without lifting.
+TEST_F(RenderTest, ATraysOpaqueBandIsLiftedAboveWhatMovesUnderItInAWindow) {
+    {
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 64, 40, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(s);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                uint8_t* p = static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * 4;
+                p[0] = static_cast<uint8_t>(x * 3), p[1] = 200, p[2] = static_cast<uint8_t>(y * 5);
+                p[3] = y < 30 ? 255 : (x % 8 < 4 ? 0 : 200);  // a shaped lower edge
+            }
+        ASSERT_EQ(IMG_SavePNG(s, (pictures_.dir / "pics" / "trayBand.png").c_str()), 0);
+        SDL_FreeSurface(s);
+    }
+    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    add(newImage("pics/opaque.png", 60, 40), 400, 300)->rotation = 10;
+    Obj moving = add(newImage("pics/framed.png", 120, 160), 200, 120);
+    Obj tray = add(newGroup(), 256, 40);
+    tray->mask = Mask{"pics/rectangle.png", 900, 260};
+    tray->insert(newImage("pics/trayBand.png", 700, 200));
+    Obj slot = newImage("pics/opaque.png", 40, 40);
+    slot->x = 80;
+    slot->y = -20;
+    tray->insert(slot);
+    add(newRect(512, 40, {0.1, 0.1, 0.3, 0.75}), 256, 20);  // a bar over it
+    testing::GlDrawing gl;
+    if (!gl.ready()) {
+        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
+        return;
+    }
+    auto frame = [&](int n) {
+        moving->rotation = 3.0 * n;
+        moving->y = 120 - (n % 15) * 4;
+    };
+    int split = 0;
+    RenderSettings noLifting;
+    noLifting.liftClearItems = false;
+    const auto lifted = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {},
+                                        24, frame, [&](const SceneRenderer& r) { split += r.cacheStats().splitItem; });
+    const auto inOrder =
+        gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, noLifting, 24, frame);
+    ASSERT_TRUE(lifted && inOrder);
+    EXPECT_GT(split, 10) << "frames with the tray lifted above its band";
+    EXPECT_EQ(testing::compare(*inOrder, *lifted).differing, 0) << testing::compare(*inOrder, *lifted);
+}
+
 // The driver's warm-up draws in the window's top left pixel before its first
 // frame, which covers it: that frame, with fills, pictures, a masked picture
 // and a fade in it, shows none of it. (A window's first frame now and then

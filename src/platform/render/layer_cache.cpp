@@ -37,10 +37,13 @@ private:
 }  // namespace
 
 void DrawList::collect(const DisplayObject& stage, const Affine& stageParentToPixels,
-                       const CoversScreen& coversScreen) {
+                       const CoversScreen& coversScreen, const OpaqueBand& opaqueBand, const SDL_Rect& shown) {
     items_.clear();
     signatureCount_ = 0;
+    opaqueBand_ = opaqueBand ? &opaqueBand : nullptr;
+    shown_ = shown;
     walk(stage, stageParentToPixels, 1, true, coversScreen);
+    opaqueBand_ = nullptr;
 }
 
 // Follows the renderer's own walk: hidden and transparent objects draw
@@ -72,7 +75,12 @@ void DrawList::walk(const DisplayObject& o, const Affine& parentToPixels, double
         const Bounds touched = touchedAny_ ? Bounds{touched_.xMin - kTouchMarginPixels, touched_.yMin - kTouchMarginPixels,
                                                     touched_.xMax + kTouchMarginPixels, touched_.yMax + kTouchMarginPixels}
                                            : Bounds{};
-        items_.push_back({&o, parentToPixels, parentAlpha, signatureCount_, touched});
+        // Only an item across the whole area from its top may hide a band of it.
+        int band = shown_.y;
+        if (opaqueBand_ && touchedAny_ && touched_.xMin <= shown_.x && touched_.xMax >= shown_.x + shown_.w &&
+            touched_.yMin <= shown_.y)
+            band = (*opaqueBand_)(o, parentToPixels, parentAlpha);
+        items_.push_back({&o, parentToPixels, parentAlpha, signatureCount_, touched, band});
     }
 }
 
@@ -169,6 +177,7 @@ void LayerCache::release() {
     texture_ = nullptr;
     cachedItems_ = 0;
     lifted_.clear();
+    split_ = kNone;
     screen_ = {};
     failed_ = false;
     stats_.cachedItems = 0;
@@ -181,19 +190,35 @@ void LayerCache::restartHistory() {
     sameRun_ = {};
     steadyFrames_.clear();
     clearFrames_.clear();
+    bands_.clear();
+    bandFrames_.clear();
 }
 
 void LayerCache::countSteadyItems(const DrawList& current, const DrawList& previous) {
-    const size_t n = current.items().size();
+    const std::vector<DrawnItem>& items = current.items();
+    const size_t n = items.size();
     steadyFrames_.resize(n, 0);
     clearFrames_.resize(n, 0);
-    for (size_t i = 0; i < n; ++i) steadyFrames_[i] = current.sameItemAs(i, previous) ? steadyFrames_[i] + 1 : 0;
+    bands_.resize(n, 0);
+    bandFrames_.resize(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        steadyFrames_[i] = current.sameItemAs(i, previous) ? steadyFrames_[i] + 1 : 0;
+        bandFrames_[i] = items[i].opaqueBandBottom == bands_[i] ? bandFrames_[i] + 1 : 0;
+        bands_[i] = items[i].opaqueBandBottom;
+    }
 }
 
 // Items above `from` that have drawn the same for a few frames and kept
-// clear, for as many, of every item below them that is not lifted.
-const std::vector<size_t>& LayerCache::liftable(const DrawList& current, size_t from) {
+// clear, for as many, of every item below them that is not lifted. The
+// first steady one with a steady opaque band is lifted above its band
+// (`split`, `splitBottom`): what is drawn below it in the frame is then
+// drawn under the band only, where it would show, and the rest of it, drawn
+// in its place, is what the items above it must keep clear of.
+const std::vector<size_t>& LayerCache::liftable(const DrawList& current, size_t from, size_t& split,
+                                                int& splitBottom) {
     liftable_.clear();
+    split = kNone;
+    splitBottom = 0;
     const std::vector<DrawnItem>& items = current.items();
     size_t blocking = 0;
     // Boxes left empty on the screen touch nothing.
@@ -213,8 +238,16 @@ const std::vector<size_t>& LayerCache::liftable(const DrawList& current, size_t 
         const Bounds box = onScreen(items[i].pixels);
         const bool clear = std::none_of(below.begin(), below.end(), [&](const Bounds& b) { return overlap(b, box); });
         clearFrames_[i] = clear ? clearFrames_[i] + 1 : 0;
-        if (clear && steadyFrames_[i] >= kSettleFrames && clearFrames_[i] >= kSettleFrames) {
+        const bool steady = steadyFrames_[i] >= kSettleFrames;
+        if (clear && steady && clearFrames_[i] >= kSettleFrames) {
             liftable_.push_back(i);
+        } else if (split == kNone && steady && items[i].opaqueBandBottom > s.y && bandFrames_[i] >= kSettleFrames) {
+            split = i;
+            splitBottom = items[i].opaqueBandBottom;
+            liftable_.push_back(i);
+            for (Bounds& b : below) b.yMin = std::max(b.yMin, double(splitBottom));
+            below.push_back({box.xMin, std::max(box.yMin, double(splitBottom)), box.xMax, box.yMax});
+            ++blocking;
         } else {
             below.push_back(box);
             ++blocking;
@@ -235,19 +268,21 @@ bool LayerCache::makeTexture(const CacheScreen& screen) {
 }
 
 size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, const DrawList& previous,
-                           const std::function<void(size_t, size_t)>& drawItems) {
+                           const std::function<void(size_t, size_t, const SDL_Rect&)>& drawItems) {
     if (!(screen == screen_)) {
         // A new size or format needs a new texture; a new layout only new content.
         const bool sameTexture = texture_ && screen.width == screen_.width && screen.height == screen_.height &&
                                  screen.format == screen_.format;
         cachedItems_ = 0;
         lifted_.clear();
+        split_ = kNone;
         restartHistory();
         failed_ = !sameTexture && !makeTexture(screen);
         screen_ = screen;
     }
     stats_.cachedItems = 0;
     stats_.liftedItems = 0;
+    stats_.splitItem = false;
     if (failed_) return 0;
 
     // Leading items unchanged since the last frame, and for the last few.
@@ -265,9 +300,17 @@ size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, c
     const bool moreLeading = settled > cachedItems_ && settled >= kLeastCachedItems;
     const size_t leading = moreLeading ? settled : cachedItems_;
     const std::vector<size_t> noLifts;
-    const std::vector<size_t>& lifts =
-        lift_ && leading > 0 && framesSeen_ > kSettleFrames ? liftable(current, leading) : noLifts;
-    const bool liftsKept = lifted_.size() <= lifts.size() && std::equal(lifted_.begin(), lifted_.end(), lifts.begin());
+    size_t split = kNone;
+    int splitBottom = 0;
+    const std::vector<size_t>& lifts = lift_ && leading > 0 && framesSeen_ > kSettleFrames
+                                           ? liftable(current, leading, split, splitBottom)
+                                           : noLifts;
+    // The item split holds its place: one split before stays so, and a new
+    // one may only come on top.
+    const bool splitKept = split_ == kNone ? split == kNone || split > (lifted_.empty() ? 0 : lifted_.back())
+                                           : split == split_ && splitBottom == splitBottom_;
+    const bool liftsKept = splitKept && lifted_.size() <= lifts.size() &&
+                           std::equal(lifted_.begin(), lifted_.end(), lifts.begin());
     if (cachedItems_ > 0 && (!liftsKept || (moreLeading && !lifted_.empty()))) cachedItems_ = 0;
 
     if (leading > 0 && (cachedItems_ == 0 || leading > cachedItems_ || lifts.size() > lifted_.size())) {
@@ -279,22 +322,37 @@ size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, c
             SDL_RenderClear(renderer_);
             startedFrame_ = frame_;
             lifted_.clear();
+            split_ = kNone;
             ++stats_.rebuilds;
         } else {
             ++stats_.extensions;
         }
-        SDL_RenderSetClipRect(renderer_, &screen_.shown);
-        drawItems(cachedItems_, leading);
+        const SDL_Rect& shown = screen_.shown;
+        SDL_RenderSetClipRect(renderer_, &shown);
+        drawItems(cachedItems_, leading, shown);
         cachedItems_ = leading;
         for (size_t k = lifted_.size(); k < lifts.size(); ++k) {
-            drawItems(lifts[k], lifts[k] + 1);
+            if (lifts[k] == split) {
+                const SDL_Rect band{shown.x, shown.y, shown.w, splitBottom - shown.y};
+                SDL_RenderSetClipRect(renderer_, &band);
+                drawItems(split, split + 1, band);
+                SDL_RenderSetClipRect(renderer_, &shown);
+                split_ = split;
+                splitBottom_ = splitBottom;
+            } else {
+                drawItems(lifts[k], lifts[k] + 1, shown);
+            }
             lifted_.push_back(lifts[k]);
         }
         SDL_SetRenderTarget(renderer_, screenTarget);
     }
-    if (cachedItems_ == 0) lifted_.clear();
+    if (cachedItems_ == 0) {
+        lifted_.clear();
+        split_ = kNone;
+    }
     stats_.cachedItems = cachedItems_;
     stats_.liftedItems = lifted_.size();
+    stats_.splitItem = split_ != kNone;
     return cachedItems_;
 }
 

@@ -43,6 +43,9 @@ struct DrawnItem {
     double parentAlpha;
     size_t signaturesEnd;  // one past its last signature in the list
     Bounds pixels;         // the screen's pixels its drawing may touch
+    // The screen's rows above this one it draws opaque all across, hiding
+    // whatever lies beneath (a tray's solid band); none at or above the top.
+    int opaqueBandBottom = 0;
 };
 
 // What the drawing of one object depends on; numbers are compared by their bits.
@@ -62,8 +65,12 @@ public:
     // Whether a picture or fill, drawn with this transform into pixels and opacity,
     // covers the whole screen with opaque pixels.
     using CoversScreen = std::function<bool(const DisplayObject&, const Affine& toPixels, double alpha)>;
+    // The row above which an item spanning the area shown draws opaque all
+    // across it (DrawnItem::opaqueBandBottom), given what its parent gives it.
+    using OpaqueBand = std::function<int(const DisplayObject&, const Affine& parentToPixels, double parentAlpha)>;
 
-    void collect(const DisplayObject& stage, const Affine& stageParentToPixels, const CoversScreen& coversScreen);
+    void collect(const DisplayObject& stage, const Affine& stageParentToPixels, const CoversScreen& coversScreen,
+                 const OpaqueBand& opaqueBand = {}, const SDL_Rect& shown = {});
     const std::vector<DrawnItem>& items() const { return items_; }
     // The signatures of one item.
     std::span<const DrawnSignature> signaturesOf(size_t item) const {
@@ -85,6 +92,8 @@ private:
 
     Bounds touched_;  // of the item being walked
     bool touchedAny_ = false;
+    const OpaqueBand* opaqueBand_ = nullptr;
+    SDL_Rect shown_{0, 0, 0, 0};
 
     std::vector<DrawnItem> items_;
     // Grown, never shrunk, so their strings keep their storage from frame to frame.
@@ -113,6 +122,7 @@ struct LayerCacheStats {
     uint64_t extensions = 0;  // times items were added on top of what it held
     size_t keptMaskPasses = 0;  // masked parts of the last frame laid over from passes kept from before
     size_t liftedItems = 0;     // items above the first change that came from the texture
+    bool splitItem = false;     // one of them above its opaque band only
 };
 
 // The drawing of the first items of a frame onto black, in a texture of the
@@ -132,10 +142,17 @@ public:
     // onto the renderer's target as the frame would; it is called with the
     // texture as the target. 0 when nothing is cached (the screen must be
     // cleared as usual).
+    // `drawItems` is given the clip its items are drawn in, which is set.
     size_t prepare(const CacheScreen& screen, const DrawList& current, const DrawList& previous,
-                   const std::function<void(size_t from, size_t to)>& drawItems);
+                   const std::function<void(size_t from, size_t to, const SDL_Rect& clip)>& drawItems);
     // The items above the leading ones that the texture holds, in order.
     const std::vector<size_t>& lifted() const { return lifted_; }
+    // One of them may be held only above the bottom of its opaque band
+    // (splitBottom()): the rest of it is drawn in its place, and what lies
+    // below it in the frame is drawn under that band only. kNone when none.
+    static constexpr size_t kNone = SIZE_MAX;
+    size_t split() const { return split_; }
+    int splitBottom() const { return splitBottom_; }
     // Copies the cached picture over the whole of the current target.
     void copyToTarget();
     // Forgets what the texture holds, and frees it.
@@ -151,7 +168,7 @@ private:
     bool makeTexture(const CacheScreen& screen);
     void restartHistory();
     // The items above the first `from` that may be lifted into the cache.
-    const std::vector<size_t>& liftable(const DrawList& current, size_t from);
+    const std::vector<size_t>& liftable(const DrawList& current, size_t from, size_t& split, int& splitBottom);
     void countSteadyItems(const DrawList& current, const DrawList& previous);
 
     SDL_Renderer* renderer_;
@@ -168,6 +185,11 @@ private:
     // For each item, how many frames running it has drawn the same, and
     // how many it has been clear of the changing items below it.
     std::vector<uint32_t> steadyFrames_, clearFrames_;
+    // For each item, its opaque band in the last frame and for how many running.
+    std::vector<int> bands_;
+    std::vector<uint32_t> bandFrames_;
+    size_t split_ = kNone;
+    int splitBottom_ = 0;
     std::vector<size_t> lifted_;
     std::vector<size_t> liftable_;  // reused
     LayerCacheStats stats_;

@@ -326,6 +326,7 @@ struct SceneRenderer::Impl {
     void drawCached(const DisplayObject& stage, const Affine& contentToPixels, const ScreenLayout& layout,
                     const SDL_Rect& shown, Uint32 format);
     void drawItems(size_t from, size_t to, const SDL_Rect& shown);
+    int opaqueBandBottom(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect& shown);
     // A capture: what the frames draw, without the cache, so what lies
     // under a screen's cover is left out there too.
     void drawFromLastCover(const DisplayObject& stage, const Affine& contentToPixels, const SDL_Rect& shown);
@@ -793,13 +794,17 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     screen.shown = shown;
     screen.imageSuffix = images.suffix();
 
-    current->collect(stage, contentToPixels, [&](const DisplayObject& o, const Affine& toPixels, double alpha) {
-        return coversScreen(o, toPixels, alpha, shown);
-    });
+    current->collect(
+        stage, contentToPixels,
+        [&](const DisplayObject& o, const Affine& toPixels, double alpha) { return coversScreen(o, toPixels, alpha, shown); },
+        [&](const DisplayObject& o, const Affine& parentToPixels, double parentAlpha) {
+            return opaqueBandBottom(o, parentToPixels, parentAlpha, shown);
+        },
+        shown);
     layers.setFrame(frame);
     layers.stats().keptMaskPasses = 0;
-    const size_t cached =
-        layers.prepare(screen, *current, *previous, [&](size_t from, size_t to) { drawItems(from, to, shown); });
+    const size_t cached = layers.prepare(screen, *current, *previous,
+                                         [&](size_t from, size_t to, const SDL_Rect& clip) { drawItems(from, to, clip); });
     SDL_RenderSetClipRect(renderer, nullptr);
     if (cached > 0) {
         layers.copyToTarget();
@@ -809,15 +814,28 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     }
     SDL_RenderSetClipRect(renderer, &shown);
     const size_t count = current->items().size();
-    // What the cache holds above its leading items is left out here.
+    // What the cache holds above its leading items is left out here, but
+    // for the part of an item split at its opaque band below the band; and
+    // what lies beneath that item is drawn below the band only.
     const std::vector<size_t>& lifted = layers.lifted();
+    const size_t split = layers.split();
+    const SDL_Rect underBand{shown.x, layers.splitBottom(), shown.w, shown.y + shown.h - layers.splitBottom()};
+    auto drawInOrder = [&](size_t from, size_t to) {
+        if (split == LayerCache::kNone || from > split) return drawItems(from, to, shown);
+        const size_t clippedTo = std::min(to, split + 1);
+        SDL_RenderSetClipRect(renderer, &underBand);
+        drawItems(from, clippedTo, underBand);
+        SDL_RenderSetClipRect(renderer, &shown);
+        drawItems(clippedTo, to, shown);
+    };
     auto drawAllBut = [&](size_t from, size_t to) {
         auto next = std::lower_bound(lifted.begin(), lifted.end(), from);
         for (; next != lifted.end() && *next < to; ++next) {
-            drawItems(from, *next, shown);
+            if (*next == split) continue;
+            drawInOrder(from, *next);
             from = *next + 1;
         }
-        drawItems(from, to, shown);
+        drawInOrder(from, to);
     };
     size_t first = cached;
     if (settings.flushBeforeChangingPictures && glFlush) {
@@ -840,8 +858,73 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     }
     drawAllBut(first, count);
     dropUnusedPasses();
-    layers.stats().drawnItems = count - cached - lifted.size();
+    layers.stats().drawnItems = count - cached - lifted.size() + (split != LayerCache::kNone);
     std::swap(current, previous);
+}
+
+// The row above which an item, spanning the area shown from its top, draws
+// opaque all across it: an upright opaque band of a picture at full opacity,
+// or of a masked group's first picture there when the mask's full
+// rectangle takes in the band and nothing before that picture reaches it.
+// Margins of a texel and a pixel keep filtering and rounding inside. Only
+// textures already made count: no picture is read here.
+int SceneRenderer::Impl::opaqueBandBottom(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha,
+                                          const SDL_Rect& shown) {
+    const int none = shown.y;
+    if (parentAlpha * o.alpha != 1) return none;
+    const Affine m = parentToPixels * o.localTransform();
+    auto pictureBand = [&](const DisplayObject& p, const Affine& pm) -> double {
+        if (p.type() != ObjectType::image || p.mask || p.tint.a != 1 || p.imagePath.empty()) return none;
+        if (pm.b != 0 || pm.c != 0 || !(pm.a > 0) || !(pm.d > 0)) return none;
+        const auto it = imageTextures.find(images.fileFor(p.imagePath));
+        if (it == imageTextures.end() || !it->second.texture || it->second.opaqueTopRows <= 0) return none;
+        const CachedTexture& t = it->second;
+        const Bounds r = p.localRect();
+        const Bounds box = transformedBounds(pm, r.xMin, r.yMin, r.xMax, r.yMax);
+        if (box.xMin > shown.x - 1 || box.xMax < shown.x + shown.w + 1 || box.yMin > shown.y - 1) return none;
+        const double texel = r.height() / t.height;
+        return pm.apply({0, r.yMin + (t.opaqueTopRows - 1.5) * texel}).y - 1;
+    };
+    double bottom = none;
+    if (!o.mask) {
+        bottom = pictureBand(o, m);
+    } else if (o.type() == ObjectType::group && !o.mask->image.empty() && settings.rectangleMasksAsClips &&
+               !software) {
+        // Inside a rectangle mask's full coverage the group is drawn as it
+        // is, clipped, and so sets what it covers, opacity included; through
+        // the mask's passes only its colours would be.
+        const auto found = maskTextures.find(images.fileFor(o.mask->image));
+        if (found == maskTextures.end() || SDL_RectEmpty(&found->second.rectangle)) return none;
+        const Mask& mask = *o.mask;
+        const Affine maskMatrix = maskToPixels(mask, m);
+        if (!keepsBoxesUpright(maskMatrix)) return none;
+        const SDL_Rect& rect = found->second.rectangle;
+        const double texelX = mask.width / found->second.coverage.width, texelY = mask.height / found->second.coverage.height;
+        const double left = -mask.width / 2, top = -mask.height / 2, margin = 2;
+        const Bounds full = transformedBounds(maskMatrix, left + (rect.x + margin) * texelX, top + (rect.y + margin) * texelY,
+                                              left + (rect.x + rect.w - margin) * texelX,
+                                              top + (rect.y + rect.h - margin) * texelY);
+        if (full.xMin > shown.x - 1 || full.xMax < shown.x + shown.w + 1 || full.yMin > shown.y - 1) return none;
+        // The band ends above whatever is drawn into it before the first
+        // child that gives one.
+        double above = full.yMax - 1;
+        for (const Obj& child : o.children()) {
+            if (!child->isVisible || child->alpha <= 0) continue;
+            if (child->type() == ObjectType::group) return none;
+            const Affine cm = m * child->localTransform();
+            const Bounds r = child->localRect();
+            const Bounds box = transformedBounds(cm, r.xMin, r.yMin, r.xMax, r.yMax);
+            if (box.yMin - 2 >= above) continue;
+            const double band = child->alpha == 1 ? pictureBand(*child, cm) : none;
+            if (band > shown.y) {
+                bottom = std::min(above, band);
+                break;
+            }
+            above = box.yMin - 2;
+            if (above <= shown.y) return none;
+        }
+    }
+    return bottom > shown.y ? static_cast<int>(std::floor(bottom)) : none;
 }
 
 void SceneRenderer::Impl::drawFromLastCover(const DisplayObject& stage, const Affine& contentToPixels,

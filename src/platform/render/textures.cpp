@@ -26,12 +26,17 @@ CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface) {
 AlphaCoverage scanAlpha(const uint8_t* rgba, int width, int height, int pitch) {
     int x0 = width, y0 = height, x1 = -1, y1 = -1;
     bool opaque = width > 0 && height > 0;
+    int opaqueTopRows = 0;
     for (int y = 0; y < height; ++y) {
         const uint8_t* row = rgba + static_cast<size_t>(y) * pitch;
         int first = -1, last = -1;
+        if (opaque) opaqueTopRows = y + 1;
         for (int x = 0; x < width; ++x) {
             const uint8_t a = row[static_cast<size_t>(x) * 4 + 3];
-            if (a != 255) opaque = false;
+            if (a != 255 && opaque) {
+                opaque = false;
+                opaqueTopRows = y;
+            }
             if (a == 0) continue;
             if (first < 0) first = x;
             last = x;
@@ -44,6 +49,7 @@ AlphaCoverage scanAlpha(const uint8_t* rgba, int width, int height, int pitch) {
     }
     AlphaCoverage out;
     out.opaque = opaque;
+    out.opaqueTopRows = opaqueTopRows;
     if (x1 >= 0) out.visible = {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
     return out;
 }
@@ -131,6 +137,7 @@ DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload) {
     out.box = held;
     out.holdsVisibleOnly = upload == PictureUpload::visibleBox;
     out.opaque = coverage.opaque;
+    out.opaqueTopRows = coverage.opaqueTopRows;
     if (upload == PictureUpload::visibleBox && held.w > 1 && held.h > 1 && isUniform(*rgba)) {
         // Stretched over the whole box, one texel filters to the colour every
         // texel of the full picture would.
@@ -184,6 +191,7 @@ CachedTexture textureOf(const DecodedPicture& picture, SDL_Texture* texture) {
     out.visible = picture.box;
     out.holdsVisibleOnly = picture.holdsVisibleOnly;
     out.opaque = picture.opaque;
+    out.opaqueTopRows = picture.opaqueTopRows;
     return out;
 }
 

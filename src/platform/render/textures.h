@@ -24,6 +24,9 @@ struct CachedTexture {
     SDL_Rect visible{0, 0, 0, 0};
     bool holdsVisibleOnly = false;
     bool opaque = false;  // every pixel of the source is fully opaque
+    // How many rows of the source from its top are opaque all across (a
+    // backdrop's solid band above its shaped edge).
+    int opaqueTopRows = 0;
     // Where in a texture shared with other pictures its texels lie; null
     // when the texture is its own. Holds its place while any copy lives.
     std::shared_ptr<const SDL_Rect> atlasPlace;
@@ -45,6 +48,7 @@ inline void destroyTexture(CachedTexture& t) {
 struct AlphaCoverage {
     SDL_Rect visible{0, 0, 0, 0};
     bool opaque = false;
+    int opaqueTopRows = 0;  // how many rows from the top are opaque all across
 };
 AlphaCoverage scanAlpha(const uint8_t* rgba, int width, int height, int pitch);
 
@@ -68,6 +72,7 @@ struct DecodedPicture {
     SDL_Rect box{0, 0, 0, 0};   // where `held` lies in the picture
     bool holdsVisibleOnly = false;
     bool opaque = false;
+    int opaqueTopRows = 0;  // of the whole picture
     std::string error;  // why the file could not be read, for the game thread to report
 };
 // Reads a picture file (SDL_image), bleeds colour into its transparent pixels
