@@ -233,7 +233,8 @@ const std::vector<size_t>& LayerCache::liftable(const DrawList& current, size_t 
         return Bounds{std::max(b.xMin, double(s.x)), std::max(b.yMin, double(s.y)), std::min(b.xMax, double(s.x + s.w)),
                       std::min(b.yMax, double(s.y + s.h))};
     };
-    std::vector<Bounds> below;
+    std::vector<Bounds>& below = below_;
+    below.clear();
     for (size_t i = from; i < items.size() && blocking <= kMostBlockingItems; ++i) {
         const Bounds box = onScreen(items[i].pixels);
         const bool clear = std::none_of(below.begin(), below.end(), [&](const Bounds& b) { return overlap(b, box); });

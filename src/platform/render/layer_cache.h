@@ -192,6 +192,7 @@ private:
     int splitBottom_ = 0;
     std::vector<size_t> lifted_;
     std::vector<size_t> liftable_;  // reused
+    std::vector<Bounds> below_;     // reused: the boxes lifted items must keep clear of
     LayerCacheStats stats_;
 };
 
