@@ -79,6 +79,11 @@ public:
     }
     // How many leading items draw exactly as those of `other`.
     size_t sameItemsAs(const DrawList& other) const;
+    // Whether every item draws exactly as `other`'s, and no other is drawn.
+    bool drawsAs(const DrawList& other) const {
+        return items_.size() == other.items_.size() && signatureCount_ == other.signatureCount_ &&
+               sameItemsAs(other) == items_.size();
+    }
     // Whether item `i` draws exactly as `other`'s item `i`.
     bool sameItemAs(size_t i, const DrawList& other) const;
 

@@ -19,6 +19,7 @@
 #include "platform/render/driver_scenes.h"
 #include "platform/render/driver_warm_up.h"
 #include "platform/render/picture_atlas.h"
+#include "platform/render/shown_frame.h"
 #include "platform/render/surface_compositor.h"
 #include "platform/render/textures.h"
 
@@ -275,6 +276,8 @@ struct SceneRenderer::Impl {
     DrawList* current = &lists[0];
     DrawList* previous = &lists[1];
     LayerCache layers;
+    // What the screen shows, so an unchanged frame need not be drawn.
+    ShownFrame shownFrame;
     // Draws pictures that change every frame onto a software renderer's surface.
     SurfaceCompositor compositor;
 
@@ -332,6 +335,11 @@ struct SceneRenderer::Impl {
     void drawFromLastCover(const DisplayObject& stage, const Affine& contentToPixels, const SDL_Rect& shown);
     DrawList captureList;
     bool coversScreen(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect& shown);
+    DrawList::CoversScreen coversShown(const SDL_Rect& shown) {
+        return [this, shown](const DisplayObject& o, const Affine& toPixels, double alpha) {
+            return coversScreen(o, toPixels, alpha, shown);
+        };
+    }
     void drawObject(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect* clip);
     void drawBody(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
     void drawMasked(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip);
@@ -477,10 +485,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     }
     // Pictures decoded ahead go up a little each frame, so no frame takes
     // all of a screen's uploads at once.
-    const Uint64 uploadStart = SDL_GetPerformanceCounter();
-    s.uploadDecoded(s.settings.uploadBudgetMs);
-    s.uploadReadMasks(uploadStart, s.settings.uploadBudgetMs);
-    s.pictureWork.uploadMs = msSince(uploadStart);
+    uploadAhead();
     s.scale = layout.contentScale;
     s.screenWidth = layout.pixelWidth;
     s.screenHeight = layout.pixelHeight;
@@ -503,6 +508,8 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     }
     SDL_RenderSetClipRect(s.renderer, nullptr);
     SDL_SetRenderDrawBlendMode(s.renderer, SDL_BLENDMODE_BLEND);
+    if (s.settings.skipUnchangedFrames && !SDL_GetRenderTarget(s.renderer))
+        s.shownFrame.drawn(stage, layout, s.images.suffix(), contentToPixels, shown, s.coversShown(shown));
     if (!s.requestedFrame.empty()) {
         const SDL_Rect near{shown.x - shown.w, shown.y - shown.h, 3 * shown.w, 3 * shown.h};
         s.sightPending(stage, contentToPixels, near);
@@ -528,6 +535,24 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     if (s.freedBytes >= kLargeImageBytes && s.glFlush && !SDL_GetRenderTarget(s.renderer))
         handBackDriverBatches(s.renderer, s.glFlush);
     s.freedBytes = 0;
+}
+
+bool SceneRenderer::showsLastFrame(const DisplayObject& stage, const ScreenLayout& layout) {
+    Impl& s = *impl_;
+    if (!s.settings.skipUnchangedFrames || SDL_GetRenderTarget(s.renderer)) return false;
+    const Affine contentToPixels{layout.contentScale, 0, 0, layout.contentScale, layout.originX, layout.originY};
+    const SDL_Rect shown = visibleArea(layout);
+    return s.shownFrame.unchanged(stage, layout, s.images.suffix(), contentToPixels, shown, s.coversShown(shown));
+}
+
+void SceneRenderer::forgetShownFrame() { impl_->shownFrame.forget(); }
+
+void SceneRenderer::uploadAhead() {
+    Impl& s = *impl_;
+    const Uint64 uploadStart = SDL_GetPerformanceCounter();
+    s.uploadDecoded(s.settings.uploadBudgetMs);
+    s.uploadReadMasks(uploadStart, s.settings.uploadBudgetMs);
+    s.pictureWork.uploadMs = msSince(uploadStart);
 }
 
 std::shared_ptr<Picture> SceneRenderer::capture(const DisplayObject& stage, const ScreenLayout& layout) {

@@ -86,6 +86,9 @@ struct RenderSettings {
     // SDL_CreateSoftwareRenderer draws on; SDL cannot tell it, and without it
     // nothing is cached there. A window's format is asked of SDL.
     Uint32 surfaceFormat = SDL_PIXELFORMAT_UNKNOWN;
+    // A window's frame that would draw what it shows already is neither
+    // drawn nor presented (SceneRenderer::showsLastFrame).
+    bool skipUnchangedFrames = true;
     // How long a drawing spends at most on uploading pictures prepared ahead
     // (one strip of rows at least, when any is decoded).
     double uploadBudgetMs = 3;
@@ -96,6 +99,7 @@ struct RenderSettings {
         s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = s.liftClearItems = false;
         s.rectangleMasksAsClips = s.compositeChangingPictures = false;
         s.keepMaskPasses = s.shareSmallPictures = s.flushBeforeChangingPictures = s.warmUpDriver = false;
+        s.skipUnchangedFrames = false;
         return s;
     }
 };
@@ -120,6 +124,18 @@ public:
     // Clears to black and draws the stage with the layout's scale and origin.
     // Drawing onto a target texture (a capture) never uses the cache.
     void draw(const DisplayObject& stage, const ScreenLayout& layout);
+    // Whether drawing the stage onto the screen now would draw the frame
+    // last drawn there again: the same items with the same signatures under
+    // the same layout. Such a frame need be neither drawn nor presented.
+    // Always false with RenderSettings::skipUnchangedFrames off.
+    bool showsLastFrame(const DisplayObject& stage, const ScreenLayout& layout);
+    // What the screen shows is no longer known to be the last drawing (the
+    // window was exposed or its buffers lost): the next frame is drawn.
+    void forgetShownFrame();
+    // For a frame that is not drawn: pictures decoded ahead go up within
+    // the upload budget, as at the start of a drawing, so the next change
+    // does not find them all waiting.
+    void uploadAhead();
     // Draws the stage into a texture of its own and gives it as a picture
     // whose pixels stay there: drawn again as a snapshot it is that texture,
     // and its pixels are read back only if asked for. Null where the

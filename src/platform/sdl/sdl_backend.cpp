@@ -264,6 +264,11 @@ void SdlBackend::present(const DisplayObject& stage) {
     Impl& s = *impl_;
     if (!s.scene) return;
     s.relayoutIfResized();
+    // Nothing changed on screen: the window keeps showing its last frame.
+    if (s.scene->showsLastFrame(stage, s.layout)) {
+        s.scene->uploadAhead();
+        return;
+    }
     const double start = s.clock.nowMs();
     s.scene->draw(stage, s.layout);
     const double drawn = s.clock.nowMs();
@@ -280,6 +285,7 @@ void SdlBackend::present(const DisplayObject& stage) {
     s.drawing.rasteriseMs = finished - drawn;
     s.drawing.presentMs = s.clock.nowMs() - finished;
     s.drawing.pictures = s.scene->pictureWork();
+    s.drawing.drawn = true;
 }
 
 // Drawn with the window's renderer, so the picture looks as the window does
@@ -379,6 +385,7 @@ void SdlBackend::run(Platform& platform) {
         timing.rasteriseMs = s.drawing.rasteriseMs;
         timing.presentMs = s.drawing.presentMs;
         timing.pictures = s.drawing.pictures;
+        timing.drawn = s.drawing.drawn;
         if (s.frameObserver) s.frameObserver(timing);
         nextFrameMs += 1000 / s.refreshRate;
         if (nextFrameMs < now) nextFrameMs = now;  // fell behind: carry on from here
@@ -417,11 +424,20 @@ void SdlBackend::Impl::handle(const SDL_Event& e, Platform& platform) {
             break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) relayoutIfResized();
+            // The window's pixels may have been lost: the next frame is drawn whole.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                if (scene) scene->forgetShownFrame();
+            }
             else if (e.window.event == SDL_WINDOWEVENT_DISPLAY_CHANGED) updateRefreshRate();
             else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) cancelAllTouches(platform);
             else if ((e.window.event == SDL_WINDOWEVENT_LEAVE || e.window.event == SDL_WINDOWEVENT_ENTER) &&
                      mouseDown && !(SDL_GetGlobalMouseState(nullptr, nullptr) & SDL_BUTTON_LMASK))
                 mouseLiftLost(platform);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            if (scene) scene->forgetShownFrame();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

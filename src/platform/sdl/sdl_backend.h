@@ -42,6 +42,9 @@ public:
         // pictures.
         double logicMs = 0, longestStepMs = 0, drawMs = 0, rasteriseMs = 0, presentMs = 0;
         PictureWork pictures;
+        // Whether it was drawn and presented: a frame that would show what
+        // the window shows already is not.
+        bool drawn = false;
     };
     explicit SdlBackend(const Options& options);
     ~SdlBackend() override;
