@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include <malloc.h>
 #endif
 
+#include "platform/folder_lock.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/sdl_backend.h"
@@ -48,6 +50,19 @@ void reportMissingPack(const std::string& dir, bool headless) {
     const std::string message = "The content pack (pictures, sounds and texts) was not found in\n" + dir +
                                 "\n\nReinstall Tillowby, or name the pack's folder with --resources DIR.";
     if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tillowby cannot start", message.c_str(), nullptr);
+}
+
+// A second copy started on the same saved files stops before it reads or
+// writes any of them.
+void reportAlreadyRunning(const std::string& dir, bool headless) {
+    std::fprintf(stderr,
+                 "tillowby: Tillowby is already running with the saved files in %s; this copy stops without "
+                 "changing them\n",
+                 dir.c_str());
+    const std::string message = "Tillowby is already running with the saved files in\n" + dir +
+                                "\n\nUse the game that is open, or close it before starting Tillowby again.";
+    if (!headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tillowby is already running", message.c_str(), nullptr);
 }
 
 }  // namespace
@@ -102,6 +117,17 @@ int main(int argc, char** argv) {
         if (!options->headless)
             std::fprintf(stderr, "tillowby: no home folder; nothing is kept after this game (%s)\n",
                          config.documentsDir.c_str());
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(config.documentsDir, ec);
+    const tb::FolderLock documentsLock(config.documentsDir);
+    switch (documentsLock.state()) {
+        case tb::FolderLock::State::held: config.documentsLocked = true; break;
+        case tb::FolderLock::State::heldElsewhere: reportAlreadyRunning(config.documentsDir, options->headless); return 1;
+        case tb::FolderLock::State::unavailable:
+            std::fprintf(stderr, "tillowby: cannot lock %s (%s); another copy started on these saved files could "
+                         "overwrite this one's saves\n", documentsLock.path().c_str(), documentsLock.reason().c_str());
+            break;
     }
     config.seedSecond = options->seed;
     if (options->platform) config.facts.platformName = *options->platform;

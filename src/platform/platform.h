@@ -36,6 +36,7 @@ struct PlatformConfig {
     std::string resourcesDir;
     SystemFacts facts;
     std::optional<long long> seedSecond;  // fixes the clock second the generator is seeded from
+    bool documentsLocked = false;  // this process holds the documents folder's FolderLock
 };
 
 class Platform {
