@@ -45,22 +45,22 @@ void SavedRecords::keepBrokenCopy(const char* name, const std::string& why) {
     if (auto copy = platform_.storage.keepAside(name)) {
         platform_.diagnostics.print(std::string("Saved file ") + name + " " + why + "; kept as " + *copy);
     } else {
-        platform_.diagnostics.print(std::string("Saved file ") + name + " " + why +
-                                    " and could not be kept aside; it is left as it is");
         divert(name, why + " and could not be kept aside");
     }
 }
 
 void SavedRecords::divert(const char* name, const std::string& why) {
     diverted_[name] = {why, ""};
-    platform_.diagnostics.print(std::string("Saved file ") + name + " is not written over; saves go beside it");
+    platform_.diagnostics.print(std::string("Saved file ") + name + " " + why +
+                                "; it is left as it is and saves go beside it under another name");
 }
 
 std::string SavedRecords::fileFor(const std::string& name) {
+    // All at once, so the parent hears of every one together.
+    for (auto& [diverted, to] : diverted_)
+        if (to.file.empty()) to.file = platform_.storage.newNameFor(diverted);
     auto it = diverted_.find(name);
-    if (it == diverted_.end()) return name;
-    if (it->second.file.empty()) it->second.file = platform_.storage.newNameFor(name);
-    return it->second.file;
+    return it == diverted_.end() ? name : it->second.file;
 }
 
 std::optional<nlohmann::json> SavedRecords::readDocument(const char* name, bool (*shapeOk)(const nlohmann::json&),
@@ -75,8 +75,6 @@ std::optional<nlohmann::json> SavedRecords::readDocument(const char* name, bool 
                 keepBrokenCopy(name, "was not read (" + file.reason + ")");
                 return std::nullopt;
             }
-            platform_.diagnostics.print(std::string("Saved file ") + name + " cannot be read (" + file.reason +
-                                        "); it is left as it is");
             divert(name, "could not be read (" + file.reason + ")");
             return std::nullopt;
         case FileRead::Status::ok: break;
@@ -175,8 +173,8 @@ void SavedRecords::tellParentSavedElsewhere() {
     for (const auto& [name, diverted] : diverted_)
         if (!diverted.file.empty()) files += "\n" + name + " " + diverted.why + ": kept in " + diverted.file;
     platform_.alerts.show("Tillowby saves under another name",
-                          "A saved file could not be used, so it is left as it is and the sticker arrangement is "
-                          "kept beside it:" + files + "\n(in " + platform_.storage.documentsDir() + ")",
+                          "A saved file could not be used, so it is left as it is and what the game saves is kept "
+                          "beside it:" + files + "\n(in " + platform_.storage.documentsDir() + ")",
                           {"OK"}, nullptr);
 }
 
