@@ -15,8 +15,13 @@
 #include <map>
 #include <regex>
 #include <sstream>
+#include <thread>
+#include <cstring>
 
+#include "platform/folder_lock.h"
 #include "support/game_harness.h"
+#include "support/gl_drawing.h"
+#include "support/promo_servers.h"
 #include "support/program_run.h"
 
 namespace tb::testing {
@@ -214,6 +219,134 @@ TEST(SavedFilesInTheProgram, EachRenameIntoPlaceIsFollowedByAFlushOfTheFolder) {
     EXPECT_TRUE(waiting.empty()) << waiting << " was renamed with no flush of its folder after it";
     EXPECT_GE(renames, 4) << "the three saved files and the promotion settings";
     EXPECT_EQ(flushed, renames);
+}
+
+// Every entry of a folder with what a change to it would change.
+std::map<std::string, std::string> folderState(const std::string& dir) {
+    std::map<std::string, std::string> entries;
+    for (const auto& e : fs::directory_iterator(dir)) {
+        struct stat info{};
+        ::lstat(e.path().c_str(), &info);
+        entries[e.path().filename().string()] = std::to_string(info.st_ino) + " " + std::to_string(info.st_size) +
+                                                " " + std::to_string(info.st_mtim.tv_sec) + "." +
+                                                std::to_string(info.st_mtim.tv_nsec);
+    }
+    return entries;
+}
+
+// One cow in scene 1 of folder "docs", in today's numbering.
+void writeOneCow(const TempDir& dir) {
+    dir.write("docs/stickerData.txt",
+              R"([[{"setID": 2, "stickerID": 4, "w": 188, "h": 144, "x": 200, "y": 250, "rotation": 0, "scale": 1,
+                 "locked": false}]])");
+    dir.write("docs/savedData.txt", R"({"appOpenNum": 0, "showPopupAt": 0, "enableSounds": true,
+        "enableMusic": true, "convertedStickers": true, "convertedFavorite": true})");
+}
+
+// Drags a finger from x0 to x1 along y 250 and lifts it: a move and a save.
+std::string drag(int x0, int x1) {
+    std::string script = "touch began " + std::to_string(x0) + " 250\nadvance 17\n";
+    for (int i = 1; i <= 5; ++i)
+        script += "touch moved " + std::to_string(x0 + (x1 - x0) * i / 5) + " 250\nadvance 17\n";
+    return script + "touch ended " + std::to_string(x1) + " 250\nadvance 300\n";
+}
+
+constexpr const char* kReady = "advance 8000\nstate\n";  // scene 1 is open and takes touches by then
+
+void expectRefused(const HeadlessRun& second, const std::string& docs) {
+    EXPECT_EQ(second.code, 1);
+    EXPECT_TRUE(second.answers.empty()) << "it stopped before its script";
+    EXPECT_NE(second.errors.find("Tillowby is already running with the saved files in " + docs), std::string::npos)
+        << second.errors;
+}
+
+TEST(TwoCopiesInTheProgram, TheSecondOnTheSameFolderIsRefusedAndTouchesNothing) {
+    TempDir dir;
+    const std::string docs = dir.file("docs");
+    writeOneCow(dir);
+    {
+        RunningProgram first(docs, "--scene 1", dir.file("first.txt"));
+        ASSERT_TRUE(first.started());
+        first.send(kReady);
+        const auto ready = first.nextAnswer();
+        ASSERT_TRUE(ready && ready->is_object()) << dir.read("first.txt");
+        const auto before = folderState(docs);
+        expectRefused(runHeadless(docs, "--scene 1", kStartAndLook), docs);
+        EXPECT_EQ(folderState(docs), before);
+        first.send("quit\n");
+        EXPECT_EQ(first.finish(), 0);
+    }
+    const HeadlessRun after = runHeadless(docs, "", kStartAndLook);
+    EXPECT_EQ(after.code, 0) << "the lock went with the first copy: " << after.errors;
+    EXPECT_EQ(after.answers.size(), 1u);
+}
+
+// The first copy saves all the time while the second starts, 50 times over:
+// no save of the first is lost, the second is refused every time.
+TEST(TwoCopiesInTheProgram, NoSaveOfTheFirstIsLostWhileTheSecondStartsAgainAndAgain) {
+    TempDir dir;
+    const std::string docs = dir.file("docs");
+    writeOneCow(dir);
+    int cowX = 200;
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        RunningProgram first(docs, "--scene 1", dir.file("first.txt"));
+        ASSERT_TRUE(first.started());
+        first.send(kReady);
+        ASSERT_TRUE(first.nextAnswer()) << dir.read("first.txt");
+        std::string saves;
+        for (int i = 0; i < 6; ++i) saves += drag(cowX, 100) + drag(100, cowX);
+        first.send(saves);  // being saved while the second starts
+        expectRefused(runHeadless(docs, "--scene 1", kStartAndLook), docs);
+        const int last = 200 + 2 * round;
+        first.send(drag(cowX, 100) + drag(100, last) + "quit\n");
+        cowX = last;
+        ASSERT_EQ(first.finish(), 0) << dir.read("first.txt");
+        const std::string errors = dir.read("first.txt");
+        EXPECT_EQ(errors.find("Could not write"), std::string::npos) << errors;
+        const auto layouts = nlohmann::json::parse(dir.read("docs/stickerData.txt"));
+        ASSERT_EQ(layouts.at(0).size(), 1u);
+        EXPECT_EQ(layouts[0][0]["x"], last) << "the first copy's last save";
+        EXPECT_EQ(nlohmann::json::parse(dir.read("docs/savedData.txt"))["appOpenNum"], round + 1);
+        EXPECT_TRUE(namesStartingWith(docs, "stickerData.txt.tmp-").empty());
+    }
+}
+
+// In the window the second copy says so in a message box, and stops once the
+// box is answered.
+TEST(TwoCopiesInTheProgram, InTheWindowTheSecondSaysSoInAMessageBox) {
+#ifdef TILLOWBY_LEAK_CHECKED
+    GTEST_SKIP() << "the leak checker would blame the program for what the X libraries keep";
+#endif
+    if (std::system("command -v Xvfb >/dev/null && command -v xwininfo >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb, xwininfo and xdotool";
+    ChildProcess xvfb({"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"}, true, "/dev/null");
+    if (xvfb.firstLine().empty()) GTEST_SKIP() << "Xvfb could not start";
+    const std::string display = "DISPLAY=:" + xvfb.firstLine();
+    TempDir dir;
+    const std::string docs = dir.file("docs");
+    fs::create_directories(docs);
+    const FolderLock held(docs);  // as a running copy holds it
+    ASSERT_EQ(held.state(), FolderLock::State::held);
+    std::pair<int, std::string> second{-1, ""};
+    std::thread window([&] {
+        second = runBinary("--documents " + docs + kNoPromoServer, display + " SDL_VIDEODRIVER=x11 timeout 30");
+    });
+    std::string box;
+    for (int i = 0; i < 200 && box.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        FILE* tree = popen((display + " xwininfo -root -tree 2>/dev/null").c_str(), "r");
+        char line[512];
+        while (tree && fgets(line, sizeof line, tree))
+            if (std::strstr(line, "\"Tillowby is already running\"")) box = std::strtok(line, " ");
+        if (tree) pclose(tree);
+    }
+    EXPECT_FALSE(box.empty()) << "no message box";
+    if (!box.empty()) std::system((display + " xdotool key --window " + box + " Return 2>/dev/null").c_str());
+    window.join();
+    EXPECT_EQ(second.first, 1) << second.second;
+    EXPECT_NE(second.second.find("already running"), std::string::npos) << second.second;
+    EXPECT_EQ(folderState(docs).size(), 1u) << "nothing but the lock file";
 }
 
 }  // namespace
