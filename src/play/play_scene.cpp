@@ -19,6 +19,9 @@ constexpr double kCoverFadeMs = 700;
 // The back control's cover is drawn opaque for a frame before the teardown.
 constexpr double kUnderCoverDelayMs = 1;
 constexpr double kCoverWidth = 900, kCoverHeight = 384;
+// The intro voice must end before the tray opens (voice delay to later lines,
+// the scene's message time and the reveal); content/sound/intro_timing.py
+// holds the same times, so the pack check can fit each voice into its window.
 constexpr double kRevealMs = 700;
 constexpr double kBubbleFadeMs = 600;
 constexpr double kLineFadeMs = 1200;
@@ -310,12 +313,12 @@ void PlayScene::checkItemsLoading() {
         if (app_.girl) app_.girl->removeCharAnim("fade");
         if (cover) cover->toFront();
         if (screenCapture) screenCapture->toFront();
-        if (app_.state.sceneSkip == 0 && screenCapture) {
+        if (app_.state.sceneSkip == 0 && screenCapture)
             p.tweens.to(screenCapture, {.alpha = 0}, kRevealMs, Easing::outExpo);
-            sceneTimers_.push_back(p.timers.after(kRevealMs, [this] { sceneReady(); }));
-        } else {
-            sceneReady();
-        }
+        // A scene opened straight at start-up waits as long, with nothing to
+        // fade: the intro voice is still speaking, and the tray's opening
+        // sound would cut it off on the channel they share.
+        sceneTimers_.push_back(p.timers.after(kRevealMs, [this] { sceneReady(); }));
     }
 }
 
