@@ -17,4 +17,12 @@ Obj newHitArea(App& app, const std::string& name, double x, double width = kHitW
 // An icon at x on the bar's line, on the stage, transparent unless `shown`.
 Obj newIcon(App& app, const std::string& path, const std::string& name, double x, bool shown = false);
 
+// Where a label `width` wide at full size stands in the bar's gap from `left`
+// to `right`: centred on `preferredX` when it fits there, else moved just
+// enough to stay in the gap, and shrunk by `scale` when the gap is narrower.
+struct LabelFit {
+    double x, scale;
+};
+LabelFit fitBetween(double width, double left, double right, double preferredX);
+
 }  // namespace tb::bar
