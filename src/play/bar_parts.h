@@ -11,6 +11,7 @@ constexpr double kLineY = 10;        // below safeTopY
 constexpr double kHeight = 21;       // of the bar and of every hit area
 constexpr double kHitWidth = 40;     // also the spacing of the controls
 constexpr double kIconWidth = 48, kIconHeight = 12;
+constexpr double kCloseArrowHalfWidth = 10.5;  // the close icon draws its arrow in its middle 21 units
 
 // A hit area named `name` centred at x on the bar's line, on the stage.
 Obj newHitArea(App& app, const std::string& name, double x, double width = kHitWidth);

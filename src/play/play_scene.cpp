@@ -242,7 +242,7 @@ void PlayScene::setNameLabel(PlacedSticker* sticker) {
 // the centre, and set smaller, as far as a long name needs.
 void PlayScene::fitNameLabel() {
     const double left = (lock.lockControl ? lock.lockControl->x : app_.screen.safeLeftX) + bar::kIconWidth / 2;
-    const double right = (tray.closeIcon ? tray.closeIcon->x : app_.screen.safeRightX) - bar::kIconWidth / 2;
+    const double right = (tray.closeIcon ? tray.closeIcon->x : app_.screen.safeRightX) - bar::kCloseArrowHalfWidth;
     TextStyle style = lockText->textStyle();
     style.size = kNameSize;
     const bar::LabelFit fit = bar::fitBetween(measureText(style, lockText->text()).x, left + kNameMargin,
