@@ -8,6 +8,7 @@
 #include "menus/title_screen.h"
 #include "particles/particles.h"
 #include "play/bar_parts.h"
+#include "play/intro_places.h"
 #include "shell/title_backdrop.h"
 #include "shell/shell.h"
 
@@ -29,7 +30,6 @@ constexpr double kBubbleAlpha = 0.9;
 constexpr double kTrayMaskWidth = 1400, kTrayMaskHeight = 141;
 constexpr double kFirstBarRectWidth = 1324, kSecondBarRectWidth = 156, kSecondBarRectOffset = 780;
 const Color kBarColour = Color::rgb255(34, 52, 74);
-constexpr double kGirlXDivisor = 3.1;
 constexpr double kNameSize = 14;
 constexpr double kNameMargin = 4;  // between the name label and the controls beside it
 // While the cover fades in, the intro's lines are measured this far apart,
@@ -350,8 +350,9 @@ void PlayScene::placeIntroLines(const SceneRecord& scene) {
     title.line2->y = scene.line2.empty() ? title.line1->y : title.line1->y + scene.spacing;
     title.line3->y = scene.line3.empty() ? title.line1->y : title.line2->y + scene.spacing;
 
-    title.speechBubble->x = s.halfW + 130;
-    title.speechBubble->y = s.halfH - 90;
+    const IntroPlaces places = introPlaces(s);
+    title.speechBubble->x = places.bubbleX;
+    title.speechBubble->y = places.bubbleY;
 
     // Centre the text block, scaled, on the bubble plus the scene's offset.
     Obj group = app_.layers.instructionsGroup;
@@ -385,7 +386,7 @@ void PlayScene::introAnim() {
     }
     placeIntroLines(*scene);
     if (app_.state.bgWhite) app_.state.bgWhite->toFront();
-    if (app_.girl) app_.girl->startCharAnim(app_.screen.visibleWidth / kGirlXDivisor);
+    if (app_.girl) app_.girl->startCharAnim(introPlaces(app_.screen).girlX);
     title.speechBubble->toFront();
     app_.layers.instructionsGroup->toFront();
 
