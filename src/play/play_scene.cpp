@@ -8,6 +8,7 @@
 #include "menus/title_screen.h"
 #include "particles/particles.h"
 #include "play/bar_parts.h"
+#include "play/intro_places.h"
 #include "shell/title_backdrop.h"
 #include "shell/shell.h"
 
@@ -31,9 +32,9 @@ constexpr double kBarAlpha = 0.75;
 constexpr double kBubbleAlpha = 0.9;
 constexpr double kTrayMaskWidth = 1400, kTrayMaskHeight = 141;
 constexpr double kFirstBarRectWidth = 1324, kSecondBarRectWidth = 156, kSecondBarRectOffset = 780;
-const char* const kAndroidFont = "RerIzi_1";
 const Color kBarColour = Color::rgb255(34, 52, 74);
-constexpr double kGirlXDivisor = 3.1;
+constexpr double kNameSize = 14;
+constexpr double kNameMargin = 4;  // between the name label and the controls beside it
 // While the cover fades in, the intro's lines are measured this far apart,
 // one in a frame.
 constexpr double kIntroMeasureSpacingMs = 50;
@@ -223,11 +224,10 @@ void PlayScene::buildBarControls() {
 }
 
 void PlayScene::buildNameLabel() {
-    const bool android = app_.state.textFont == kAndroidFont;
-    lockText = newText("", {app_.state.textFont, 14, app_.state.uiRGB, 0, TextAlign::center});
+    lockText = newText("", {app_.state.textFont, kNameSize, app_.state.uiRGB, 0, TextAlign::center});
     lockText->name = "lockText";
     lockText->x = app_.screen.halfW;
-    lockText->y = app_.screen.safeTopY + bar::kLineY + (android ? -29 : 1.5);
+    lockText->y = app_.screen.safeTopY + bar::kLineY + 1.5;
     app_.platform.stage->insert(lockText);
     lockTextSelected = nullptr;
     tray.lockIconShowing = [this] { return lock.iconShowing(); };
@@ -238,7 +238,24 @@ void PlayScene::setNameLabel(PlacedSticker* sticker) {
     if (!lockText) return;
     const StickerRecord* record = sticker ? app_.stickerDetails.find(sticker->setID, sticker->stickerID) : nullptr;
     lockText->setText(record ? record->desc : "");
-    lockText->x = app_.screen.halfW;
+    fitNameLabel();
+}
+
+// The name stays between the lock control and the close control: moved off
+// the centre, and set smaller, as far as a long name needs.
+void PlayScene::fitNameLabel() {
+    const double left = (lock.lockControl ? lock.lockControl->x : app_.screen.safeLeftX) + bar::kIconWidth / 2;
+    const double right = (tray.closeIcon ? tray.closeIcon->x : app_.screen.safeRightX) - bar::kCloseArrowHalfWidth;
+    TextStyle style = lockText->textStyle();
+    style.size = kNameSize;
+    const bar::LabelFit fit = bar::fitBetween(measureText(style, lockText->text()).x, left + kNameMargin,
+                                              right - kNameMargin, app_.screen.halfW);
+    style.size = kNameSize * fit.scale;
+    // Measured sizes do not shrink exactly in proportion: a step smaller until it fits.
+    const double gap = right - left - 2 * kNameMargin;
+    while (style.size > 1 && measureText(style, lockText->text()).x > gap) style.size -= 0.25;
+    lockText->setTextStyle(style);
+    lockText->x = fit.x;
 }
 
 void PlayScene::showLockIconFor(PlacedSticker* sticker) { lock.showIconFor(sticker); }
@@ -325,7 +342,6 @@ void PlayScene::checkItemsLoading() {
 void PlayScene::placeIntroLines(const SceneRecord& scene) {
     TitleScreen& title = *app_.title;
     const ScreenMetrics& s = app_.screen;
-    const bool android = app_.state.textFont == kAndroidFont;
     const Obj lines[] = {title.line1, title.line2, title.line3};
     const std::string texts[] = {scene.line1, scene.line2, scene.line3};
     for (int i = 0; i < 3; ++i) {
@@ -336,13 +352,10 @@ void PlayScene::placeIntroLines(const SceneRecord& scene) {
     title.line1->y = 0;
     title.line2->y = scene.line2.empty() ? title.line1->y : title.line1->y + scene.spacing;
     title.line3->y = scene.line3.empty() ? title.line1->y : title.line2->y + scene.spacing;
-    if (android) {
-        const double extra = scene.id == 4 ? 5 : scene.id == 5 ? 20 : 15;
-        title.line3->y = title.line2->y + scene.spacing + extra;
-    }
 
-    title.speechBubble->x = s.halfW + 130;
-    title.speechBubble->y = s.halfH - 90;
+    const IntroPlaces places = introPlaces(s);
+    title.speechBubble->x = places.bubbleX;
+    title.speechBubble->y = places.bubbleY;
 
     // Centre the text block, scaled, on the bubble plus the scene's offset.
     Obj group = app_.layers.instructionsGroup;
@@ -360,7 +373,7 @@ void PlayScene::placeIntroLines(const SceneRecord& scene) {
     }
     const double centreX = (box.xMin + box.xMax) / 2, centreY = (box.yMin + box.yMax) / 2;
     const double targetX = title.speechBubble->x + scene.textOffsetX;
-    const double targetY = title.speechBubble->y + scene.textOffsetY - (android ? 40 : 0);
+    const double targetY = title.speechBubble->y + scene.textOffsetY;
     group->x = targetX - centreX * scene.textScale;
     group->y = targetY - centreY * scene.textScale;
 }
@@ -376,7 +389,7 @@ void PlayScene::introAnim() {
     }
     placeIntroLines(*scene);
     if (app_.state.bgWhite) app_.state.bgWhite->toFront();
-    if (app_.girl) app_.girl->startCharAnim(app_.screen.visibleWidth / kGirlXDivisor);
+    if (app_.girl) app_.girl->startCharAnim(introPlaces(app_.screen).girlX);
     title.speechBubble->toFront();
     app_.layers.instructionsGroup->toFront();
 

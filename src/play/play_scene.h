@@ -128,6 +128,7 @@ private:
     void endIntro();
     void sceneReady();
     void buildNameLabel();
+    void fitNameLabel();
     void destroyPlacedStickers();
 
     void setSceneValues();
