@@ -17,6 +17,7 @@
 #include "platform/folder_lock.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/sdl/display_check.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/game.h"
 #include "shell/locations.h"
@@ -96,6 +97,23 @@ int main(int argc, char** argv) {
         reportMissingPack(config.resourcesDir, options->headless);
         return 1;
     }
+    // Everything the command line may refuse is settled before any window,
+    // sound device or folder is opened or made.
+    if (options->environment) config.facts.environment = *options->environment;
+    const tb::Diagnostics diagnostics(config.facts.environment != "device");
+    // Read from the pack alone: no documents folder is named, so none is made.
+    tb::BuildRecord version = tb::loadBuildRecord(tb::Storage("", config.resourcesDir), diagnostics);
+    if (!tb::applyBuildOptions(*options, version, error)) {
+        std::fprintf(stderr, "tillowby: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options->headless) {
+        if (const std::string missing = tb::missingDisplay(); !missing.empty()) {
+            std::fprintf(stderr, "tillowby: %s; start it in a desktop session, or use --headless to run it without a screen\n",
+                         missing.c_str());
+            return 1;
+        }
+    }
     // A headless run never touches the player's saved files unless told to;
     // neither does a window without a home folder to keep them in.
     const tb::EnvLookup env = tb::processEnvironment();
@@ -131,7 +149,6 @@ int main(int argc, char** argv) {
     }
     config.seedSecond = options->seed;
     if (options->platform) config.facts.platformName = *options->platform;
-    if (options->environment) config.facts.environment = *options->environment;
     if (options->model) config.facts.model = *options->model;
     if (options->country) config.facts.country = *options->country;
     if (options->safeInsets) config.facts.safeInsets = *options->safeInsets;
@@ -150,25 +167,6 @@ int main(int argc, char** argv) {
     }
 
     tb::Platform platform(*backend, config);
-    tb::BuildRecord version = tb::loadBuildRecord(platform.storage, platform.diagnostics);
-    if (options->store) version.appStore = *options->store;
-    if (options->bundle) version.bundleID = *options->bundle;
-    if (options->promoServer) {
-        if (options->promoServer->rfind("http://", 0) == 0 && !version.promoAllowHttp) {
-            std::fprintf(stderr, "tillowby: --promo-server %s: this build speaks https only to its promotion server\n",
-                         options->promoServer->c_str());
-            return 2;
-        }
-        version.promoServer = *options->promoServer;
-    }
-    if (options->promoCA) {
-        if (!std::ifstream(*options->promoCA)) {
-            std::fprintf(stderr, "tillowby: --promo-ca %s cannot be read\n", options->promoCA->c_str());
-            return 2;
-        }
-        version.promoCertificates = *options->promoCA;
-    }
-
     tb::Game game(platform, version);
     game.start(options->scene);
 

@@ -1,5 +1,6 @@
 #include "play/clear_all_popup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "particles/particles.h"
@@ -58,6 +59,7 @@ void ClearAllPopup::initConfirmationPopup() {
 
     backdrop = addImage("Images/UI/fullScreenBlocker.png", 900, 384, 0, 0);
     backdrop->name = "exit";
+    backdrop->xScale = std::max(1.0, app_.screen.visibleWidth / backdrop->width());
     addImage("Images/UI/confirmationBG.png", 228, 168, 0, 0)->name = "confirmationBG";
     Obj badge = addImage("Images/UI/parentalGateButton.png", 52, 52, 112, -82);
     badge->name = "closeBadge";

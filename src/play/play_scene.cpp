@@ -9,6 +9,7 @@
 #include "particles/particles.h"
 #include "play/bar_parts.h"
 #include "play/intro_places.h"
+#include "play/screen_sides.h"
 #include "shell/title_backdrop.h"
 #include "shell/shell.h"
 
@@ -42,7 +43,7 @@ constexpr double kIntroMeasureSpacingMs = 50;
 }  // namespace
 
 Obj PlayScene::newWhiteCover() {
-    Obj cover = newRect(kCoverWidth, kCoverHeight, {1, 1, 1, 1});
+    Obj cover = newRect(std::max(kCoverWidth, app_.screen.visibleWidth), kCoverHeight, {1, 1, 1, 1});
     cover->name = "bgWhite";
     cover->x = app_.screen.halfW;
     cover->y = app_.screen.halfH;
@@ -154,6 +155,7 @@ void PlayScene::buildBackgroundAndTray() {
     gameBG->x = s.halfW;
     gameBG->y = s.halfH;
     p.stage->insert(gameBG);
+    gameBGSides = addMirroredSides(gameBG, s);
 
     Obj tray = app_.layers.gameTrayGroup;
     trayRim = newImage(app_.asset("Images/UI/stickerTrayRim.png"), 700, 20);
@@ -162,6 +164,7 @@ void PlayScene::buildBackgroundAndTray() {
     trayRim->x = s.halfW;
     trayRim->y = s.screenTopY + 65.12;
     tray->insert(trayRim);
+    trayRimSides = addMirroredSides(trayRim, s);
 
     tray->mask = Mask{app_.asset("Images/UI/stickerTrayMask.png"), kTrayMaskWidth, kTrayMaskHeight, s.halfW, 0};
     p.prepareMask(tray->mask->image);  // read while the intro plays, not in the tray's first frame
@@ -173,9 +176,12 @@ void PlayScene::buildBackgroundAndTray() {
     gameTray->anchorY = 0;
     gameTray->x = s.screenEdgeX + 210;
     gameTray->y = s.screenTopY - 6.25;
+    // Moved right by a category at a time, its left end would come inside a
+    // wide screen: it is stretched to reach the edge from the last category.
+    gameTray->xScale = scaleToReachLeftEdge(gameTray->width(), tabPositions.back(), s);
     tray->insert(gameTray);
 
-    rimLine = newRect(700, 5, {1, 1, 1, 1});
+    rimLine = newRect(std::max(700.0, s.visibleWidth), 5, {1, 1, 1, 1});
     rimLine->name = "rimLine";
     rimLine->alpha = 0.75;
     rimLine->anchorY = 0;
@@ -283,6 +289,7 @@ void PlayScene::ensureLayoutSlot() {
 
 void PlayScene::establishLayerOrder() {
     const Layers& L = app_.layers;
+    for (const Obj& side : gameBGSides) side->toFront();
     const Obj order[] = {gameBG,
                          L.bgStickersGroup,
                          L.placedStickersGroup,
@@ -475,10 +482,17 @@ void PlayScene::sceneReady() {
         for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->setTouchListener(bar);
         lock.lockControl->setTouchListener(bar);
         tray.attachHandlers(bar);
-        gameBG->setTouchListener([this](const TouchEvent& e) { return touch.touchedStickers(e); });
+        for (const Obj& area : playArea())
+            area->setTouchListener([this](const TouchEvent& e) { return touch.touchedStickers(e); });
         wheelListener_ = app_.platform.events.addWheelListener([this](const WheelEvent& e) { twoFinger.wheel(e); });
     }));
     positionWatcher_ = p.events.addFrameListener([this](const FrameEvent& e) { positionStickers(e); });
+}
+
+std::vector<Obj> PlayScene::playArea() const {
+    std::vector<Obj> area{gameBG};
+    area.insert(area.end(), gameBGSides.begin(), gameBGSides.end());
+    return area;
 }
 
 void PlayScene::uiTouched(const TouchEvent& event) {
@@ -539,6 +553,10 @@ void PlayScene::destroySceneObjects() {
                          eraseControl.hitArea, eraseControl.icon, rotationControl.hitArea, rotationOnIcon,
                          rotationOffIcon, screenCapture, lockText})
         if (o) o->destroy();
+    for (auto* sides : {&gameBGSides, &trayRimSides}) {
+        for (const Obj& o : *sides) o->destroy();
+        sides->clear();
+    }
     gameBG = trayRim = gameTray = rimLine = gameUIBar = rotationOnIcon = rotationOffIcon = screenCapture = nullptr;
     lockText = nullptr;
     lockTextSelected = nullptr;
@@ -558,7 +576,7 @@ void PlayScene::backPressed() {
     for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->clearTouchListener();
     lock.lockControl->clearTouchListener();
     tray.detachHandlers();
-    gameBG->clearTouchListener();
+    for (const Obj& area : playArea()) area->clearTouchListener();
     detachWheel();
 
     Obj cover = newWhiteCover();

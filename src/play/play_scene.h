@@ -78,6 +78,8 @@ public:
     // Objects of the scene.
     Obj gameBG;
     Obj trayRim, gameTray, rimLine;
+    // Mirrored beside the background and the rim on screens wider than them.
+    std::vector<Obj> gameBGSides, trayRimSides;
     Obj gameUIBar;
     BarControl backControl, eraseControl, rotationControl;
     Obj rotationOnIcon, rotationOffIcon;
@@ -104,6 +106,8 @@ public:
     // The sticker the first finger holds, or null.
     PlacedSticker* heldSticker();
     void establishLayerOrder();
+    // The pictures that take the play area's touches: the background and its sides.
+    std::vector<Obj> playArea() const;
 
     // Name label and lock icons for the held sticker (null: none).
     void setNameLabel(PlacedSticker* sticker);
