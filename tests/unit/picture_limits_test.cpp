@@ -137,5 +137,31 @@ TEST_F(PictureLimits, FilesTooLargeOrNotRegularAreRefusedUnread) {
     expectRefused((dir_ / "missing.png").string(), "the file cannot be opened (No such file or directory)", "missing");
 }
 
+// A PNG that SDL_image reads, cut inside a chunk after its header: libpng
+// is never handed stale bytes as chunk after chunk (it went on for ever);
+// the read ends with an error.
+TEST_F(PictureLimits, APngCutInsideAChunkEndsWithAnError) {
+    const std::string cutChunk = std::string("\0\0\3\0zTXt", 8) + std::string(40, 'x');
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const std::vector<Case> cases = {
+        {"a palette picture", pngClaiming(16, 12, PngColour::palette).substr(0, 51) + cutChunk},
+        {"a grey picture", pngClaiming(16, 12, PngColour::grey).substr(0, 33) + cutChunk},
+        {"a palette cut in its palette", pngClaiming(16, 12, PngColour::palette).substr(0, 33) +
+                                             std::string("\0\0\3\0PLTE", 8) + std::string(40, '\xFF')},
+    };
+    for (const Case& c : cases) {
+        const std::string file = write("cut.png", c.bytes);
+        const DecodedPicture decoded = decodePicture(file, PictureUpload::whole);
+        EXPECT_FALSE(decoded.held) << c.what;
+        EXPECT_NE(decoded.error.find("Cannot read picture " + file + ": "), std::string::npos) << c.what;
+        const ReadCoverage mask = readMaskCoverage(file);
+        EXPECT_FALSE(mask.coverage) << c.what;
+        EXPECT_NE(mask.error.find("Cannot read mask " + file + ": "), std::string::npos) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tb

@@ -65,6 +65,10 @@ bool jpegSize(const std::string& bytes, uint32_t& width, uint32_t& height) {
 
 }  // namespace
 
+bool hasPngSignature(const std::string& bytes) {
+    return bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0;
+}
+
 bool readPictureFile(const std::string& file, std::string& bytes, std::string& why) {
     bytes.clear();
     // Not blocking: a pipe or device put in a picture's place must not stall the game.
@@ -132,7 +136,7 @@ std::string pixelSizeRefusal(uint32_t width, uint32_t height) {
 
 std::string pictureRefusal(const std::string& bytes) {
     uint32_t width = 0, height = 0;
-    if (bytes.size() >= 8 && std::memcmp(bytes.data(), kPngSignature, 8) == 0) {
+    if (hasPngSignature(bytes)) {
         if (!pngSize(bytes, width, height)) return "its PNG header is missing or cut short";
     } else if (bytes.size() >= 3 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
                static_cast<unsigned char>(bytes[1]) == 0xD8 && static_cast<unsigned char>(bytes[2]) == 0xFF) {

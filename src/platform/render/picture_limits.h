@@ -25,6 +25,9 @@ bool readPictureFile(const std::string& file, std::string& bytes);
 // when it may be decoded.
 std::string pictureRefusal(const std::string& bytes);
 
+// Whether `bytes` start as a PNG file does.
+bool hasPngSignature(const std::string& bytes);
+
 // Why a picture of this many pixels is not decoded; empty when it may be.
 std::string pixelSizeRefusal(uint32_t width, uint32_t height);
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include <SDL_image.h>
 
 #include "platform/render/picture_limits.h"
 #include "platform/render/png_rows.h"
+#include "platform/render/sdl_image_source.h"
 
 namespace tb {
 
@@ -67,13 +67,6 @@ SDL_Rect withMargin(const SDL_Rect& box, int width, int height) {
 namespace {
 
 DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload);
-
-// SDL_image's reading of bytes whose header pictureRefusal let pass.
-SurfacePtr loadViaSdlImage(const std::string& bytes, std::string& why) {
-    SurfacePtr loaded(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
-    if (!loaded) why = IMG_GetError();
-    return loaded;
-}
 
 }  // namespace
 
