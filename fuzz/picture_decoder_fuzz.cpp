@@ -49,6 +49,12 @@ void checkMask(const ReadCoverage& mask, const std::string& refusal) {
 }  // namespace
 }  // namespace tb::fuzz
 
+// A header may claim up to 64 megapixels, a few hundred MB as the decoders
+// allocate for it: ASan's default quarantine (256 MB) keeps such blocks
+// alive long after they are freed, which takes the run near libFuzzer's
+// memory limit and slows it sevenfold.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16"; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tb;
     using namespace tb::fuzz;
