@@ -61,14 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG) != 0;
     static SDL_Surface* canvas = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_RGBA32);
     static SDL_Renderer* renderer = canvas ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
-    static const Diagnostics quiet(false);
     check(ready && renderer, "SDL_image or the software renderer cannot be set up");
 
     const std::string bytes(textOf(data, size));
     const std::string refusal = pictureRefusal(bytes);
     const DecodedPicture picture = decodePicture("fuzzed.png", bytes, PictureUpload::visibleBox);
     checkPicture(picture, refusal);
-    CachedTexture texture = uploadDecoded(renderer, picture, quiet);
+    CachedTexture texture = uploadDecoded(renderer, picture);
     check(!texture.texture || picture.held, "a texture was made of nothing");
     destroyTexture(texture);
     checkMask(readMaskCoverage("fuzzed.png", bytes), refusal);

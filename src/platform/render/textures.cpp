@@ -153,11 +153,8 @@ DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload) {
 
 }  // namespace
 
-CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
-    if (!picture.error.empty()) {
-        ModuleDiagnostics(diagnostics, "textures: ").print(picture.error);
-        return {};
-    }
+CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture) {
+    if (!picture.error.empty()) return {};
     SDL_Texture* texture = nullptr;
     if (picture.held) {
         // The format SDL_CreateTextureFromSurface picks for an RGBA32 surface.
@@ -193,15 +190,10 @@ void uploadRows(const CachedTexture& texture, const DecodedPicture& picture, int
                       held.pitch);
 }
 
-CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
-    CachedTexture out = blankTextureFor(renderer, picture, diagnostics);
+CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture) {
+    CachedTexture out = blankTextureFor(renderer, picture);
     if (picture.held) uploadRows(out, picture, 0, picture.held->h);
     return out;
-}
-
-CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
-                               PictureUpload upload) {
-    return uploadDecoded(renderer, decodePicture(file, upload), diagnostics);
 }
 
 CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture) {

@@ -8,7 +8,6 @@
 
 #include <SDL.h>
 
-#include "platform/diagnostics.h"
 #include "platform/picture.h"
 #include "platform/render/picture_limits.h"
 
@@ -82,18 +81,15 @@ struct DecodedPicture {
 DecodedPicture decodePicture(const std::string& file, PictureUpload upload);
 // The same from the file's bytes, read earlier; `file` names it in errors.
 DecodedPicture decodePicture(const std::string& file, const std::string& bytes, PictureUpload upload);
-// Uploads a decoded picture as a blended, linearly filtered texture; a file
-// that did not decode is reported.
-CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics);
+// Uploads a decoded picture as a blended, linearly filtered texture; none
+// for a file that did not decode (its error is the caller's to report).
+CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture);
 // The texture of a decoded picture with none of its pixels yet, and its
 // rows [first, first + count) put in, so a large upload can be spread.
-CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics);
+CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture);
 // A decoded picture's description around a texture that holds its pixels.
 CachedTexture textureOf(const DecodedPicture& picture, SDL_Texture* texture);
 void uploadRows(const CachedTexture& texture, const DecodedPicture& picture, int first, int count);
-// Both at once.
-CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
-                               PictureUpload upload);
 // Uploads a surface as a blended, linearly filtered texture.
 CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
 // Uploads an RGBA picture, noting whether it is opaque.
