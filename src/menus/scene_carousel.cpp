@@ -300,25 +300,12 @@ bool SceneCarousel::touchedMenu(const MenuInput& event) {
         dragOffset = event.x - event.xStart;
         return true;
     }
-    if (!event.isEnd()) return false;
+    // A cancelled touch lets the strip go as a lift does, so it never stays
+    // between two items; the finger did not choose to lift, so it is no tap.
+    if (!event.isEnd() && !event.isCancelled()) return false;
 
-    const ScreenMetrics& s = app_.screen;
-    const std::string& key = event.keyName;
-    const bool touch = !event.isKey();
-    const bool edgeBand = touch && event.y > s.halfH - kBandAbove && event.y < s.halfH + kEdgeBandBelow;
     if (std::abs(dragOffset) < kTapDistance) {
-        const bool middleBand = touch && event.y > s.halfH - kBandAbove && event.y < s.halfH + kMiddleBandBelow;
-        const bool choosingKey = event.isKey() && key != "back" && key != "right" && key != "left" && key != "down" &&
-                                 key != "up";
-        if (key == "right" || (edgeBand && event.x > s.screenEdgeX - kEdgeBand)) {
-            ++st.itemIndex;
-        } else if (key == "left" || (edgeBand && event.x < s.screenLeftX + kEdgeBand)) {
-            --st.itemIndex;
-        } else if (centred.isScene() && (choosingKey || middleBand)) {
-            chooseScene(centred);
-        } else if (!centred.isScene()) {
-            extraCardTouched(centred);
-        }
+        if (!event.isCancelled()) tapped(event, centred);
     } else if (dragOffset > kStepDistance) {
         --st.itemIndex;
     } else if (dragOffset < -kStepDistance) {
@@ -331,6 +318,28 @@ bool SceneCarousel::touchedMenu(const MenuInput& event) {
     if (st.itemIndex > last) st.itemIndex = last;
     if (st.itemIndex < 0) app_.title->returnToTitle();
     return true;
+}
+
+// A tap or a key: the edge bands and "right" / "left" step, the middle band
+// and the choosing keys open the centred scene or card.
+void SceneCarousel::tapped(const MenuInput& event, CarouselItem& centred) {
+    SharedState& st = app_.state;
+    const ScreenMetrics& s = app_.screen;
+    const std::string& key = event.keyName;
+    const bool touch = !event.isKey();
+    const bool edgeBand = touch && event.y > s.halfH - kBandAbove && event.y < s.halfH + kEdgeBandBelow;
+    const bool middleBand = touch && event.y > s.halfH - kBandAbove && event.y < s.halfH + kMiddleBandBelow;
+    const bool choosingKey =
+        event.isKey() && key != "back" && key != "right" && key != "left" && key != "down" && key != "up";
+    if (key == "right" || (edgeBand && event.x > s.screenEdgeX - kEdgeBand)) {
+        ++st.itemIndex;
+    } else if (key == "left" || (edgeBand && event.x < s.screenLeftX + kEdgeBand)) {
+        --st.itemIndex;
+    } else if (centred.isScene() && (choosingKey || middleBand)) {
+        chooseScene(centred);
+    } else if (!centred.isScene()) {
+        extraCardTouched(centred);
+    }
 }
 
 // ---- Leaving -------------------------------------------------------------------------

@@ -180,6 +180,12 @@ bool ParentalGate::parentalGateTouched(const TouchEvent& e) {
     return true;
 }
 
+bool ParentalGate::typeDigit(int digit) {
+    if (!open_ || !app_.state.buttonsActive || app_.state.currentState != "parentalGate") return false;
+    keyTouched(digit);
+    return true;
+}
+
 void ParentalGate::onRemoteKey(const std::string& keyName, bool press) {
     if (!open_ || !press || !app_.state.buttonsActive || app_.state.currentState != "parentalGate") return;
     if (keyName == "back" || keyName == "buttonB") cancel();

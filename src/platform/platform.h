@@ -64,6 +64,11 @@ public:
         draw();
     }
 
+    // The player asked the program to end: the backend stops after the
+    // current step, the headless driver after the current command.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
     const ScreenLayout& screen() const { return layout_; }
     std::shared_ptr<Picture> captureScreen() { return backend_.capture(*stage); }
     // What lies under an object will be shown soon (the cover over it goes):
@@ -114,6 +119,7 @@ private:
     double now_ = 0;
     int frame_ = 0;
     bool holdingBackPictures_ = false;
+    bool quitRequested_ = false;
 
 public:
     ImageFiles images;

@@ -495,9 +495,10 @@ std::vector<Obj> PlayScene::playArea() const {
     return area;
 }
 
+bool PlayScene::barActive() const { return app_.state.buttonsActive && app_.state.currentState == "game"; }
+
 void PlayScene::uiTouched(const TouchEvent& event) {
-    if (event.phase != TouchPhase::began || !app_.state.buttonsActive || app_.state.currentState != "game") return;
-    if (!event.target) return;
+    if (event.phase != TouchPhase::began || !barActive() || !event.target) return;
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click);
     const std::string& name = event.target->name;
     if (name == "back") {
@@ -513,6 +514,14 @@ void PlayScene::uiTouched(const TouchEvent& event) {
     } else if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) {
         tray.categoryPressed(std::stoi(name));
     }
+}
+
+bool PlayScene::backKeyPressed() {
+    // Taken once the bar's handlers are attached, as a press on the control is.
+    if (!barActive() || !backControl.hitArea || !backControl.hitArea->touchListener()) return false;
+    app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click);
+    backPressed();
+    return true;
 }
 
 void PlayScene::toggleRotation() {

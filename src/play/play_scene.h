@@ -50,6 +50,9 @@ public:
     // The back control: the controls stop, the white cover fades in, and
     // once it is opaque the scene is torn down.
     void backPressed();
+    // A key standing in for the back control: a press on it, taken only
+    // while the bar takes presses. True when it was taken.
+    bool backKeyPressed();
     // Tears the scene down and hands over through returnTo.
     void removeGame();
     // Where the child goes once the scene is torn down; the shell sets it.
@@ -101,6 +104,7 @@ public:
     // consumes a touch: it goes on to every control beneath and then to the
     // play area.
     void uiTouched(const TouchEvent& event);
+    bool barActive() const;
     // The rotation switch: turns two-finger turning on or off, remembered.
     void toggleRotation();
     // The sticker the first finger holds, or null.

@@ -378,6 +378,7 @@ void SdlBackend::run(Platform& platform) {
             const double stepStart = s.clock.nowMs();
             platform.step(stepMs);
             timing.longestStepMs = std::max(timing.longestStepMs, s.clock.nowMs() - stepStart);
+            if (platform.quitRequested()) s.quit = true;
             if (s.quit) break;
         }
         timing.logicMs = s.clock.nowMs() - start - now;
@@ -507,8 +508,10 @@ void SdlBackend::Impl::handleKey(const SDL_KeyboardEvent& key, Platform& platfor
         if (key.type == SDL_KEYDOWN) toggleFullscreen();
         return;
     }
-    const bool handled = platform.events.deliverKey({key.type == SDL_KEYDOWN ? "down" : "up", keyNameFor(key.keysym.sym),
-                                                     nativeKeyCodeFor(key.keysym.sym, platform.facts.platformName)});
+    KeyEvent event{key.type == SDL_KEYDOWN ? "down" : "up", keyNameFor(key.keysym.sym),
+                   nativeKeyCodeFor(key.keysym.sym, platform.facts.platformName)};
+    event.ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    const bool handled = platform.events.deliverKey(event);
     // The platform's own handling of a key nobody took: Android's back key
     // leaves the app.
     if (!handled && key.type == SDL_KEYDOWN && key.keysym.sym == SDLK_AC_BACK) quit = true;
