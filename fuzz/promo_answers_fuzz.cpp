@@ -2,7 +2,8 @@
 // the input holds the saved settings file, the settings answer and the
 // bodies of the downloads, apart by "\n--\n"; the first byte of each answer
 // picks its outcome. Whatever comes, the kit calls back once, the files it
-// keeps in the documents folder have plain names, and what it saved parses.
+// keeps in the documents folder are its settings (and their kept-aside
+// copies) or have names of its own, and what it saved parses.
 #include <filesystem>
 
 #include "fuzz_rig.h"
@@ -63,8 +64,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // The rest never answer: the time-out ends the exchange.
     runFrames(11 * 60);
     check(calledBack == 1, "the kit called back " + std::to_string(calledBack) + " times");
-    for (const auto& entry : std::filesystem::directory_iterator(documents.path()))
-        check(isPlainFileName(entry.path().filename().string()), "a kept file has no plain name");
+    for (const auto& entry : std::filesystem::directory_iterator(documents.path())) {
+        const std::string name = entry.path().filename().string();
+        check(name.rfind(kPromoSettingsFile, 0) == 0 || isPromoFileName(name), "a kept file is not the kit's: " + name);
+    }
     if (documents.exists(kPromoSettingsFile) && parts[0] != documents.read(kPromoSettingsFile))
         check(parseJsonText(documents.read(kPromoSettingsFile)).has_value(), "the saved settings do not parse");
     kit.settings.rateThisAppURL();

@@ -14,7 +14,9 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
 "$here/scripts/setup.sh" "$here/build"
-(cd "$here/build" && ctest --output-on-failure -j"$jobs")
+# Xvfb and Mesa are installed by the set-up, so the OpenGL drawing tests must
+# really run here: a missing OpenGL fails them rather than skipping them.
+(cd "$here/build" && TILLOWBY_REQUIRE_GL=1 ctest --output-on-failure -j"$jobs")
 "$here/scripts/package_check.sh" "$here/build"
 "$here/scripts/window_check.sh" "$here/build"
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -13,8 +14,10 @@
 #include <malloc.h>
 #endif
 
+#include "platform/folder_lock.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_backend.h"
+#include "platform/sdl/display_check.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/game.h"
 #include "shell/locations.h"
@@ -50,6 +53,19 @@ void reportMissingPack(const std::string& dir, bool headless) {
     if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tillowby cannot start", message.c_str(), nullptr);
 }
 
+// A second copy started on the same saved files stops before it reads or
+// writes any of them.
+void reportAlreadyRunning(const std::string& dir, bool headless) {
+    std::fprintf(stderr,
+                 "tillowby: Tillowby is already running with the saved files in %s; this copy stops without "
+                 "changing them\n",
+                 dir.c_str());
+    const std::string message = "Tillowby is already running with the saved files in\n" + dir +
+                                "\n\nUse the game that is open, or close it before starting Tillowby again.";
+    if (!headless)
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tillowby is already running", message.c_str(), nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -81,6 +97,23 @@ int main(int argc, char** argv) {
         reportMissingPack(config.resourcesDir, options->headless);
         return 1;
     }
+    // Everything the command line may refuse is settled before any window,
+    // sound device or folder is opened or made.
+    if (options->environment) config.facts.environment = *options->environment;
+    const tb::Diagnostics diagnostics(config.facts.environment != "device");
+    // Read from the pack alone: no documents folder is named, so none is made.
+    tb::BuildRecord version = tb::loadBuildRecord(tb::Storage("", config.resourcesDir), diagnostics);
+    if (!tb::applyBuildOptions(*options, version, error)) {
+        std::fprintf(stderr, "tillowby: %s\n", error.c_str());
+        return 2;
+    }
+    if (!options->headless) {
+        if (const std::string missing = tb::missingDisplay(); !missing.empty()) {
+            std::fprintf(stderr, "tillowby: %s; start it in a desktop session, or use --headless to run it without a screen\n",
+                         missing.c_str());
+            return 1;
+        }
+    }
     // A headless run never touches the player's saved files unless told to;
     // neither does a window without a home folder to keep them in.
     const tb::EnvLookup env = tb::processEnvironment();
@@ -103,9 +136,19 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "tillowby: no home folder; nothing is kept after this game (%s)\n",
                          config.documentsDir.c_str());
     }
+    std::error_code ec;
+    std::filesystem::create_directories(config.documentsDir, ec);
+    const tb::FolderLock documentsLock(config.documentsDir);
+    switch (documentsLock.state()) {
+        case tb::FolderLock::State::held: config.documentsLocked = true; break;
+        case tb::FolderLock::State::heldElsewhere: reportAlreadyRunning(config.documentsDir, options->headless); return 1;
+        case tb::FolderLock::State::unavailable:
+            std::fprintf(stderr, "tillowby: cannot lock %s (%s); another copy started on these saved files could "
+                         "overwrite this one's saves\n", documentsLock.path().c_str(), documentsLock.reason().c_str());
+            break;
+    }
     config.seedSecond = options->seed;
     if (options->platform) config.facts.platformName = *options->platform;
-    if (options->environment) config.facts.environment = *options->environment;
     if (options->model) config.facts.model = *options->model;
     if (options->country) config.facts.country = *options->country;
     if (options->safeInsets) config.facts.safeInsets = *options->safeInsets;
@@ -124,25 +167,6 @@ int main(int argc, char** argv) {
     }
 
     tb::Platform platform(*backend, config);
-    tb::BuildRecord version = tb::loadBuildRecord(platform.storage, platform.diagnostics);
-    if (options->store) version.appStore = *options->store;
-    if (options->bundle) version.bundleID = *options->bundle;
-    if (options->promoServer) {
-        if (options->promoServer->rfind("http://", 0) == 0 && !version.promoAllowHttp) {
-            std::fprintf(stderr, "tillowby: --promo-server %s: this build speaks https only to its promotion server\n",
-                         options->promoServer->c_str());
-            return 2;
-        }
-        version.promoServer = *options->promoServer;
-    }
-    if (options->promoCA) {
-        if (!std::ifstream(*options->promoCA)) {
-            std::fprintf(stderr, "tillowby: --promo-ca %s cannot be read\n", options->promoCA->c_str());
-            return 2;
-        }
-        version.promoCertificates = *options->promoCA;
-    }
-
     tb::Game game(platform, version);
     game.start(options->scene);
 

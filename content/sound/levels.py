@@ -1,4 +1,5 @@
-"""How loud each kind of sound is, and how loudness, peaks and starts are measured.
+"""How loud each kind of sound is, and how loudness, peaks, starts and onsets
+are measured.
 
 Loudness is EBU R128 integrated loudness (LUFS) and true peak (dBTP), both as
 ffmpeg's ebur128 filter measures them. The build levels every sound with these
@@ -40,6 +41,15 @@ ONSET_DB = -40.0
 TRIM_DB = -42.0
 START_LIMIT = 0.03
 
+# The sound itself (a call, a word), past any quiet lead-in, begins with the
+# first 10 ms block within ONSET_BLOCK_DB of its loudest 10 ms block; a tap's
+# sound must reach it within LATE_ONSET seconds. The build cuts what comes
+# before, keeping ONSET_LEAD seconds of the rise.
+BLOCK = RATE // 100
+ONSET_BLOCK_DB = -30.0
+LATE_ONSET = 0.1
+ONSET_LEAD = 0.02
+
 # The loudness measure needs 0.4 s blocks: a shorter sound is measured as
 # itself repeated end to end to at least REPEAT_TO seconds.
 REPEAT_UNDER = 0.4
@@ -76,13 +86,14 @@ def _ffmpeg_filter(samples, filters, output=True):
 
 
 class Levels:
-    def __init__(self, loudness, true_peak, start, seconds):
-        self.loudness, self.true_peak, self.start, self.seconds = (loudness, true_peak, start,
-                                                                   seconds)
+    def __init__(self, loudness, true_peak, start, onset, seconds):
+        self.loudness, self.true_peak, self.start, self.onset, self.seconds = (
+            loudness, true_peak, start, onset, seconds)
 
 
 def measure(samples):
-    """Integrated loudness, true peak, start (s) and length (s) of mono samples."""
+    """Integrated loudness, true peak, start (s), onset (s) and length (s) of
+    mono samples."""
     seconds = len(samples) / RATE
     # The quiet tail after a sound is not part of it: a repeated short sound
     # would otherwise be measured with gaps.
@@ -95,7 +106,7 @@ def measure(samples):
     loudness = float(re.search(r"I:\s+(-?[\d.]+|-inf) LUFS", summary).group(1))
     peak_text = re.search(r"Peak:\s+(-?[\d.]+|-inf) dBFS", summary).group(1)
     true_peak = -math.inf if peak_text == "-inf" else float(peak_text)
-    return Levels(loudness, true_peak, start_of(samples, ONSET_DB), seconds)
+    return Levels(loudness, true_peak, start_of(samples, ONSET_DB), onset_of(samples), seconds)
 
 
 def start_of(samples, below_peak_db):
@@ -110,6 +121,30 @@ def start_of(samples, below_peak_db):
     return len(samples) / RATE
 
 
+def block_powers(samples):
+    """The mean square of each whole 10 ms block."""
+    powers = []
+    for first in range(0, len(samples) - BLOCK + 1, BLOCK):
+        block = samples[first:first + BLOCK]
+        powers.append(sum(v * v for v in block) / BLOCK)
+    return powers
+
+
+def quiet_blocks(samples, below_loudest_db):
+    """For each whole 10 ms block: whether it lies more than below_loudest_db
+    under the loudest block."""
+    powers = block_powers(samples)
+    threshold = max(powers, default=0.0) * 10 ** (below_loudest_db / 10)
+    return [p < threshold or p == 0 for p in powers]
+
+
+def onset_of(samples):
+    """Seconds before the first 10 ms block within ONSET_BLOCK_DB of the loudest."""
+    quiet = quiet_blocks(samples, ONSET_BLOCK_DB)
+    first = next((i for i, q in enumerate(quiet) if not q), len(quiet))
+    return first * BLOCK / RATE
+
+
 def end_of(samples, below_peak_db):
     """The index after the last sample within below_peak_db of the peak."""
     peak = max((abs(v) for v in samples), default=0.0)
@@ -121,9 +156,10 @@ def end_of(samples, below_peak_db):
 
 
 def trim_start(samples):
-    """Cuts the silence before a sound, keeping 2 ms faded in so the cut is soft."""
+    """Cuts the silence and any quiet lead-in before a sound, keeping 2 ms faded
+    in so the cut is soft."""
     keep = int(0.002 * RATE)
-    first = int(start_of(samples, TRIM_DB) * RATE)
+    first = int(max(start_of(samples, TRIM_DB), onset_of(samples) - ONSET_LEAD) * RATE)
     cut = max(0, first - keep)
     out = array.array("f", samples[cut:])
     for i in range(min(keep, len(out))):

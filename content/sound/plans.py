@@ -11,12 +11,14 @@ import subprocess
 import tempfile
 import wave
 
-from sound import levels, midi
+from sound import levels, midi, retime
 
 RATE = 44100
 TUXPAINT = "/usr/share/tuxpaint/stamps"
 SOUND_FONT = "/usr/share/sounds/sf2/FluidR3_GM.sf2"
 GIRL_VOICE = "voice_cmu_us_slt_arctic_hts"
+# Whatever trails off below this (dB under the peak) is cut: nobody hears it.
+END_DB = -60.0
 # A man's lines: a packaged male voice, not the girl's pitched down.
 MALE_VOICE = "voice_kal_diphone"
 
@@ -27,10 +29,18 @@ def sox(*args):
     subprocess.run(["sox", "-R", *map(str, args)], check=True, capture_output=True)
 
 
-def finish(wav_in, target, effects=(), loop=False, kind="effect"):
+# The quiet tail after every sound that does not loop.
+TAIL = 0.05
+# What a fitted sound keeps spare of its time: MP3s end a few ms apart as
+# decoders read them.
+FIT_SPARE = 0.05
+
+
+def finish(wav_in, target, effects=(), loop=False, kind="effect", fit=None):
     """Shape, level and encode a WAV as the target MP3: the silence before the
-    sound cut (a loop keeps its start, where it joins its end), brought to its
-    kind's loudness with its peaks kept down, and a short quiet tail added."""
+    sound cut (a loop keeps its start, where it joins its end), fitted into
+    `fit` seconds when given, brought to its kind's loudness with its peaks
+    kept down, and a short quiet tail added."""
     with tempfile.TemporaryDirectory() as tmp:
         shaped = os.path.join(tmp, "shaped.wav")
         # Headroom first: sox clips above full scale, the level step does not.
@@ -39,11 +49,13 @@ def finish(wav_in, target, effects=(), loop=False, kind="effect"):
         samples = levels.read_samples(shaped)
         if not loop:
             samples = levels.trim_start(samples)
+        if fit is not None:
+            samples = samples[:levels.end_of(samples, END_DB)]
+            samples = retime.fit(samples, fit - TAIL - FIT_SPARE)
         samples = levels.level(samples, kind)
         if not loop:
-            # Whatever trails off below -60 dB of the peak is cut: nobody hears it.
-            samples = samples[:levels.end_of(samples, -60.0)]
-            samples.extend([0.0] * int(0.05 * RATE))
+            samples = samples[:levels.end_of(samples, END_DB)]
+            samples.extend([0.0] * int(TAIL * RATE))
         raw, levelled = os.path.join(tmp, "levelled.f32"), os.path.join(tmp, "levelled.wav")
         with open(raw, "wb") as f:
             f.write(levels.samples_to_bytes(samples))
@@ -60,21 +72,24 @@ class Plan:
     def key(self):
         return json.dumps([type(self).__name__, self.__dict__], sort_keys=True, default=str)
 
+    # The longest the finished sound may last (s), or None.
+    fit = None
+
     def render(self, target):
         with tempfile.TemporaryDirectory() as tmp:
             raw = os.path.join(tmp, "raw.wav")
             self.make(raw, tmp)
-            finish(raw, target, self.effects, kind=self.kind)
+            finish(raw, target, self.effects, kind=self.kind, fit=self.fit)
 
 
 class Speech(Plan):
     """A line spoken by a packaged Festival voice, the girl's HTS voice unless
     told; pitch in cents moves the voice (the girl speaks a little higher than
-    the voice's own pitch)."""
+    the voice's own pitch). A line given `fit` seconds is fitted into them."""
 
-    def __init__(self, text, pitch=250, tempo=1.0, extra=(), voice=GIRL_VOICE):
+    def __init__(self, text, pitch=250, tempo=1.0, extra=(), voice=GIRL_VOICE, fit=None):
         self.text, self.pitch, self.tempo, self.extra = text, pitch, tempo, list(extra)
-        self.voice, self.kind = voice, "voice"
+        self.voice, self.kind, self.fit = voice, "voice", fit
         self.effects = ["pitch", pitch, "tempo", "-s", tempo, *self.extra]
 
     def make(self, raw, tmp):

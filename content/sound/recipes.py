@@ -10,7 +10,7 @@ import hashlib
 import json
 import os
 
-from sound import music, voiced
+from sound import intro_timing, music, voiced
 from sound.plans import MALE_VOICE, Ambience, Music, Recording, Sequence, Speech, Synth
 
 CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -19,7 +19,7 @@ CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 def _code_version():
     """A change to how plans are made remakes every sound."""
     h = hashlib.sha1()
-    for name in ("plans.py", "midi.py", "levels.py", "voiced.py"):
+    for name in ("plans.py", "midi.py", "levels.py", "retime.py", "voiced.py"):
         with open(os.path.join(CONTENT_DIR, "sound", name), "rb") as f:
             h.update(f.read())
     return h.hexdigest()
@@ -88,7 +88,8 @@ SOUNDS = {
     "honk.mp3": Recording(A + "birds/gander.ogg"),
     "birdTune.mp3": Recording(A + "birds/lark.ogg"),
     "tweeting.mp3": Recording(A + "birds/blackbird.ogg", ["trim", 0, 2.2, *fade(2.2, 0.4)]),
-    "fly.mp3": Recording(A + "insects/bee.ogg", ["trim", 0, 1.6, *fade(1.6, 0.4)]),
+    # The bee flies in over its first half second: the buzz starts once it is near.
+    "fly.mp3": Recording(A + "insects/bee.ogg", ["trim", 0.5, 1.6, *fade(1.6, 0.4)]),
     "bugChatter.mp3": Recording(A + "insects/grasshopper.ogg", ["trim", 0, 1.5, *fade(1.5, 0.4)]),
     # A purr: a low 26 Hz rattle that swells and eases with the breath.
     "catPurr.mp3": Synth(["synth", 2.0, "sawtooth", 26, "gain", -6, "lowpass", 260,
@@ -215,15 +216,18 @@ SOUNDS = {
 
 
 def scene_voices():
-    """Each scene's name clip says its title; its intro says its bubble lines."""
+    """Each scene's name clip says its title; its intro says its bubble lines,
+    fitted into the time before the tray opens."""
     with open(os.path.join(CONTENT_DIR, "data", "menuDetails.json")) as f:
         scenes = json.load(f)
     from manifest import SCENE_NAME_CLIPS
+    windows = intro_timing.intro_windows(scenes)
     voices = {}
     for scene in scenes:
         voices[SCENE_NAME_CLIPS[scene["sound"] - 1]] = Speech(scene["text1"] + "!")
         lines = [scene[k].replace("\n", " ") for k in ("line1", "line2", "line3") if scene[k]]
-        voices[f"intro{scene['intro']}.mp3"] = Speech(" ".join(lines))
+        name = f"intro{scene['intro']}.mp3"
+        voices[name] = Speech(" ".join(lines), fit=windows[name])
     return voices
 
 

@@ -7,8 +7,10 @@ Fails (exit 1, one line per problem) when a picture that the manifest, the
 catalogues, the scene list or the title data name is missing at any of its
 three sizes or has the wrong pixel size; when a sound does not decode, a loop
 would click, a sound is off its kind's loudness target by more than 2 LU, its
-true peak reaches -1 dBTP, or a sound that does not loop starts 30 ms late or
-more; when a catalogue reference does not resolve; when an animation id,
+true peak reaches -1 dBTP, a sound that does not loop starts 30 ms late or
+more or reaches the sound itself 100 ms in or later (past a quiet lead-in),
+or a scene's intro voice lasts beyond the opening of the tray, which would cut
+it off; when a catalogue reference does not resolve; when an animation id,
 effect id or sound key is unknown; when there are more than four tabs; or when
 a bar icon is blank or draws outside the middle of its picture, where its
 neighbours 40 units away would run into it.
@@ -26,7 +28,7 @@ CONTENT_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, CONTENT_DIR)
 
 import manifest  # noqa: E402
-from sound import levels  # noqa: E402
+from sound import intro_timing, levels  # noqa: E402
 from sound import recipes as sound_recipes  # noqa: E402
 from PIL import Image  # noqa: E402
 
@@ -76,6 +78,8 @@ class Check:
         self.pack = pack
         self.root = os.path.join(pack, ROOT)
         self.problems = []
+        # Pack path of an intro voice -> the longest it may last (s).
+        self.voice_windows = {}
 
     def fail(self, message):
         self.problems.append(message)
@@ -133,6 +137,7 @@ class Check:
     def sound_problems(self, path_and_loops):
         """The problems of one sound, found apart from the rest of the check."""
         check = Check(self.pack)
+        check.voice_windows = self.voice_windows
         check.sound(*path_and_loops)
         return check.problems
 
@@ -159,6 +164,15 @@ class Check:
             self.fail(f"{path}: has no recipe")
             return
         self.sound_levels(path, samples, plan.kind, loops)
+        self.voice_length(path, samples)
+
+    def voice_length(self, path, samples):
+        """An intro voice ends before the tray's opening sound takes its channel."""
+        window = self.voice_windows.get(path)
+        seconds = len(samples) / levels.RATE
+        if window is not None and seconds > window:
+            self.fail(f"{path}: lasts {seconds:.2f} s, wants at most {window:.2f} s "
+                      f"(the tray's opening sound would cut it off)")
 
     def sound_levels(self, path, samples, kind, loops):
         """Its kind's loudness, no clipping, and (unless it loops) no late start."""
@@ -173,6 +187,9 @@ class Check:
         if not loops and got.start >= levels.START_LIMIT:
             self.fail(f"{path}: starts {got.start * 1000:.0f} ms late, wants under "
                       f"{levels.START_LIMIT * 1000:.0f} ms")
+        if not loops and got.onset >= levels.LATE_ONSET:
+            self.fail(f"{path}: reaches its sound {got.onset * 1000:.0f} ms in, wants under "
+                      f"{levels.LATE_ONSET * 1000:.0f} ms")
 
     # Catalogues
 
@@ -229,6 +246,9 @@ class Check:
             self.picture(path, size)
         for path in BAR_ICONS + sorted(manifest.tab_icons()):
             self.bar_icon(path)
+        scenes = self.load_json(f"{ROOT}/menuDetails.json") or []
+        self.voice_windows = {f"Audio/{name}": seconds
+                              for name, seconds in intro_timing.intro_windows(scenes).items()}
         # Sounds are decoded and measured by ffmpeg: several at once.
         with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count() or 2) as pool:
             for problems in pool.map(self.sound_problems, manifest.sounds().items()):
@@ -243,7 +263,6 @@ class Check:
             for p in pictures:
                 self.named_picture(p)
 
-        scenes = self.load_json(f"{ROOT}/menuDetails.json") or []
         for s in scenes:
             self.named_picture(f"Images/UI/scene{s['imageID']}BG.png", (700, 384))
             self.named_picture(f"Images/UI/selectScene{s['imageID']}.png", (s["w"], s["h"]))

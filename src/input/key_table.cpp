@@ -42,10 +42,7 @@ const Codes& androidKeys() {
     return c;
 }
 
-// SDL's key codes (SDL_Keycode): printable keys are their lower-case
-// character, the others the scancode with bit 30 set.
-constexpr int sdlScancodeKey(int scancode) { return scancode | (1 << 30); }
-
+// SDL's key codes (SDL_Keycode).
 const Codes& linuxKeys() {
     static const Codes c = {{sdlScancodeKey(82), "up"},      {sdlScancodeKey(81), "down"},
                             {sdlScancodeKey(80), "left"},    {sdlScancodeKey(79), "right"},

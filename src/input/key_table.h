@@ -9,6 +9,10 @@
 
 namespace tb {
 
+// SDL's key code (SDL_Keycode) of a key without a character: its scancode
+// with bit 30 set. Printable keys are their lower-case character.
+constexpr int sdlScancodeKey(int scancode) { return scancode | (1 << 30); }
+
 class KeyTable {
 public:
     // The table of the first that holds: "Win", "Mac OS X", "Linux", a Fire TV

@@ -32,6 +32,8 @@ struct MenuInput {
         if (rawKey) return phase == "up" && keyName != "menu";
         return phase == "ended";
     }
+    // A touch the system ended for the user (the window lost the input).
+    bool isCancelled() const { return !isKey() && phase == "cancelled"; }
 
     static MenuInput touch(const TouchEvent& e) {
         MenuInput in;

@@ -12,7 +12,6 @@ const Color kButtonTint = Color::rgb255(0, 180, 255);
 const Color kRed = Color::rgb255(255, 0, 0);
 const Color kBlack{0, 0, 0, 1};
 const Color kWhite{1, 1, 1, 1};
-const char* const kAndroidFont = "RerIzi_1";
 constexpr double kDarkAlpha = 0.75;
 constexpr double kOpenMs = 1100, kCloseMs = 400;
 constexpr int kReviewCardEvery = 8;
@@ -46,7 +45,6 @@ bool RatePrompt::rateUpfrontDue() const {
 
 void RatePrompt::initRateUpfront() {
     const double cx = app_.screen.halfW, cy = app_.screen.halfH;
-    const bool android = app_.state.textFont == kAndroidFont;
     Obj layer = app_.layers.rateUpfrontGroup;
     for (const Obj& o : std::vector<Obj>(layer->children())) o->destroy();
     auto touched = [this](const TouchEvent& e) { return app_.title->buttonTouched(MenuInput::touch(e)); };
@@ -72,6 +70,7 @@ void RatePrompt::initRateUpfront() {
 
     // Role "roundedButton" of assetNames.json.
     rateButtonTwo = add(newImage(app_.asset("Images/UI/roundedButton.png"), 304, 84), cx, cy + 92);
+    rateButtonTwo->name = "rateButtonTwo";
     rateButtonTwo->tint = kButtonTint;
     if (!app_.title->isTVDevice()) {
         Obj mark = add(newImage(app_.asset("Images/UI/parentalGateButton.png"), 52, 52), cx + 160, cy - 144);
@@ -81,10 +80,10 @@ void RatePrompt::initRateUpfront() {
         add(newImage(app_.asset("Images/UI/upfrontXButtonX.png"), 20, 20), cx + 160, cy - 144);
     }
     rateTopText = add(newText(kPromptMessage, {app_.state.textFont, 13, kWhite, 280, TextAlign::left}), cx + 4,
-                      android ? cy - 70 : cy - 40);
+                      cy - 40);
     rateTopText->name = "rateTopText";
     rateBottomText = add(newText(kButtonLabel, {app_.state.textFont, 30, kWhite, 0, TextAlign::center}), cx,
-                         android ? cy + 25 : cy + 92 + 2);
+                         cy + 92 + 2);
     rateBottomText->name = "rateBottomText";
 
     layer->alpha = 0;
@@ -142,7 +141,6 @@ bool RatePrompt::reviewCardWanted() const {
 }
 
 void RatePrompt::buildReviewCard(CarouselItem& card) {
-    const bool android = app_.state.textFont == kAndroidFont;
     auto add = [&](Obj o, double x, double y, const std::string& name) {
         o->x = x;
         o->y = y;
@@ -155,9 +153,9 @@ void RatePrompt::buildReviewCard(CarouselItem& card) {
     card.item->tint = kBlack;
     card.item->alpha = kDarkAlpha;
     add(newImage(app_.asset("Images/UI/roundedButton.png"), 210, 58), 0, 65, "itemTwo")->tint = kButtonTint;
-    add(newText(kCardMessage, {app_.state.textFont, 10, kWhite, 200, TextAlign::left}), 4, android ? -51 : -28,
+    add(newText(kCardMessage, {app_.state.textFont, 10, kWhite, 200, TextAlign::left}), 4, -28,
         "topText");
-    add(newText(kButtonLabel, {app_.state.textFont, 27, kWhite, 0, TextAlign::center}), 0, android ? 5 : 65,
+    add(newText(kButtonLabel, {app_.state.textFont, 27, kWhite, 0, TextAlign::center}), 0, 65,
         "bottomText");
 }
 

@@ -17,8 +17,7 @@ constexpr double kOffScreenX = 1000;
 constexpr double kSlideMs = 700;
 constexpr double kRibbonWidth = 328, kRibbonHeight = 75, kRibbonDrop = 116;
 constexpr double kTitleSize = 33, kSubtitleSize = 20;
-constexpr double kTitleDrop = 118, kTitleDropAndroid = 43;
-constexpr double kSubtitleDrop = 155, kSubtitleDropAndroid = 108;
+constexpr double kTitleDrop = 118, kSubtitleDrop = 155;
 constexpr double kSpringStop = 2, kSpringDamping = 0.82, kSpringPull = 0.04;
 constexpr double kTapDistance = 10, kStepDistance = 70;
 constexpr double kEdgeBand = 90;
@@ -28,7 +27,6 @@ constexpr double kPromoCardWidth = 308, kPromoCardHeight = 288;
 constexpr int kCardSound = 10;  // "readyForANewChallenge.mp3"
 const Color kDarkText = Color::rgb255(64, 64, 64);
 const Color kWhite{1, 1, 1, 1};
-const char* const kAndroidFont = "RerIzi_1";
 const char* const kExtraCardWorld = "World0";
 
 }  // namespace
@@ -96,16 +94,15 @@ void SceneCarousel::init(const std::string& font) {
     ribbonFront->y = s.halfH + kRibbonDrop;
     container->insert(ribbonFront);
 
-    const bool android = font == kAndroidFont;
     menuTitleText = newText("", {font, kTitleSize, kWhite, 0, TextAlign::center});
     menuTitleText->name = "menuTitleText";
     menuTitleText->x = s.halfW;
-    menuTitleText->y = s.halfH + (android ? kTitleDropAndroid : kTitleDrop);
+    menuTitleText->y = s.halfH + kTitleDrop;
     container->insert(menuTitleText);
     menuSubtitleText = newText("", {font, kSubtitleSize, kWhite, 0, TextAlign::center});
     menuSubtitleText->name = "menuSubtitleText";
     menuSubtitleText->x = s.halfW;
-    menuSubtitleText->y = s.halfH + (android ? kSubtitleDropAndroid : kSubtitleDrop);
+    menuSubtitleText->y = s.halfH + kSubtitleDrop;
     container->insert(menuSubtitleText);
 }
 
@@ -303,25 +300,12 @@ bool SceneCarousel::touchedMenu(const MenuInput& event) {
         dragOffset = event.x - event.xStart;
         return true;
     }
-    if (!event.isEnd()) return false;
+    // A cancelled touch lets the strip go as a lift does, so it never stays
+    // between two items; the finger did not choose to lift, so it is no tap.
+    if (!event.isEnd() && !event.isCancelled()) return false;
 
-    const ScreenMetrics& s = app_.screen;
-    const std::string& key = event.keyName;
-    const bool touch = !event.isKey();
-    const bool edgeBand = touch && event.y > s.halfH - kBandAbove && event.y < s.halfH + kEdgeBandBelow;
     if (std::abs(dragOffset) < kTapDistance) {
-        const bool middleBand = touch && event.y > s.halfH - kBandAbove && event.y < s.halfH + kMiddleBandBelow;
-        const bool choosingKey = event.isKey() && key != "back" && key != "right" && key != "left" && key != "down" &&
-                                 key != "up";
-        if (key == "right" || (edgeBand && event.x > s.screenEdgeX - kEdgeBand)) {
-            ++st.itemIndex;
-        } else if (key == "left" || (edgeBand && event.x < s.screenLeftX + kEdgeBand)) {
-            --st.itemIndex;
-        } else if (centred.isScene() && (choosingKey || middleBand)) {
-            chooseScene(centred);
-        } else if (!centred.isScene()) {
-            extraCardTouched(centred);
-        }
+        if (!event.isCancelled()) tapped(event, centred);
     } else if (dragOffset > kStepDistance) {
         --st.itemIndex;
     } else if (dragOffset < -kStepDistance) {
@@ -334,6 +318,28 @@ bool SceneCarousel::touchedMenu(const MenuInput& event) {
     if (st.itemIndex > last) st.itemIndex = last;
     if (st.itemIndex < 0) app_.title->returnToTitle();
     return true;
+}
+
+// A tap or a key: the edge bands and "right" / "left" step, the middle band
+// and the choosing keys open the centred scene or card.
+void SceneCarousel::tapped(const MenuInput& event, CarouselItem& centred) {
+    SharedState& st = app_.state;
+    const ScreenMetrics& s = app_.screen;
+    const std::string& key = event.keyName;
+    const bool touch = !event.isKey();
+    const bool edgeBand = touch && event.y > s.halfH - kBandAbove && event.y < s.halfH + kEdgeBandBelow;
+    const bool middleBand = touch && event.y > s.halfH - kBandAbove && event.y < s.halfH + kMiddleBandBelow;
+    const bool choosingKey =
+        event.isKey() && key != "back" && key != "right" && key != "left" && key != "down" && key != "up";
+    if (key == "right" || (edgeBand && event.x > s.screenEdgeX - kEdgeBand)) {
+        ++st.itemIndex;
+    } else if (key == "left" || (edgeBand && event.x < s.screenLeftX + kEdgeBand)) {
+        --st.itemIndex;
+    } else if (centred.isScene() && (choosingKey || middleBand)) {
+        chooseScene(centred);
+    } else if (!centred.isScene()) {
+        extraCardTouched(centred);
+    }
 }
 
 // ---- Leaving -------------------------------------------------------------------------

@@ -90,6 +90,7 @@ public:
 
 private:
     void chooseScene(CarouselItem& item);
+    void tapped(const MenuInput& event, CarouselItem& centred);
     void extraCardTouched(CarouselItem& item);
     void showCentredTitle();
     void subscribeKeys();

@@ -158,16 +158,16 @@ bool TitleScreen::buttonTouched(const MenuInput& event) {
         if (name == "privacyPolicy") return other("privacyPolicy");
         if (name == "rateApp") return other("rateApp");
     }
-    // Any key on the title starts play, and on Fire TV anything that reaches
-    // the handler there does.
-    const bool playCase = name == "play" || event.isKey() || app_.myData.isFireTV;
+    // Any key on the title starts play but the back keys, which a parent
+    // presses to get out; on Fire TV anything that reaches the handler there does.
+    const bool backKey = event.isKey() && (event.keyName == "buttonB" || event.keyName == "back");
+    const bool playCase = name == "play" || (event.isKey() && !backKey) || app_.myData.isFireTV;
     if (state == "title" && playCase) {
         play();
         return true;
     }
     if (!event.isKey() && name == "rateExit") return other("rateExit");
 
-    const bool backKey = event.isKey() && (event.keyName == "buttonB" || event.keyName == "back");
     if (name == "back" || (backKey && (state == "select" || state == "parentsMenu"))) {
         backTouched();
         // Only the "Amazon" store (off Fire TV) reports the back control and

@@ -12,11 +12,9 @@ const Color kBackgroundTint = Color::rgb255(255, 198, 93);
 const Color kBlue = Color::rgb255(3, 119, 250);
 const Color kRed = Color::rgb255(255, 0, 0);
 const Color kWhite{1, 1, 1, 1};
-const char* const kAndroidFont = "RerIzi_1";
 
 constexpr double kPanelW = 344, kPanelH = 312;
 constexpr double kKeySize = 52, kKeyStep = 54, kKeypadDrop = 78.5;
-constexpr double kAndroidRaise = 72;
 constexpr double kCloseMarkScale = 0.75;
 constexpr double kFadeMs = 1100;
 constexpr double kControlsBackMs = 400;
@@ -62,7 +60,6 @@ Obj ParentalGate::addText(const std::string& text, double size, Color colour, do
 
 void ParentalGate::initParentalGate() {
     const double cx = app_.screen.halfW, cy = app_.screen.halfH;
-    const bool android = app_.state.textFont == kAndroidFont;
     const bool tv = app_.myData.isFireTV || app_.version.appStore == "Ouya";
     Obj layer = app_.layers.parentalGateGroup;
 
@@ -80,7 +77,9 @@ void ParentalGate::initParentalGate() {
     app_.platform.stage->insert(gateBG);
 
     addImage("Images/UI/parentalGateFrame.png", kPanelW, kPanelH, cx, cy)->tint = kFrameTint;
-    addImage("Images/UI/parentalGateBackground.png", kPanelW, kPanelH, cx, cy)->tint = kBackgroundTint;
+    Obj panel = addImage("Images/UI/parentalGateBackground.png", kPanelW, kPanelH, cx, cy);
+    panel->name = "gatePanel";
+    panel->tint = kBackgroundTint;
     if (!tv) {
         Obj mark = addImage("Images/UI/parentalGateButton.png", kKeySize, kKeySize, cx + 160, cy - 144);
         mark->name = "gateClose";
@@ -88,20 +87,20 @@ void ParentalGate::initParentalGate() {
         mark->tint = kRed;
         addImage("Images/UI/upfrontXButtonX.png", 20, 20, cx + 160, cy - 145);
     }
-    addImage("Images/UI/parentalGateTextbox.png", 224, 52, cx, cy - 15);
+    addImage("Images/UI/parentalGateTextbox.png", 224, 52, cx, cy - 15)->name = "gateTextbox";
     addImage("Images/UI/parentalGateTextboxUnderlines.png", 144, 8, cx, cy + 1)->tint = kBlue;
 
-    addText("PARENTS ONLY", 25, kFrameTint, cx, android ? cy - 176 : cy - 116);
-    addText("ENTER THE NUMBERS BELOW", 17, kFrameTint, cx, android ? cy - 131 : cy - 90.5);
-    gateNumberWords = addText("", 24, kBlue, cx, android ? cy - 116 : cy - 61, 400);
+    addText("PARENTS ONLY", 25, kFrameTint, cx, cy - 116);
+    addText("ENTER THE NUMBERS BELOW", 17, kFrameTint, cx, cy - 90.5);
+    gateNumberWords = addText("", 24, kBlue, cx, cy - 61, 400);
     gateNumberWords->name = "gateNumberWords";
     const double slotX[3] = {cx - 50, cx + 2, cx + 54};
     for (int i = 0; i < 3; ++i) {
-        gateNumbers[i] = addText("", 30, kBlue, slotX[i], android ? cy - 85 : cy - 17);
+        gateNumbers[i] = addText("", 30, kBlue, slotX[i], cy - 17);
         gateNumbers[i]->name = "gateNumber" + std::to_string(i + 1);
     }
 
-    const double keypadY = cy + kKeypadDrop - (android ? kAndroidRaise : 0);
+    const double keypadY = cy + kKeypadDrop;
     for (int i = 0; i < 10; ++i) {
         const int digit = (i + 1) % 10;
         const double x = cx + (i % 5 - 2) * kKeyStep;
@@ -109,7 +108,7 @@ void ParentalGate::initParentalGate() {
         gateNumberButtons[i] = addImage("Images/UI/parentalGateButton.png", kKeySize, kKeySize, x, y);
         gateNumberButtons[i]->name = std::to_string(digit);
         gateNumberButtons[i]->tint = kBlue;
-        gateNumberText[i] = addText(std::to_string(digit), 32, kWhite, x, android ? y - kAndroidRaise : y);
+        gateNumberText[i] = addText(std::to_string(digit), 32, kWhite, x, y);
         gateNumberText[i]->name = "gateKeyLabel" + std::to_string(digit);
     }
 
@@ -178,6 +177,12 @@ bool ParentalGate::parentalGateTouched(const TouchEvent& e) {
     }
     for (int i = 0; i < 10; ++i)
         if (e.target == gateNumberButtons[i]) keyTouched((i + 1) % 10);
+    return true;
+}
+
+bool ParentalGate::typeDigit(int digit) {
+    if (!open_ || !app_.state.buttonsActive || app_.state.currentState != "parentalGate") return false;
+    keyTouched(digit);
     return true;
 }
 

@@ -25,6 +25,9 @@ public:
     void closeParentalGate();
     // Touches of the blocker ("gateExit") and of the ten keys.
     bool parentalGateTouched(const TouchEvent& event);
+    // A digit typed on a keyboard: as a tap on its key, while the gate takes
+    // taps. True when the gate took it.
+    bool typeDigit(int digit);
     void gateShakeLeft();
     void gateShakeRight();
 

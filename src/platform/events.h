@@ -26,6 +26,7 @@ struct KeyEvent {
     std::string keyName;  // e.g. "left", "buttonA", "back"
     int nativeKeyCode = 0;
     std::string device = "keyboard";  // "keyboard" (also a TV remote) or "gamepad"
+    bool ctrl = false;                // a Control key was held
 };
 
 // The mouse wheel: notches turned, dy > 0 away from the user (up), dx > 0 to

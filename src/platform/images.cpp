@@ -28,26 +28,23 @@ void ImageFiles::setSuffix(const std::string& suffix) {
 const std::string& ImageFiles::fileFor(const std::string& packPath) {
     auto it = found_.find(packPath);
     if (it != found_.end()) return it->second;
-    if (isDocumentsPicturePath(packPath)) {
-        const std::string name = packPath.substr(kDocumentsPrefix.size());
-        std::string file;
-        if (storage_.exists(Directory::documents, name)) file = storage_.pathOf(Directory::documents, name);
-        else diagnostics_.print("Missing picture: " + name + " in the documents directory");
-        return found_.emplace(packPath, file).first->second;
-    }
+    // Documents pictures (downloaded ones) come in the same variants as the pack's.
+    const bool documents = isDocumentsPicturePath(packPath);
+    const Directory dir = documents ? Directory::documents : Directory::resources;
+    const std::string name = documents ? packPath.substr(kDocumentsPrefix.size()) : packPath;
     std::vector<std::string> suffixes;
     if (suffix_ == "@4x") suffixes = {"@4x", "@2x", ""};
     else if (suffix_ == "@2x") suffixes = {"@2x", ""};
     else suffixes = {""};
     std::string file;
     for (const auto& s : suffixes) {
-        const std::string candidate = withImageSuffix(packPath, s);
-        if (storage_.exists(Directory::resources, candidate)) {
-            file = storage_.pathOf(Directory::resources, candidate);
+        const std::string candidate = withImageSuffix(name, s);
+        if (storage_.exists(dir, candidate)) {
+            file = storage_.pathOf(dir, candidate);
             break;
         }
     }
-    if (file.empty()) diagnostics_.print("Missing picture: " + packPath);
+    if (file.empty()) diagnostics_.print("Missing picture: " + name + (documents ? " in the documents directory" : ""));
     return found_.emplace(packPath, file).first->second;
 }
 

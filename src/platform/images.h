@@ -1,8 +1,8 @@
 #pragma once
-// Finds the file of a picture by its pack path: the variant of the content
-// scale when it exists, else the next smaller one; or a documents file named
-// by documentsPicturePath. A picture with no file at
-// all is reported once and then draws nothing.
+// Finds the file of a picture by its pack path, or of a documents file named
+// by documentsPicturePath: the variant of the content scale when it exists,
+// else the next smaller one. A picture with no file at all is reported once
+// and then draws nothing.
 #include <map>
 #include <string>
 
@@ -11,8 +11,8 @@
 
 namespace tb {
 
-// The pack path of a picture in the documents directory (a downloaded one),
-// used as it stands, without resolution variants.
+// The pack path of a picture in the documents directory (a downloaded one);
+// its variants are found as a pack picture's are.
 std::string documentsPicturePath(const std::string& name);
 // Whether a pack path names a documents picture, one that may be replaced
 // or removed while the game runs.

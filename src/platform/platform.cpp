@@ -8,7 +8,7 @@ namespace tb {
 Platform::Platform(Backend& backend, const PlatformConfig& config)
     : facts(config.facts),
       diagnostics(config.facts.environment != "device"),
-      storage(config.documentsDir, config.resourcesDir),
+      storage(config.documentsDir, config.resourcesDir, config.documentsLocked),
       stage(newGroup()),
       touch(stage),
       alerts(backend.systemUi()),

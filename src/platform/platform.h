@@ -36,6 +36,7 @@ struct PlatformConfig {
     std::string resourcesDir;
     SystemFacts facts;
     std::optional<long long> seedSecond;  // fixes the clock second the generator is seeded from
+    bool documentsLocked = false;  // this process holds the documents folder's FolderLock
 };
 
 class Platform {
@@ -62,6 +63,11 @@ public:
         step(nowMs);
         draw();
     }
+
+    // The player asked the program to end: the backend stops after the
+    // current step, the headless driver after the current command.
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
 
     const ScreenLayout& screen() const { return layout_; }
     std::shared_ptr<Picture> captureScreen() { return backend_.capture(*stage); }
@@ -113,6 +119,7 @@ private:
     double now_ = 0;
     int frame_ = 0;
     bool holdingBackPictures_ = false;
+    bool quitRequested_ = false;
 
 public:
     ImageFiles images;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -40,6 +41,27 @@ bool isLeftoverOf(const std::string& file, const std::string& name) {
     return file.size() == prefix.size() + kAsideRandom && file.compare(0, prefix.size(), prefix) == 0;
 }
 
+// A leftover this old belongs to no write in progress: a write takes seconds
+// at most, however busy the disk.
+constexpr std::time_t kLeftoverAge = 5 * 60;
+
+bool olderThan(const fs::path& file, std::time_t age) {
+    struct stat info{};
+    return ::lstat(file.c_str(), &info) == 0 && info.st_mtime < std::time(nullptr) - age;
+}
+
+// Flushes the folder's own entries, so a rename into it lasts as its file does.
+bool syncFolder(const std::string& dir) {
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // EINVAL: a file system that has nothing to flush for a folder.
+    const bool ok = ::fsync(fd) == 0 || errno == EINVAL;
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return ok;
+}
+
 std::string timeStamp() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -51,8 +73,8 @@ std::string timeStamp() {
 
 }  // namespace
 
-Storage::Storage(std::string documentsDir, std::string resourcesDir)
-    : documents_(std::move(documentsDir)), resources_(std::move(resourcesDir)) {
+Storage::Storage(std::string documentsDir, std::string resourcesDir, bool documentsLocked)
+    : documents_(std::move(documentsDir)), resources_(std::move(resourcesDir)), documentsLocked_(documentsLocked) {
     std::error_code ec;
     fs::create_directories(documents_, ec);
 }
@@ -71,7 +93,9 @@ void Storage::removeLeftoversOf(const std::string& name) const {
     for (fs::directory_iterator it(target.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
         // A link is removed as a link; what it points at is never touched.
         if (it->is_directory(ec) && !it->is_symlink(ec)) continue;
-        if (isLeftoverOf(it->path().filename().string(), file)) leftovers.push_back(it->path());
+        if (!isLeftoverOf(it->path().filename().string(), file)) continue;
+        // Without the folder's lock a young one may be another copy's write in progress.
+        if (documentsLocked_ || olderThan(it->path(), kLeftoverAge)) leftovers.push_back(it->path());
     }
     for (const auto& p : leftovers) fs::remove(p, ec);
 }
@@ -99,36 +123,55 @@ FileRead Storage::readFile(Directory dir, const std::string& name) const {
         }
     }
     const std::string path = pathOf(dir, name);
-    struct stat info{};
-    if (::stat(path.c_str(), &info) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR) return result;
-        result.status = FileRead::Status::unreadable;
-        result.reason = std::strerror(errno);
-        return result;
-    }
-    if (!S_ISREG(info.st_mode)) {
+    auto notAFile = [&](const struct stat& info) {
         result.status = FileRead::Status::notAFile;
         result.reason = S_ISDIR(info.st_mode) ? "it is a directory" : "it is not a regular file";
         return result;
-    }
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    };
+    auto unreadable = [&](const std::string& reason) {
         result.status = FileRead::Status::unreadable;
-        result.reason = std::strerror(errno);
+        result.reason = reason;
+        result.text.clear();
         return result;
+    };
+    const size_t limit = dir == Directory::documents ? kMaxDocumentBytes : SIZE_MAX;
+    auto tooLarge = [&] {
+        result.tooLarge = true;
+        return unreadable("it is larger than " + std::to_string(limit >> 20) + " MiB");
+    };
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR) return result;
+        return unreadable(std::strerror(errno));
     }
+    if (!S_ISREG(info.st_mode)) return notAFile(info);
+    if (static_cast<unsigned long long>(info.st_size) > limit) return tooLarge();
+    // Never waits on a pipe put in the file's place since the look above.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) return unreadable(std::strerror(errno));
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return notAFile(info);
+    }
+    if (static_cast<unsigned long long>(info.st_size) > limit) {
+        ::close(fd);
+        return tooLarge();
+    }
+    result.text.reserve(static_cast<size_t>(info.st_size));
     char buffer[1 << 16];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            result.status = FileRead::Status::unreadable;
-            result.reason = std::strerror(errno);
-            result.text.clear();
+            const int error = errno;
             ::close(fd);
-            return result;
+            return unreadable(std::strerror(error));
         }
         if (n == 0) break;
+        if (result.text.size() + static_cast<size_t>(n) > limit) {  // grew since it was measured
+            ::close(fd);
+            return tooLarge();
+        }
         result.text.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
@@ -152,10 +195,12 @@ bool Storage::writeDocument(const std::string& name, const std::string& content)
     const bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, content) && ::fdatasync(fd) == 0;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed || std::rename(aside.c_str(), target.c_str()) != 0) {
+        const int error = errno;
         ::unlink(aside.c_str());
+        errno = error;
         return false;
     }
-    return true;
+    return syncFolder(fs::path(target).parent_path().string());
 }
 
 void Storage::saveDocument(const std::string& name, std::string content, WriteDone done) {
@@ -187,26 +232,42 @@ void Storage::finishWrites() {
     if (writer_) writer_->finish();
 }
 
-std::optional<std::string> Storage::keepAside(const std::string& name, const std::string& content) const {
-    const std::string first = name + ".broken";
-    const std::string stamped = first + "-" + timeStamp();
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string copy =
-            attempt == 0 ? first : attempt == 1 ? stamped : stamped + "-" + std::to_string(attempt);
-        const std::string path = pathOf(Directory::documents, copy);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            return std::nullopt;
-        }
-        const bool ok = writeAll(fd, content) && ::fdatasync(fd) == 0;
-        if (::close(fd) != 0 || !ok) {
-            ::unlink(path.c_str());
-            return std::nullopt;
-        }
-        return copy;
+std::optional<std::string> Storage::firstFreeName(const std::string& base, bool stampedOnly,
+                                                 const std::function<int(const std::string&)>& take) const {
+    const std::string stamped = base + "-" + timeStamp();
+    for (int attempt = stampedOnly ? 1 : 0; attempt < 100; ++attempt) {
+        std::string name = attempt == 0 ? base : attempt == 1 ? stamped : stamped + "-" + std::to_string(attempt);
+        const int error = take(pathOf(Directory::documents, name));
+        if (error == 0) return name;
+        if (error != EEXIST) return std::nullopt;
     }
     return std::nullopt;
+}
+
+std::optional<std::string> Storage::keepAside(const std::string& name) const {
+    const std::string path = pathOf(Directory::documents, name);
+    bool secondNames = true;
+    auto kept = firstFreeName(name + ".broken", false, [&](const std::string& copy) {
+        if (secondNames) {
+            if (::linkat(AT_FDCWD, path.c_str(), AT_FDCWD, copy.c_str(), 0) == 0) return 0;
+            if (errno == EEXIST) return EEXIST;
+            secondNames = false;  // not on this file system, or not for this file
+        }
+        return ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, copy.c_str(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    });
+    if (kept) syncFolder(fs::path(path).parent_path().string());
+    return kept;
+}
+
+std::string Storage::newNameFor(const std::string& name) const {
+    const std::string base = name + ".new";
+    auto free = firstFreeName(base, true, [](const std::string& path) {
+        struct stat info{};
+        if (::lstat(path.c_str(), &info) == 0) return EEXIST;
+        return errno == ENOENT ? 0 : errno;
+    });
+    // Every name taken: the stamped one is one of ours, written over.
+    return free.value_or(base + "-" + timeStamp());
 }
 
 }  // namespace tb

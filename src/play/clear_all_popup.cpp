@@ -1,5 +1,6 @@
 #include "play/clear_all_popup.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "particles/particles.h"
@@ -16,7 +17,6 @@ constexpr double kShrinkMs = 100, kClearedAfterMs = 105;
 // The box, measured from the popup's centre: a backdrop touch beyond it closes.
 constexpr double kBoxHalfWidth = 110, kBoxAbove = 65, kBoxBelow = 85;
 constexpr double kButtonScale = 0.67, kBadgeScale = 0.75;
-const char* const kAndroidFont = "RerIzi_1";
 const Color kGreen = Color::rgb255(0, 190, 0), kRed = Color::rgb255(255, 0, 0);
 const Color kQuestionColour = Color::rgb255(34, 52, 74), kLabelColour{1, 1, 1, 1};
 
@@ -54,12 +54,12 @@ Obj ClearAllPopup::addText(const std::string& text, double size, double x, doubl
 }
 
 void ClearAllPopup::initConfirmationPopup() {
-    const bool android = app_.state.textFont == kAndroidFont;
     confirmationGroup = newGroup();
     confirmationGroup->name = "confirmationGroup";
 
     backdrop = addImage("Images/UI/fullScreenBlocker.png", 900, 384, 0, 0);
     backdrop->name = "exit";
+    backdrop->xScale = std::max(1.0, app_.screen.visibleWidth / backdrop->width());
     addImage("Images/UI/confirmationBG.png", 228, 168, 0, 0)->name = "confirmationBG";
     Obj badge = addImage("Images/UI/parentalGateButton.png", 52, 52, 112, -82);
     badge->name = "closeBadge";
@@ -67,21 +67,21 @@ void ClearAllPopup::initConfirmationPopup() {
     badge->tint = kRed;
     addImage("Images/UI/upfrontXButtonX.png", 20, 20, 112, -82)->name = "closeBadgeX";
 
-    Obj question = addText("Clear all stickers?", 21, 0, android ? -102 : -55);
+    Obj question = addText("Clear all stickers?", 21, 0, -55);
     question->name = "confirmationText";
     question->setTextStyle({app_.state.textFont, 21, kQuestionColour, 0, TextAlign::center});
 
-    const double labelRise = android ? 66 : 0;
     const auto button = [&](const std::string& name, const std::string& label, const Color& tint, double y) {
         Obj b = addImage("Images/UI/roundedButton.png", 304, 84, 0, y);
         b->name = name;
         b->xScale = b->yScale = kButtonScale;
         b->tint = tint;
-        addText(label, 30, 0, y - labelRise)->name = name + "Text";
+        addText(label, 30, 0, y)->name = name + "Text";
         return b;
     };
-    yesButton = button("yes", "YES", kGreen, -10);
-    noButton = button("no", "NO", kRed, 43);
+    // 58 apart: the buttons, 56.3 high, keep a thin gap between them.
+    yesButton = button("yes", "YES", kGreen, -12);
+    noButton = button("no", "NO", kRed, 46);
 
     confirmationGroup->x = app_.screen.halfW;
     confirmationGroup->y = app_.screen.halfH + kShiftDown;

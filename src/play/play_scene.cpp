@@ -8,6 +8,8 @@
 #include "menus/title_screen.h"
 #include "particles/particles.h"
 #include "play/bar_parts.h"
+#include "play/intro_places.h"
+#include "play/screen_sides.h"
 #include "shell/title_backdrop.h"
 #include "shell/shell.h"
 
@@ -19,6 +21,9 @@ constexpr double kCoverFadeMs = 700;
 // The back control's cover is drawn opaque for a frame before the teardown.
 constexpr double kUnderCoverDelayMs = 1;
 constexpr double kCoverWidth = 900, kCoverHeight = 384;
+// The intro voice must end before the tray opens (voice delay to later lines,
+// the scene's message time and the reveal); content/sound/intro_timing.py
+// holds the same times, so the pack check can fit each voice into its window.
 constexpr double kRevealMs = 700;
 constexpr double kBubbleFadeMs = 600;
 constexpr double kLineFadeMs = 1200;
@@ -28,9 +33,9 @@ constexpr double kBarAlpha = 0.75;
 constexpr double kBubbleAlpha = 0.9;
 constexpr double kTrayMaskWidth = 1400, kTrayMaskHeight = 141;
 constexpr double kFirstBarRectWidth = 1324, kSecondBarRectWidth = 156, kSecondBarRectOffset = 780;
-const char* const kAndroidFont = "RerIzi_1";
 const Color kBarColour = Color::rgb255(34, 52, 74);
-constexpr double kGirlXDivisor = 3.1;
+constexpr double kNameSize = 14;
+constexpr double kNameMargin = 4;  // between the name label and the controls beside it
 // While the cover fades in, the intro's lines are measured this far apart,
 // one in a frame.
 constexpr double kIntroMeasureSpacingMs = 50;
@@ -38,7 +43,7 @@ constexpr double kIntroMeasureSpacingMs = 50;
 }  // namespace
 
 Obj PlayScene::newWhiteCover() {
-    Obj cover = newRect(kCoverWidth, kCoverHeight, {1, 1, 1, 1});
+    Obj cover = newRect(std::max(kCoverWidth, app_.screen.visibleWidth), kCoverHeight, {1, 1, 1, 1});
     cover->name = "bgWhite";
     cover->x = app_.screen.halfW;
     cover->y = app_.screen.halfH;
@@ -150,6 +155,7 @@ void PlayScene::buildBackgroundAndTray() {
     gameBG->x = s.halfW;
     gameBG->y = s.halfH;
     p.stage->insert(gameBG);
+    gameBGSides = addMirroredSides(gameBG, s);
 
     Obj tray = app_.layers.gameTrayGroup;
     trayRim = newImage(app_.asset("Images/UI/stickerTrayRim.png"), 700, 20);
@@ -158,6 +164,7 @@ void PlayScene::buildBackgroundAndTray() {
     trayRim->x = s.halfW;
     trayRim->y = s.screenTopY + 65.12;
     tray->insert(trayRim);
+    trayRimSides = addMirroredSides(trayRim, s);
 
     tray->mask = Mask{app_.asset("Images/UI/stickerTrayMask.png"), kTrayMaskWidth, kTrayMaskHeight, s.halfW, 0};
     p.prepareMask(tray->mask->image);  // read while the intro plays, not in the tray's first frame
@@ -169,9 +176,12 @@ void PlayScene::buildBackgroundAndTray() {
     gameTray->anchorY = 0;
     gameTray->x = s.screenEdgeX + 210;
     gameTray->y = s.screenTopY - 6.25;
+    // Moved right by a category at a time, its left end would come inside a
+    // wide screen: it is stretched to reach the edge from the last category.
+    gameTray->xScale = scaleToReachLeftEdge(gameTray->width(), tabPositions.back(), s);
     tray->insert(gameTray);
 
-    rimLine = newRect(700, 5, {1, 1, 1, 1});
+    rimLine = newRect(std::max(700.0, s.visibleWidth), 5, {1, 1, 1, 1});
     rimLine->name = "rimLine";
     rimLine->alpha = 0.75;
     rimLine->anchorY = 0;
@@ -220,11 +230,10 @@ void PlayScene::buildBarControls() {
 }
 
 void PlayScene::buildNameLabel() {
-    const bool android = app_.state.textFont == kAndroidFont;
-    lockText = newText("", {app_.state.textFont, 14, app_.state.uiRGB, 0, TextAlign::center});
+    lockText = newText("", {app_.state.textFont, kNameSize, app_.state.uiRGB, 0, TextAlign::center});
     lockText->name = "lockText";
     lockText->x = app_.screen.halfW;
-    lockText->y = app_.screen.safeTopY + bar::kLineY + (android ? -29 : 1.5);
+    lockText->y = app_.screen.safeTopY + bar::kLineY + 1.5;
     app_.platform.stage->insert(lockText);
     lockTextSelected = nullptr;
     tray.lockIconShowing = [this] { return lock.iconShowing(); };
@@ -235,7 +244,24 @@ void PlayScene::setNameLabel(PlacedSticker* sticker) {
     if (!lockText) return;
     const StickerRecord* record = sticker ? app_.stickerDetails.find(sticker->setID, sticker->stickerID) : nullptr;
     lockText->setText(record ? record->desc : "");
-    lockText->x = app_.screen.halfW;
+    fitNameLabel();
+}
+
+// The name stays between the lock control and the close control: moved off
+// the centre, and set smaller, as far as a long name needs.
+void PlayScene::fitNameLabel() {
+    const double left = (lock.lockControl ? lock.lockControl->x : app_.screen.safeLeftX) + bar::kIconWidth / 2;
+    const double right = (tray.closeIcon ? tray.closeIcon->x : app_.screen.safeRightX) - bar::kCloseArrowHalfWidth;
+    TextStyle style = lockText->textStyle();
+    style.size = kNameSize;
+    const bar::LabelFit fit = bar::fitBetween(measureText(style, lockText->text()).x, left + kNameMargin,
+                                              right - kNameMargin, app_.screen.halfW);
+    style.size = kNameSize * fit.scale;
+    // Measured sizes do not shrink exactly in proportion: a step smaller until it fits.
+    const double gap = right - left - 2 * kNameMargin;
+    while (style.size > 1 && measureText(style, lockText->text()).x > gap) style.size -= 0.25;
+    lockText->setTextStyle(style);
+    lockText->x = fit.x;
 }
 
 void PlayScene::showLockIconFor(PlacedSticker* sticker) { lock.showIconFor(sticker); }
@@ -263,6 +289,7 @@ void PlayScene::ensureLayoutSlot() {
 
 void PlayScene::establishLayerOrder() {
     const Layers& L = app_.layers;
+    for (const Obj& side : gameBGSides) side->toFront();
     const Obj order[] = {gameBG,
                          L.bgStickersGroup,
                          L.placedStickersGroup,
@@ -310,19 +337,18 @@ void PlayScene::checkItemsLoading() {
         if (app_.girl) app_.girl->removeCharAnim("fade");
         if (cover) cover->toFront();
         if (screenCapture) screenCapture->toFront();
-        if (app_.state.sceneSkip == 0 && screenCapture) {
+        if (app_.state.sceneSkip == 0 && screenCapture)
             p.tweens.to(screenCapture, {.alpha = 0}, kRevealMs, Easing::outExpo);
-            sceneTimers_.push_back(p.timers.after(kRevealMs, [this] { sceneReady(); }));
-        } else {
-            sceneReady();
-        }
+        // A scene opened straight at start-up waits as long, with nothing to
+        // fade: the intro voice is still speaking, and the tray's opening
+        // sound would cut it off on the channel they share.
+        sceneTimers_.push_back(p.timers.after(kRevealMs, [this] { sceneReady(); }));
     }
 }
 
 void PlayScene::placeIntroLines(const SceneRecord& scene) {
     TitleScreen& title = *app_.title;
     const ScreenMetrics& s = app_.screen;
-    const bool android = app_.state.textFont == kAndroidFont;
     const Obj lines[] = {title.line1, title.line2, title.line3};
     const std::string texts[] = {scene.line1, scene.line2, scene.line3};
     for (int i = 0; i < 3; ++i) {
@@ -333,13 +359,10 @@ void PlayScene::placeIntroLines(const SceneRecord& scene) {
     title.line1->y = 0;
     title.line2->y = scene.line2.empty() ? title.line1->y : title.line1->y + scene.spacing;
     title.line3->y = scene.line3.empty() ? title.line1->y : title.line2->y + scene.spacing;
-    if (android) {
-        const double extra = scene.id == 4 ? 5 : scene.id == 5 ? 20 : 15;
-        title.line3->y = title.line2->y + scene.spacing + extra;
-    }
 
-    title.speechBubble->x = s.halfW + 130;
-    title.speechBubble->y = s.halfH - 90;
+    const IntroPlaces places = introPlaces(s);
+    title.speechBubble->x = places.bubbleX;
+    title.speechBubble->y = places.bubbleY;
 
     // Centre the text block, scaled, on the bubble plus the scene's offset.
     Obj group = app_.layers.instructionsGroup;
@@ -357,7 +380,7 @@ void PlayScene::placeIntroLines(const SceneRecord& scene) {
     }
     const double centreX = (box.xMin + box.xMax) / 2, centreY = (box.yMin + box.yMax) / 2;
     const double targetX = title.speechBubble->x + scene.textOffsetX;
-    const double targetY = title.speechBubble->y + scene.textOffsetY - (android ? 40 : 0);
+    const double targetY = title.speechBubble->y + scene.textOffsetY;
     group->x = targetX - centreX * scene.textScale;
     group->y = targetY - centreY * scene.textScale;
 }
@@ -373,7 +396,7 @@ void PlayScene::introAnim() {
     }
     placeIntroLines(*scene);
     if (app_.state.bgWhite) app_.state.bgWhite->toFront();
-    if (app_.girl) app_.girl->startCharAnim(app_.screen.visibleWidth / kGirlXDivisor);
+    if (app_.girl) app_.girl->startCharAnim(introPlaces(app_.screen).girlX);
     title.speechBubble->toFront();
     app_.layers.instructionsGroup->toFront();
 
@@ -459,15 +482,23 @@ void PlayScene::sceneReady() {
         for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->setTouchListener(bar);
         lock.lockControl->setTouchListener(bar);
         tray.attachHandlers(bar);
-        gameBG->setTouchListener([this](const TouchEvent& e) { return touch.touchedStickers(e); });
+        for (const Obj& area : playArea())
+            area->setTouchListener([this](const TouchEvent& e) { return touch.touchedStickers(e); });
         wheelListener_ = app_.platform.events.addWheelListener([this](const WheelEvent& e) { twoFinger.wheel(e); });
     }));
     positionWatcher_ = p.events.addFrameListener([this](const FrameEvent& e) { positionStickers(e); });
 }
 
+std::vector<Obj> PlayScene::playArea() const {
+    std::vector<Obj> area{gameBG};
+    area.insert(area.end(), gameBGSides.begin(), gameBGSides.end());
+    return area;
+}
+
+bool PlayScene::barActive() const { return app_.state.buttonsActive && app_.state.currentState == "game"; }
+
 void PlayScene::uiTouched(const TouchEvent& event) {
-    if (event.phase != TouchPhase::began || !app_.state.buttonsActive || app_.state.currentState != "game") return;
-    if (!event.target) return;
+    if (event.phase != TouchPhase::began || !barActive() || !event.target) return;
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click);
     const std::string& name = event.target->name;
     if (name == "back") {
@@ -483,6 +514,14 @@ void PlayScene::uiTouched(const TouchEvent& event) {
     } else if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) {
         tray.categoryPressed(std::stoi(name));
     }
+}
+
+bool PlayScene::backKeyPressed() {
+    // Taken once the bar's handlers are attached, as a press on the control is.
+    if (!barActive() || !backControl.hitArea || !backControl.hitArea->touchListener()) return false;
+    app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click);
+    backPressed();
+    return true;
 }
 
 void PlayScene::toggleRotation() {
@@ -523,6 +562,10 @@ void PlayScene::destroySceneObjects() {
                          eraseControl.hitArea, eraseControl.icon, rotationControl.hitArea, rotationOnIcon,
                          rotationOffIcon, screenCapture, lockText})
         if (o) o->destroy();
+    for (auto* sides : {&gameBGSides, &trayRimSides}) {
+        for (const Obj& o : *sides) o->destroy();
+        sides->clear();
+    }
     gameBG = trayRim = gameTray = rimLine = gameUIBar = rotationOnIcon = rotationOffIcon = screenCapture = nullptr;
     lockText = nullptr;
     lockTextSelected = nullptr;
@@ -542,7 +585,7 @@ void PlayScene::backPressed() {
     for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->clearTouchListener();
     lock.lockControl->clearTouchListener();
     tray.detachHandlers();
-    gameBG->clearTouchListener();
+    for (const Obj& area : playArea()) area->clearTouchListener();
     detachWheel();
 
     Obj cover = newWhiteCover();

@@ -50,6 +50,9 @@ public:
     // The back control: the controls stop, the white cover fades in, and
     // once it is opaque the scene is torn down.
     void backPressed();
+    // A key standing in for the back control: a press on it, taken only
+    // while the bar takes presses. True when it was taken.
+    bool backKeyPressed();
     // Tears the scene down and hands over through returnTo.
     void removeGame();
     // Where the child goes once the scene is torn down; the shell sets it.
@@ -78,6 +81,8 @@ public:
     // Objects of the scene.
     Obj gameBG;
     Obj trayRim, gameTray, rimLine;
+    // Mirrored beside the background and the rim on screens wider than them.
+    std::vector<Obj> gameBGSides, trayRimSides;
     Obj gameUIBar;
     BarControl backControl, eraseControl, rotationControl;
     Obj rotationOnIcon, rotationOffIcon;
@@ -99,11 +104,14 @@ public:
     // consumes a touch: it goes on to every control beneath and then to the
     // play area.
     void uiTouched(const TouchEvent& event);
+    bool barActive() const;
     // The rotation switch: turns two-finger turning on or off, remembered.
     void toggleRotation();
     // The sticker the first finger holds, or null.
     PlacedSticker* heldSticker();
     void establishLayerOrder();
+    // The pictures that take the play area's touches: the background and its sides.
+    std::vector<Obj> playArea() const;
 
     // Name label and lock icons for the held sticker (null: none).
     void setNameLabel(PlacedSticker* sticker);
@@ -128,6 +136,7 @@ private:
     void endIntro();
     void sceneReady();
     void buildNameLabel();
+    void fitNameLabel();
     void destroyPlacedStickers();
 
     void setSceneValues();

@@ -154,8 +154,8 @@ void StickerTray::buildCategoryButtons() {
 
 void StickerTray::buildCloseControl() {
     const ScreenMetrics& s = app_.screen;
-    // Drawn from the start: the reveal fades in only the other icons.
-    closeIcon = bar::newIcon(app_, "Images/UI/closeButton.png", "closeIcon", s.halfW + kCloseIconOffsetX, true);
+    // Hidden through the intro, where no bar is drawn under it: the reveal fades it in.
+    closeIcon = bar::newIcon(app_, "Images/UI/closeButton.png", "closeIcon", s.halfW + kCloseIconOffsetX);
     closeAreas = {makeHitArea("close", 0, 0), makeHitArea("close", 0, 0)};
     for (const Obj& area : closeAreas) area->anchorX = 0;
     // At load the left area reaches the lock control's centre.
@@ -186,7 +186,10 @@ void StickerTray::detachHandlers() {
     for (const Obj& area : closeAreas) area->clearTouchListener();
 }
 
-void StickerTray::revealIcons(double timeMs) { fadeIcons(1, timeMs); }
+void StickerTray::revealIcons(double timeMs) {
+    fadeIcons(1, timeMs);
+    if (closeIcon) app_.platform.tweens.to(closeIcon, {.alpha = 1}, timeMs, Easing::outExpo);
+}
 
 void StickerTray::destroy() {
     Tweens& tweens = app_.platform.tweens;

@@ -47,7 +47,7 @@ public:
     // Attaches the bar handler to the category buttons and both close areas.
     void attachHandlers(const TouchListener& uiTouched);
     void detachHandlers();
-    // Fades in the category icons as the scene is revealed.
+    // Fades in the category icons and the close icon as the scene is revealed.
     void revealIcons(double timeMs);
     // Destroys everything the tray built (teardown).
     void destroy();

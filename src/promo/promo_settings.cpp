@@ -38,11 +38,6 @@ std::string PromoSettings::rateThisAppURL() const {
     return it == links.end() ? std::string() : it->second;
 }
 
-bool isPlainFileName(const std::string& name) {
-    if (name.empty() || name == "." || name == "..") return false;
-    return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
-}
-
 std::optional<PromoSettings> readStoreEntry(const nlohmann::json& allSettings, const std::string& store,
                                             std::string& why) {
     auto fail = [&](std::string reason) -> std::optional<PromoSettings> {
@@ -81,6 +76,12 @@ std::optional<PromoSettings> readStoreEntry(const nlohmann::json& allSettings, c
         for (const auto& p : *promos) {
             auto option = readOption(p);
             if (!option) return fail("a promotion that is not a record");
+            if (!staysInItsPlace(option->path, option->fileName)) {
+                s.refusedPromos.push_back("a promotion is left out: its picture \"" +
+                                          option->fileName + "\" in \"" + option->path +
+                                          "\" lies outside the content pack and the promotion files");
+                continue;
+            }
             s.mainmenuPromo.push_back(std::move(*option));
         }
     }

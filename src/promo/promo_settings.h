@@ -10,6 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "promo/promo_files.h"
+
 namespace tb {
 
 // A file the device must have, in the documents directory.
@@ -33,6 +35,9 @@ struct PromoSettings {
     std::map<std::string, double> testGroups;
     std::map<std::string, std::string> links;
     std::vector<PromoOption> mainmenuPromo;
+    // One line for each promotion left out of mainmenuPromo because its
+    // picture would come from outside its place (staysInItsPlace).
+    std::vector<std::string> refusedPromos;
 
     // The app's review page; "" when there is none.
     std::string rateThisAppURL() const;
@@ -42,13 +47,10 @@ struct PromoSettings {
 // reason in `why`, when the document has no usable entry: no entry for the
 // store, no `files` list, no `testGroups` or `links` record, no
 // `rateThisAppURL` link, a file without a name or a picture without
-// `suffix`, or a promotion that is not a record.
+// `suffix`, or a promotion that is not a record. A promotion whose picture
+// lies outside its place is left out and noted in `refusedPromos`.
 std::optional<PromoSettings> readStoreEntry(const nlohmann::json& allSettings, const std::string& store,
                                             std::string& why);
-
-// True for a name that stays inside its folder: not empty, no path
-// separator, not "." or "..".
-bool isPlainFileName(const std::string& name);
 
 // Every test group of `store`'s entry that holds -1 gets a number drawn by
 // `draw` (a real in [0, 1)).

@@ -1,16 +1,15 @@
 #include "promo/promotion_kit.h"
 
+#include <algorithm>
+#include <set>
 #include <sstream>
 
+#include "platform/document_files.h"
 #include "platform/json_text.h"
 #include "promo/weighted_choice.h"
 #include "shell/app.h"
 
 namespace tb {
-
-const char* const kPromoSettingsFile = "doviraraSettings.txt";
-const char* const kPromoDefaultsFile = "doviraraDefaults.txt";
-const char* const kPromoKitPath = "<promokit>";
 
 namespace {
 
@@ -21,6 +20,21 @@ std::string numberText(double v) {
     std::ostringstream out;
     out << v;
     return out.str();
+}
+
+// The file names `store`'s entry of a whole settings document lists, as
+// they stand (a document the kit would refuse today still names its files).
+std::set<std::string> listedFileNames(const nlohmann::json& allSettings, const std::string& store) {
+    std::set<std::string> names;
+    if (!allSettings.is_object()) return names;
+    auto entry = allSettings.find(store);
+    if (entry == allSettings.end() || !entry->is_object()) return names;
+    auto files = entry->find("files");
+    if (files == entry->end() || !files->is_array()) return names;
+    for (const auto& f : *files)
+        if (f.is_object() && f.contains("fileName") && f["fileName"].is_string())
+            names.insert(f["fileName"].get<std::string>());
+    return names;
 }
 
 }  // namespace
@@ -53,6 +67,7 @@ void PromotionKit::init(const std::string& key, std::function<void()> callback, 
         dovirAracompleteFileSynch(false);
     } else {
         kitKey_ = key;
+        removeDocument(app_.platform.storage, kPromoDownloadFile);  // left by a run that stopped mid-download
         updateDovirAraSettings();
     }
 }
@@ -93,6 +108,12 @@ void PromotionKit::networkSettingsListener(const NetResponse& event) {
         log("networkSettingsListener: settings not usable (" + why + ")");
         return dovirAracompleteFileSynch(false);
     }
+    std::vector<std::string> names;
+    for (const PromoFile& file : incoming_->files) names.push_back(file.fileName);
+    if (const std::string refusal = refusalOfFileNames(names); !refusal.empty()) {
+        app_.print("promkit: the served settings are refused: " + refusal);
+        return dovirAracompleteFileSynch(false);
+    }
     log("networkSettingsListener: settings parsed - starting synch");
     synchFiles();
 }
@@ -118,12 +139,10 @@ void PromotionKit::synchFiles() {
         }
         const PromoFile& file = files[fileIndex_ - 1];
         log("synchFiles: checking " + std::to_string(fileIndex_) + " " + file.fileName);
-        if (!isPlainFileName(file.fileName)) {
-            log("synchFiles: " + file.fileName + " is not a plain file name - not fetched");
-            return dovirAracompleteFileSynch(false);
-        }
         if (fileExists(file.fileName)) {
             log("synchFiles: " + file.fileName + " already downloaded");
+            if (!keepsWithinBytes(documentSize(app_.platform.storage, file.fileName).value_or(0)))
+                return dovirAracompleteFileSynch(false);
             ++fileIndex_;
             continue;
         }
@@ -135,9 +154,15 @@ void PromotionKit::synchFiles() {
         }
         log("synchFiles: downloading " + file.fileName);
         const std::string name = file.fileName;
-        app_.platform.net.download(serverPath("/pk/files/" + escapeUrlSegment(name)),
-                                   app_.platform.storage.pathOf(Directory::documents, name),
-                                   [this, name](const NetResponse& event) { networkFileListener(event, name); });
+        const size_t room = std::min<uintmax_t>(kMaxDownloadBytes, kMaxPromoBytes - bytesKept_);
+        download_ = app_.platform.net.download(
+            serverPath("/pk/files/" + escapeUrlSegment(name)),
+            app_.platform.storage.pathOf(Directory::documents, kPromoDownloadFile),
+            [this, name](const NetResponse& event) {
+                download_.reset();
+                networkFileListener(event, name);
+            },
+            room);
         return;
     }
 }
@@ -156,9 +181,41 @@ void PromotionKit::networkFileListener(const NetResponse& event, const std::stri
         return dovirAracompleteFileSynch(false);
     }
     log("networkFileListener: downloaded file - go to next");
-    if (!fileExists(fileName)) return;  // the time-out finishes it
+    Storage& storage = app_.platform.storage;
+    const auto size = documentSize(storage, kPromoDownloadFile);
+    if (!size || !keepsWithinBytes(*size) || !renameDocument(storage, kPromoDownloadFile, fileName)) {
+        app_.print("promkit: the download of " + fileName + " could not be kept");
+        return dovirAracompleteFileSynch(false);
+    }
+    fetched_.push_back(fileName);
     ++fileIndex_;
     app_.platform.timers.after(kNextFileDelayMs, [this] { synchFiles(); });
+}
+
+bool PromotionKit::keepsWithinBytes(uintmax_t size) {
+    if (size > kMaxPromoBytes - bytesKept_) {
+        app_.print("promkit: the files of the served settings come to more than " + std::to_string(kMaxPromoBytes) +
+                   " bytes");
+        return false;
+    }
+    bytesKept_ += size;
+    return true;
+}
+
+void PromotionKit::removeFilesNoLongerListed(const nlohmann::json& previous) {
+    std::set<std::string> listed;
+    for (const PromoFile& file : settings.files) listed.insert(file.fileName);
+    for (const std::string& name : listedFileNames(previous, app_.version.appStore))
+        if (!listed.count(name) && isPromoFileName(name) && removeDocument(app_.platform.storage, name))
+            log("promkit: " + name + " is no longer listed - removed");
+}
+
+void PromotionKit::removeFetchedFiles() {
+    for (const std::string& name : fetched_) {
+        const bool listed = std::any_of(settings.files.begin(), settings.files.end(),
+                                        [&](const PromoFile& f) { return f.fileName == name; });
+        if (!listed) removeDocument(app_.platform.storage, name);
+    }
 }
 
 void PromotionKit::onSynchTimeout() {
@@ -170,23 +227,31 @@ void PromotionKit::onSynchTimeout() {
 void PromotionKit::dovirAracompleteFileSynch(bool success) {
     if (!synchPending_) return;
     synchPending_ = false;
-    // A settings answer that comes now would be ignored; a download still
-    // running is left to land, and counts on the next start.
+    // Answers that come now would be ignored; a download still running is
+    // dropped, and one that landed unasked for is taken away.
     if (settingsRequest_) app_.platform.net.cancel(*settingsRequest_);
     settingsRequest_.reset();
+    if (download_) app_.platform.net.cancel(*download_);
+    download_.reset();
+    removeDocument(app_.platform.storage, kPromoDownloadFile);
     if (timeout_) app_.platform.timers.cancel(*timeout_);
     timeout_.reset();
 
     if (success) {
+        const FileRead replaced = app_.platform.storage.readFile(Directory::documents, kPromoSettingsFile);
         assignTestGroups(allSettings_, app_.version.appStore, [this] { return app_.platform.random.unit(); });
         saveSettings();
         std::string why;
         settings = readStoreEntry(allSettings_, app_.version.appStore, why).value_or(PromoSettings{});
+        if (replaced.ok()) removeFilesNoLongerListed(parseJsonText(replaced.text).value_or(nullptr));
     } else {
         allSettings_ = nullptr;
         loadLocalSettings();
+        removeFetchedFiles();
     }
     incoming_.reset();
+    fetched_.clear();
+    for (const std::string& line : settings.refusedPromos) app_.print("promkit: " + line);
 
     const double elapsed = app_.platform.now() - startTime_;
     log("dovirAra time:" + numberText(elapsed));
@@ -257,11 +322,8 @@ void PromotionKit::useDefaults(bool keepSavedFile) {
 Obj PromotionKit::getImage(const std::string& fileName, const std::string& path, double width, double height) const {
     Platform& p = app_.platform;
     std::string packPath;
-    if (path == kPromoKitPath) {
-        if (isPlainFileName(fileName)) packPath = documentsPicturePath(fileName);
-    } else {
-        packPath = app_.asset(path + fileName);
-    }
+    if (staysInItsPlace(path, fileName))
+        packPath = path == kPromoKitPath ? documentsPicturePath(fileName) : app_.asset(path + fileName);
     if (packPath.empty() || p.images.fileFor(packPath).empty()) {
         log("getImage: no picture " + path + fileName + " - an empty group stands in");
         return newGroup();

@@ -6,9 +6,14 @@
 // 10 seconds, it falls back to the settings of the last good exchange or, on
 // a first start, to the shipped defaults. Either way it then calls the
 // start-up back, never sooner than the minimum time after it was started.
+// The kit keeps to its own files (promo_files.h): settings that name a file
+// of the game are refused, a download takes its name only while the
+// exchange still wants it, a failed exchange takes away what it fetched and
+// an accepted one what the settings it replaces listed and it no longer does.
 //
 // One exchange at a time, all on the game thread: network answers and
 // timers arrive as events.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,11 +29,6 @@
 namespace tb {
 
 struct App;
-
-extern const char* const kPromoSettingsFile;
-extern const char* const kPromoDefaultsFile;
-// An option's `path` that names a downloaded file of the documents directory.
-extern const char* const kPromoKitPath;
 
 class PromotionKit {
 public:
@@ -59,6 +59,14 @@ private:
     void networkSettingsListener(const NetResponse& event);
     void synchFiles();
     void networkFileListener(const NetResponse& event, const std::string& fileName);
+    // Counts a file of the exchange against kMaxPromoBytes; false when it
+    // goes over.
+    bool keepsWithinBytes(uintmax_t size);
+    // Removes the listed files of the saved settings' store entry that
+    // `settings` no longer lists.
+    void removeFilesNoLongerListed(const nlohmann::json& previous);
+    // Removes the files this exchange fetched that `settings` does not list.
+    void removeFetchedFiles();
     void onSynchTimeout();
     void dovirAracompleteFileSynch(bool success);
     void saveSettings();
@@ -82,6 +90,9 @@ private:
     bool initStarted_ = false;
     bool verboseLog_ = false;
     std::optional<RequestId> settingsRequest_;
+    std::optional<RequestId> download_;
+    std::vector<std::string> fetched_;  // files this exchange downloaded
+    uintmax_t bytesKept_ = 0;           // of the listed files on the device
     std::optional<TimerId> timeout_;
 };
 

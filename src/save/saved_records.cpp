@@ -41,14 +41,26 @@ long long SavedRecords::counter(const std::string& key, long long fallback) cons
 
 void SavedRecords::addToCounter(const std::string& key, long long by) { setCounter(key, saturatingAdd(counter(key), by)); }
 
-void SavedRecords::keepBrokenCopy(const char* name, const std::string& content, const std::string& why) {
-    if (auto copy = platform_.storage.keepAside(name, content)) {
+void SavedRecords::keepBrokenCopy(const char* name, const std::string& why) {
+    if (auto copy = platform_.storage.keepAside(name)) {
         platform_.diagnostics.print(std::string("Saved file ") + name + " " + why + "; kept as " + *copy);
     } else {
-        protected_.insert(name);
-        platform_.diagnostics.print(std::string("Saved file ") + name + " " + why +
-                                    " and no copy could be kept; it will not be written");
+        divert(name, why + " and could not be kept aside");
     }
+}
+
+void SavedRecords::divert(const char* name, const std::string& why) {
+    diverted_[name] = {why, ""};
+    platform_.diagnostics.print(std::string("Saved file ") + name + " " + why +
+                                "; it is left as it is and saves go beside it under another name");
+}
+
+std::string SavedRecords::fileFor(const std::string& name) {
+    // All at once, so the parent hears of every one together.
+    for (auto& [diverted, to] : diverted_)
+        if (to.file.empty()) to.file = platform_.storage.newNameFor(diverted);
+    auto it = diverted_.find(name);
+    return it == diverted_.end() ? name : it->second.file;
 }
 
 std::optional<nlohmann::json> SavedRecords::readDocument(const char* name, bool (*shapeOk)(const nlohmann::json&),
@@ -59,9 +71,11 @@ std::optional<nlohmann::json> SavedRecords::readDocument(const char* name, bool 
         case FileRead::Status::absent: return std::nullopt;
         case FileRead::Status::unreadable:
         case FileRead::Status::notAFile:
-            protected_.insert(name);
-            platform_.diagnostics.print(std::string("Saved file ") + name + " cannot be read (" + file.reason +
-                                        "); it is left as it is and nothing is saved over it");
+            if (file.tooLarge) {
+                keepBrokenCopy(name, "was not read (" + file.reason + ")");
+                return std::nullopt;
+            }
+            divert(name, "could not be read (" + file.reason + ")");
             return std::nullopt;
         case FileRead::Status::ok: break;
     }
@@ -72,7 +86,7 @@ std::optional<nlohmann::json> SavedRecords::readDocument(const char* name, bool 
         why = "not of the expected form";
     }
     if (!j) {
-        keepBrokenCopy(name, file.text, "could not be read (" + why + ")");
+        keepBrokenCopy(name, "could not be read (" + why + ")");
         return std::nullopt;
     }
     lastText_[name] = std::move(file.text);
@@ -84,8 +98,7 @@ void SavedRecords::reportSkipped(const char* name, size_t skipped, size_t merged
     std::string what;
     if (skipped) what = std::to_string(skipped) + " entries that could not be read were left out";
     if (merged) what += std::string(what.empty() ? "" : ", ") + std::to_string(merged) + " repeated entries were merged";
-    auto original = lastText_.find(name);
-    keepBrokenCopy(name, original != lastText_.end() ? original->second : std::string(), "had faults: " + what);
+    keepBrokenCopy(name, "had faults: " + what);
 }
 
 void SavedRecords::loadSettings() {
@@ -153,20 +166,35 @@ void SavedRecords::tellParentSaveFailed(const std::string& reason) {
                           {"OK"}, nullptr);
 }
 
+void SavedRecords::tellParentSavedElsewhere() {
+    if (toldParentSavedElsewhere_ || platform_.alerts.open()) return;
+    toldParentSavedElsewhere_ = true;
+    std::string files;
+    for (const auto& [name, diverted] : diverted_)
+        if (!diverted.file.empty()) files += "\n" + name + " " + diverted.why + ": kept in " + diverted.file;
+    platform_.alerts.show("Tillowby saves under another name",
+                          "A saved file could not be used, so it is left as it is and what the game saves is kept "
+                          "beside it:" + files + "\n(in " + platform_.storage.documentsDir() + ")",
+                          {"OK"}, nullptr);
+}
+
 void SavedRecords::save() {
     auto write = [&](const char* name, std::string text) {
-        if (protected_.count(name)) return;
+        const std::string file = fileFor(name);
         auto last = lastText_.find(name);
-        if (last != lastText_.end() && last->second == text && platform_.storage.exists(Directory::documents, name))
+        if (last != lastText_.end() && last->second == text && platform_.storage.exists(Directory::documents, file))
             return;
         // Taken as written until the write says otherwise; in the window it
         // answers a few frames later.
         lastText_[name] = text;
-        platform_.storage.saveDocument(name, std::move(text), [this, name](bool written, int error) {
-            if (written) return;
+        platform_.storage.saveDocument(file, std::move(text), [this, name, file](bool written, int error) {
+            if (written) {
+                if (file != name) tellParentSavedElsewhere();
+                return;
+            }
             const std::string reason = error ? std::strerror(error) : "the file could not be written";
             lastText_.erase(name);
-            platform_.diagnostics.print(std::string("Could not write ") + name + ": " + reason);
+            platform_.diagnostics.print("Could not write " + file + ": " + reason);
             tellParentSaveFailed(reason);
         });
     };

@@ -5,13 +5,15 @@
 // out ("favoriteData.txt"). A first run takes its settings from
 // "parentsDefaults.txt" in the resource directory.
 //
-// A file that cannot be understood is kept aside (see Storage::keepAside), is
-// reported once, and the game goes on from the defaults or an empty list. A
-// file that is there but cannot be read is reported and never written over.
-// A file with some entries that cannot be read goes on without them, and its
-// original is kept aside the same way.
+// A file that cannot be understood, or is too large to be a saved file, is
+// kept aside (see Storage::keepAside), is reported once, and the game goes on
+// from the defaults or an empty list. A file that is there but cannot be read
+// (or a broken one that cannot be kept aside) is reported and never written
+// over: its saves go beside it under a name of their own (Storage::newNameFor),
+// and the parent is told where once a run. A file with some entries that
+// cannot be read goes on without them, and its original is kept aside the
+// same way.
 #include <map>
-#include <set>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -60,19 +62,30 @@ private:
     // there was a file at all.
     std::optional<nlohmann::json> readDocument(const char* name, bool (*shapeOk)(const nlohmann::json&),
                                                bool* present = nullptr);
-    void keepBrokenCopy(const char* name, const std::string& content, const std::string& why);
+    void keepBrokenCopy(const char* name, const std::string& why);
+    // `name` cannot be used: its saves go to a name of their own.
+    void divert(const char* name, const std::string& why);
+    // Where the saves of `name` go: the file itself, or the name it was diverted to.
+    std::string fileFor(const std::string& name);
     // Some entries of `name` were left out: its original is kept aside.
     void reportSkipped(const char* name, size_t skipped, size_t merged);
     void loadSettings();
     Platform& platform_;
     // Files that could not be read, or whose broken original could not be
     // kept aside; never written over.
-    std::set<std::string> protected_;
+    struct Diverted {
+        std::string why;
+        std::string file;  // where its saves go; chosen at its first save
+    };
+    std::map<std::string, Diverted> diverted_;
     // What each file was last written with or read as.
     std::map<std::string, std::string> lastText_;
     // A failed save is told to the parent in a message box, once a run.
     void tellParentSaveFailed(const std::string& reason);
     bool toldParentSaveFailed_ = false;
+    // So is a save kept under another name.
+    void tellParentSavedElsewhere();
+    bool toldParentSavedElsewhere_ = false;
 };
 
 }  // namespace tb

@@ -22,6 +22,7 @@ Game::Game(Platform& platform, BuildRecord version)
       parentsMenu_(app_, links_, settingsLua_.privacyPolicy),
       ratePrompt_(app_, links_),
       simulatorController_(app_),
+      desktopKeys_(app_),
       remoteKeys_(app_) {
     app_.shell = &shell_;
     app_.title = &title_;
@@ -91,7 +92,10 @@ void Game::joinGrownUpsSide() {
     carousel_.cards.buildReviewCard = [this](CarouselItem& card) { ratePrompt_.buildReviewCard(card); };
 }
 
-Game::~Game() { app_.platform.storage.finishWrites(); }
+Game::~Game() {
+    if (titleKeys_) app_.platform.events.removeKeyListener(titleKeys_);
+    app_.platform.storage.finishWrites();
+}
 
 void Game::start(int sceneSkip) {
     shell_.bringUp();
@@ -101,11 +105,24 @@ void Game::start(int sceneSkip) {
 }
 
 // The keyboard mapper in the simulator; the remote keys on a Fire TV and on
-// the Linux desktop, where the title and the carousel answer them.
+// the Linux desktop, where the title and the carousel answer them; the
+// desktop keyboard's own keys there. Key listeners run in the order added.
 void Game::bringUpKeys() {
     const SystemFacts& facts = app_.platform.facts;
+    const bool desktop = facts.platformName == "Linux";
     if (facts.environment == "simulator") simulatorController_.load();
-    if (!app_.myData.isFireTV && facts.platformName != "Linux") return;
+    if (desktop) desktopKeys_.load();
+    // Raw keys reach the title's key rule where no adapter makes remote keys
+    // of them (the Ouya's controller), and on the desktop those the adapter
+    // leaves alone (the simulator's "b" is buttonB, the back key).
+    const bool ouya = app_.version.appStore == "Ouya" && !app_.myData.isFireTV;
+    if (ouya || desktop)
+        titleKeys_ = app_.platform.events.addKeyListener([this](KeyEvent& key) {
+            if (remoteKeys_.loaded() && !remoteKeys_.table().nameFor(key.nativeKeyCode, key.device).empty())
+                return false;
+            return title_.buttonTouched(MenuInput::key(key));
+        });
+    if (!app_.myData.isFireTV && !desktop) return;
     remoteKeys_.load();
     app_.remoteKeys = &remoteKeys_;
     app_.eventFunctions.listen(RemoteKeyAdapter::kEventName,

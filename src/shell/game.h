@@ -3,6 +3,7 @@
 // up in order and started.
 #include <nlohmann/json.hpp>
 
+#include "input/desktop_keys.h"
 #include "input/remote_key_adapter.h"
 #include "input/simulator_controller.h"
 #include "menus/options_panel.h"
@@ -78,7 +79,9 @@ private:
     OptionsPanel parentsMenu_;
     RatePrompt ratePrompt_;
     SimulatorController simulatorController_;
+    DesktopKeys desktopKeys_;
     RemoteKeyAdapter remoteKeys_;
+    ListenerId titleKeys_ = 0;
 };
 
 // Reads "version.json" from the resource directory; the defaults stand in

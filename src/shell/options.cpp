@@ -1,5 +1,8 @@
 #include "shell/options.h"
 
+#include <fstream>
+#include <utility>
+
 #include "platform/number_text.h"
 
 namespace tb {
@@ -73,14 +76,20 @@ const char* usageText() {
            "  --promo-ca FILE       a PEM certificate trusted for the promotion server besides\n"
            "                        the system's (a test authority); verification stays on\n"
            "  --version             print the version and exit\n"
-           "  --help                this text\n";
+           "  --help                this text\n"
+           "A value may also follow its option after an equals sign: --screen=1280x720.\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
     Options o;
     for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        // "--name=value" is "--name value" in one word.
+        const size_t equals = args[i].rfind("--", 0) == 0 ? args[i].find('=') : std::string::npos;
+        const std::string a = args[i].substr(0, equals);
+        std::optional<std::string> inlineValue;
+        if (equals != std::string::npos) inlineValue = args[i].substr(equals + 1);
         auto value = [&]() -> std::optional<std::string> {
+            if (inlineValue) return std::exchange(inlineValue, std::nullopt);
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return std::nullopt;
@@ -168,8 +177,29 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         } else {
             return refuse("unknown option " + a);
         }
+        if (inlineValue) return refuse(a + " takes no value");
     }
     return o;
+}
+
+bool applyBuildOptions(const Options& options, BuildRecord& record, std::string& error) {
+    if (options.store) record.appStore = *options.store;
+    if (options.bundle) record.bundleID = *options.bundle;
+    if (options.promoServer) {
+        if (options.promoServer->rfind("http://", 0) == 0 && !record.promoAllowHttp) {
+            error = "--promo-server " + *options.promoServer + ": this build speaks https only to its promotion server";
+            return false;
+        }
+        record.promoServer = *options.promoServer;
+    }
+    if (options.promoCA) {
+        if (!std::ifstream(*options.promoCA)) {
+            error = "--promo-ca " + *options.promoCA + " cannot be read";
+            return false;
+        }
+        record.promoCertificates = *options.promoCA;
+    }
+    return true;
 }
 
 }  // namespace tb

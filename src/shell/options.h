@@ -6,6 +6,7 @@
 
 #include "platform/sdl/multisampling.h"
 #include "platform/system.h"
+#include "shell/build_record.h"
 
 namespace tb {
 
@@ -40,8 +41,14 @@ struct Options {
 // final "/": an address the promotion kit's paths can be appended to.
 bool isServerAddress(const std::string& text);
 
-// Parses argv; on a fault returns nothing and sets `error`.
+// Parses argv; on a fault returns nothing and sets `error`. "--name=value"
+// is taken as "--name value".
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+// Lays the command line's store, bundle and promotion server over the build
+// record. False, with `error` set, for a choice this build refuses (plain http
+// where it speaks https only, a certificate file that cannot be read).
+bool applyBuildOptions(const Options& options, BuildRecord& record, std::string& error);
 const char* usageText();
 
 }  // namespace tb

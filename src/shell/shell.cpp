@@ -35,6 +35,8 @@ void Shell::bringUp() {
     app_.state.analyticsEnabled = false;
     app_.myData.isFireTV = detectFireTV(app_.version.appStore, p.facts.model);
     if (p.facts.environment == "device") p.diagnostics.setEnabled(false);
+    // Both names stand for the pack's one font (fonts.json), so no screen moves
+    // its texts by platform: each is centred on its plate by its measured box.
     app_.state.textFont = p.facts.platformName == "Android" ? "RerIzi_1" : "Big Sky";
     takeScreenMetrics();
     createLayers();

@@ -12,33 +12,12 @@
 namespace tb::testing {
 namespace {
 
-// The promotion server of these runs: a closed port of this machine, so the
-// kit's request fails at once and nothing leaves the machine.
-const char* const kNoPromoServer = " --promo-server https://127.0.0.1:9";
-
 // Runs `tillowby --headless ARGS` with `script` on standard input; returns
-// the JSON lines it printed.
+// the JSON lines it printed, and keeps its standard error in stderr.txt.
 std::vector<nlohmann::json> runProgram(const TempDir& dir, const std::string& args, const std::string& script) {
-    dir.write("script.txt", script);
-    const std::string command = std::string(TILLOWBY_BINARY) + " --headless --documents " + dir.file("docs") +
-                                kNoPromoServer + " " + args + " < " + dir.file("script.txt") + " 2>" +
-                                dir.file("stderr.txt");
-    FILE* out = popen(command.c_str(), "r");
-    std::vector<nlohmann::json> lines;
-    if (!out) return lines;
-    char buffer[1 << 16];
-    std::string text;
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, out)) > 0) text.append(buffer, n);
-    pclose(out);
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        if (end > start) lines.push_back(nlohmann::json::parse(text.substr(start, end - start)));
-        start = end + 1;
-    }
-    return lines;
+    HeadlessRun run = runHeadless(dir.file("docs"), args, script);
+    dir.write("stderr.txt", run.errors);
+    return run.answers;
 }
 
 TEST(HeadlessProgram, DirectStartReachesThePlaySceneFromAPipe) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <set>
+#include <thread>
 
 #include <sys/wait.h>
 
@@ -138,23 +139,123 @@ TEST_F(PromoServers, TheProjectsNginxServesTheSettingsAndOnlyThePictureOfThisDis
         << "the second start fetches the settings but no file";
 }
 
+// Settings for promotion pictures NAME.png, NAME@2x.png and NAME@4x.png, and
+// a button that names the base one, as the maker writes them.
+nlohmann::json settingsForPictures(const std::string& name) {
+    nlohmann::json files = nlohmann::json::array();
+    for (const char* suffix : {"", "@2x", "@4x"})
+        files.push_back({{"fileName", name + suffix + ".png"}, {"type", "image"}, {"suffix", suffix}});
+    return {{"Google Play",
+             {{"files", files},
+              {"testGroups", nlohmann::json::object()},
+              {"links", {{"rateThisAppURL", "https://127.0.0.1/served-rate-page"}}},
+              {"mainmenuPromo", {{{"weighting", 1}, {"promoURL", "https://127.0.0.1/served-promo"},
+                                  {"trackingID", name}, {"fileName", name + ".png"}, {"path", "<promokit>"},
+                                  {"width", 150}, {"height", 76}, {"x", 90}, {"y", 48}}}}}}};
+}
+
+// Serves the pack's own promotion picture in its three sizes as NAME*.png.
+void servePictures(const TempDir& content, const std::string& name) {
+    content.write("pk/settings/tillowby-free.js", settingsForPictures(name).dump(1));
+    for (const char* suffix : {"", "@2x", "@4x"})
+        content.write("pk/files/" + name + suffix + ".png",
+                      TempDir::readFile(std::string(TILLOWBY_RESOURCES_DIR) + "/tillowby/Images/UI/promoPlovette" +
+                                        suffix + ".png"));
+}
+
+// Taps the title's promotion button where it shows; true when the parental gate opens.
+bool tapOpensTheGate(GameHarness& game) {
+    const auto button = nodesNamed(game.query("dump"), "promo");
+    if (button.size() != 1) return false;
+    const std::string x = button[0]["x"].dump(), y = button[0]["y"].dump();
+    game.run("touch began " + x + " " + y + "\nadvance 17\ntouch ended " + x + " " + y + "\nadvance 17");
+    return game.state()["currentState"] == "parentalGate";
+}
+
+TEST_F(PromoServers, TheButtonShowsThePictureOfThisDisplayOnEveryScreen) {
+    struct Case {
+        int width, height;
+        std::string suffix;
+    };
+    const Case cases[] = {{640, 480, ""}, {1280, 720, "@2x"}, {2560, 1440, "@4x"}};
+    TempDir content, state;
+    servePictures(content, "promoA");
+    NginxPromoServer server(content.path(), state.file("nginx"));
+    ASSERT_TRUE(server.ready()) << TempDir::readFile(state.file("nginx.log"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        TempDir documents;
+        HarnessOptions o = speakingTo(server.address(), server.authority());
+        o.width = c.width;
+        o.height = c.height;
+        GameHarness game(o, &documents);
+        game.advance(7000);
+        ASSERT_TRUE(onTheTitle(game));
+        EXPECT_EQ(game.state()["promoTrackingID"], "promoA") << "the served settings are accepted";
+        const std::string picture = "promoA" + c.suffix + ".png";
+        EXPECT_EQ(filesIn(documents.path()).count(picture), 1u);
+        const auto button = nodesNamed(game.query("dump"), "promo");
+        ASSERT_EQ(button.size(), 1u);
+        EXPECT_EQ(button[0]["type"], "image");
+        EXPECT_EQ(game.platform.images.fileFor(button[0]["image"]), documents.file(picture));
+        EXPECT_TRUE(tapOpensTheGate(game));
+    }
+    EXPECT_EQ(unescaped(server.requestedPaths()).size(), 6u) << "each screen fetched the settings and one picture";
+}
+
+TEST_F(PromoServers, FilesTheNewSettingsNoLongerListAreRemovedAtTheirExchange) {
+    TempDir content, state, documents;
+    servePictures(content, "promoA");
+    NginxPromoServer server(content.path(), state.file("nginx"));
+    ASSERT_TRUE(server.ready()) << TempDir::readFile(state.file("nginx.log"));
+    {
+        GameHarness game(speakingTo(server.address(), server.authority()), &documents);
+        game.advance(7000);
+        ASSERT_TRUE(onTheTitle(game));
+    }
+    std::set<std::string> expected = kSavedFiles;
+    expected.insert("promoA@2x.png");
+    ASSERT_EQ(filesIn(documents.path()), expected);
+    const std::string savedBefore = documents.read("savedData.txt");
+
+    servePictures(content, "promoB");
+    GameHarness game(speakingTo(server.address(), server.authority()), &documents);
+    game.advance(7000);
+    ASSERT_TRUE(onTheTitle(game));
+    EXPECT_EQ(game.state()["promoTrackingID"], "promoB");
+    expected.erase("promoA@2x.png");
+    expected.insert("promoB@2x.png");
+    EXPECT_EQ(filesIn(documents.path()), expected) << "promoA@2x.png is listed no more";
+    EXPECT_TRUE(tapOpensTheGate(game));
+}
+
 TEST_F(PromoServers, EachFaultEndsOnTheTitleWithTheShippedDefaults) {
     struct Case {
         const char* mode;
         std::vector<std::string> requested;
         bool trusted = true;
+        bool bigFileThere = false;  // a listed file of 30 MiB is there already
     };
     const std::string settings = "/pk/settings/tillowby-free.js";
     const std::string file = "/pk/files/promoA@2x.png";
     const Case cases[] = {
         {"garbage", {settings}},        {"status500", {settings}},  {"missing", {settings, file}},
         {"cut", {settings, file}},      {"parent", {settings}},     {"separator", {settings}},
-        {"huge", {settings}},           {"good", {}, false},
+        {"huge", {settings}},           {"good", {}, false},        {"own-saved", {settings}},
+        {"own-temp", {settings}},       {"own-lock", {settings}},   {"many", {settings}},
+        {"second-missing", {settings, file, "/pk/files/promoB@2x.png"}},
+        {"budget", {settings, file}, true, true},
     };
     ASSERT_FALSE(fs::exists(fs::temp_directory_path() / "escape.png"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
         TempDir work, documents;
+        std::set<std::string> expected = kSavedFiles;
+        if (c.bigFileThere) {
+            documents.write("big.dat", "");
+            fs::resize_file(documents.file("big.dat"), 30u << 20);  // sparse: costs no disk
+            expected.insert("big.dat");
+        }
         ScriptedPromoServer server(c.mode, (c.trusted ? certificates : strangers)->path(), work.file("requests.log"));
         ASSERT_TRUE(server.ready());
         {
@@ -165,7 +266,7 @@ TEST_F(PromoServers, EachFaultEndsOnTheTitleWithTheShippedDefaults) {
         }
         EXPECT_EQ(server.requestedPaths(), c.requested);
         EXPECT_EQ(*parseJsonText(documents.read("doviraraSettings.txt")), shippedDefaults());
-        EXPECT_EQ(filesIn(documents.path()), kSavedFiles) << "no partial file, nothing else";
+        EXPECT_EQ(filesIn(documents.path()), expected) << "no partial file, nothing fetched, nothing else";
         EXPECT_FALSE(fs::exists(fs::temp_directory_path() / "escape.png"));
     }
 }
@@ -183,6 +284,42 @@ TEST_F(PromoServers, AnAnswerHeldBackDelaysTheTitleByTheTimeOutInRealTime) {
     game.advance(2500);  // 12.4 s: time-out at 10 s, then the steps and the logo's fade-out
     EXPECT_TRUE(onTheTitle(game));
     EXPECT_EQ(*parseJsonText(documents.read("doviraraSettings.txt")), shippedDefaults());
+}
+
+TEST_F(PromoServers, ADownloadLandingAfterTheTimeOutIsDroppedWithNothingLeft) {
+    TempDir work, documents;
+    ScriptedPromoServer server("slow-file", certificates->path(), work.file("requests.log"));
+    ASSERT_TRUE(server.ready());
+    const auto started = std::chrono::steady_clock::now();
+    {
+        GameHarness game(speakingTo(server.address(), certificates->file("ca.pem")), &documents);
+        game.advance(12500);  // the file would come at 11 s
+        EXPECT_TRUE(onTheTitle(game));
+        EXPECT_EQ(game.state()["rateThisAppURL"], shippedDefaults()["Google Play"]["links"]["rateThisAppURL"]);
+        std::this_thread::sleep_until(started + std::chrono::milliseconds(12000));
+        game.advance(100);
+    }
+    EXPECT_EQ(server.requestedPaths(),
+              (std::vector<std::string>{"/pk/settings/tillowby-free.js", "/pk/files/promoA@2x.png"}));
+    EXPECT_EQ(filesIn(documents.path()), kSavedFiles) << "the late picture is not renamed into place";
+}
+
+TEST_F(PromoServers, PromotionsWhosePicturesLieOutsideTheirPlaceAreLeftOutAndSaidSo) {
+    TempDir work, documents;
+    ScriptedPromoServer server("outside-paths", certificates->path(), work.file("requests.log"));
+    ASSERT_TRUE(server.ready());
+    GameHarness game(speakingTo(server.address(), certificates->file("ca.pem")), &documents);
+    ::testing::internal::CaptureStderr();
+    game.advance(7000);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(onTheTitle(game));
+    EXPECT_EQ(game.state()["rateThisAppURL"], "https://127.0.0.1/served-rate-page") << "the settings are accepted";
+    EXPECT_EQ(game.state()["promoTrackingID"], "inside") << "the only promotion left";
+    for (const char* refused : {"\"Images/UI/../../../\"", "\"/etc/\"", "\"savedData.txt\" in \"<promokit>\""})
+        EXPECT_NE(printed.find(refused), std::string::npos) << refused << " in\n" << printed;
+    const auto button = nodesNamed(game.query("dump"), "promo");
+    ASSERT_EQ(button.size(), 1u);
+    EXPECT_EQ(button[0]["image"], "tillowby/Images/UI/promoPlovette.png");
 }
 
 TEST(PromoOptions, TheProgramRefusesAServerItWouldNotSpeakTo) {

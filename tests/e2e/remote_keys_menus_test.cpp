@@ -76,15 +76,49 @@ TEST(RemoteMenus, TheDesktopKeyboardPlaysAScene) {
     EXPECT_EQ(h.state()["level"], 2);
 }
 
-// The back key is the app's on the title: it starts play there, as any key
-// does, and is never left to the platform (which would close the app).
-TEST(RemoteMenus, KeysWithAnAppNameNeverReachThePlatform) {
+// The back keys are the app's on the title, never left to the platform
+// (which would close the app), but they do not start play: a parent presses
+// them to get out. Other keys do.
+TEST(RemoteMenus, TheBackKeysOnTheTitleAreTakenButDoNotPlay) {
     GameHarness h;
     h.advance(kTitleReady);
-    EXPECT_TRUE(h.platform.events.deliverKey({"down", "escape", SDLK_ESCAPE}));
-    EXPECT_TRUE(h.platform.events.deliverKey({"up", "escape", SDLK_ESCAPE}));
-    EXPECT_FALSE(h.platform.events.deliverKey({"down", "5", SDLK_5}));
+    for (const int code : {SDLK_ESCAPE, SDLK_BACKSPACE}) {
+        EXPECT_TRUE(h.platform.events.deliverKey({"down", "escape", code}));
+        EXPECT_TRUE(h.platform.events.deliverKey({"up", "escape", code}));
+    }
+    h.run(press("b", SDLK_b) + "pad down b\npad up b\nadvance 1000\n");
+    EXPECT_EQ(h.state()["currentState"], "title");
+    EXPECT_TRUE(h.state()["buttonsActive"]);
+    EXPECT_TRUE(h.platform.events.deliverKey({"down", "g", SDLK_g}));
     EXPECT_EQ(h.state()["currentState"], "select");
+}
+
+// The Ouya has no touch screen and no remote-key adapter: its controller's
+// raw keys drive the title and the carousel.
+TEST(RemoteMenus, TheOuyasControllerStartsPlayAndWorksTheCarousel) {
+    HarnessOptions o;
+    o.store = "Ouya";
+    o.platformName = "Android";
+    o.model = "OUYA Console";
+    o.environment = "device";
+    GameHarness h(o);
+    h.advance(kTitleReady);
+    h.run("pad down b\nadvance 17\npad up b\nadvance 17\n");
+    EXPECT_EQ(h.state()["currentState"], "title") << "B is the way out, not into play";
+    h.run("pad down a\nadvance 17\npad up a\n");
+    EXPECT_EQ(h.state()["currentState"], "select");
+    h.advance(kCarouselReady);
+    ASSERT_TRUE(h.state()["buttonsActive"]);
+    h.run("pad down right\nadvance 17\npad up right\nadvance 1000\n");
+    EXPECT_EQ(h.state()["itemIndex"], 1);
+    h.run("pad down b\nadvance 17\npad up b\n");
+    EXPECT_EQ(h.state()["currentState"], "title") << "B is the back button";
+    h.advance(kTitleReady);
+    h.run("pad down a\nadvance 17\npad up a\n");
+    h.advance(kCarouselReady);
+    h.run("pad down a\nadvance 17\npad up a\n");
+    EXPECT_EQ(h.state()["currentState"], "game");
+    EXPECT_EQ(h.state()["level"], 1);
 }
 
 TEST(RemoteMenus, AControllersAIsSelectAndItsStickSteps) {
@@ -100,16 +134,18 @@ TEST(RemoteMenus, AControllersAIsSelectAndItsStickSteps) {
     EXPECT_EQ(h.state()["level"], 2);
 }
 
-// The play scene takes touches only: keys there change nothing.
-TEST(RemoteMenus, ThePlaySceneIgnoresKeys) {
+// The play scene takes touches, and on the desktop the keyboard's back keys
+// (below); the remote's and a controller's keys change nothing there.
+TEST(RemoteMenus, ThePlaySceneIgnoresRemoteAndControllerKeys) {
     HarnessOptions o;
     o.scene = 3;
     GameHarness h(o);
     h.advance(12000);
     ASSERT_EQ(h.state()["currentState"], "game");
-    h.run(press("back", SDLK_ESCAPE) + press("left", SDLK_LEFT) + "pad down b\npad up b\nadvance 2000\n");
+    h.run(press("left", SDLK_LEFT) + press("enter", SDLK_RETURN) + "pad down b\npad up b\nadvance 2000\n");
     EXPECT_EQ(h.state()["currentState"], "game");
     EXPECT_EQ(h.state()["level"], 3);
+    EXPECT_TRUE(h.state()["buttonsActive"]);
 }
 
 TEST(RemoteMenus, TheDriverRefusesAPadCommandItCannotRead) {

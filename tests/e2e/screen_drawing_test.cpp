@@ -34,10 +34,7 @@ struct ScreenDrawingTest : SceneFixture {
         FontLibrary fonts(p.fonts, p.diagnostics);
         expectClose(*renderToPicture(*p.stage, p.screen(), p.images, fonts, p.diagnostics, RenderSettings::plain()),
                     *renderToPicture(*p.stage, p.screen(), p.images, fonts, p.diagnostics), screen + ", software");
-        if (!gl.ready()) {
-            std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
-            return;
-        }
+        TILLOWBY_NEED_GL(gl);  // the software half above still counts
         const auto plain = gl.draw(*p.stage, p.screen(), p.images, fonts, p.diagnostics, RenderSettings::plain());
         const auto saving = gl.draw(*p.stage, p.screen(), p.images, fonts, p.diagnostics, {});
         ASSERT_TRUE(plain && saving) << screen;

@@ -199,6 +199,35 @@ TEST_F(Way, DragsAndTapsMoveTheCarouselByItsRules) {
     EXPECT_TRUE(h.game.carousel().items().empty()) << "the carousel is taken down";
 }
 
+// The window losing the input mid-drag ends the touch as cancelled.
+TEST_F(Way, ACancelledTouchSettlesTheStripAsALiftDoes) {
+    toCarousel();
+    struct Step {
+        const char* what;
+        double dx;
+        int expected;
+    };
+    const Step steps[] = {
+        {"a short drag settles back", -40, 0},
+        {"a drag beyond 70 moves one item", -120, 1},
+        {"a cancelled tap in the middle band opens nothing", 0, 1},
+        {"a drag back beyond 70 moves back one", 150, 0},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        std::string script = "touch began " + at(256, kMiddleY) + "\nadvance 17\n";
+        if (s.dx != 0) script += "touch moved " + at(256 + s.dx, kMiddleY) + "\nadvance 17\n";
+        h.run(script + "touch cancelled " + at(256 + s.dx, kMiddleY) + "\n");
+        EXPECT_EQ(itemIndex(), s.expected);
+        h.advance(1500);
+        EXPECT_EQ(h.state()["currentState"], "select");
+        EXPECT_NEAR(h.game.carousel().stripX(), -366.0 * s.expected, 1e-9) << "the strip rests on its item";
+    }
+    // Later drags follow the finger from where they begin, not from the cancelled one.
+    drag(-90);
+    EXPECT_EQ(itemIndex(), 1);
+}
+
 TEST_F(Way, NameClipsAlternateAndStopTheGreeting) {
     h.advance(kTitleReady);
     audio();

@@ -116,7 +116,7 @@ TEST(PromotionKit, FetchesOnlyThePicturesOfThisDisplayAndSwitchesWhenAllAreThere
     rig.runUntil(100);
     ASSERT_EQ(rig.backend.net->started.size(), 2u);
     EXPECT_EQ(rig.backend.net->started[1].url, "https://promo.quillopgames.com/pk/files/a%402x.png");
-    EXPECT_EQ(rig.backend.net->started[1].toFile, documents.file("a@2x.png"));
+    EXPECT_EQ(rig.backend.net->started[1].toFile, documents.file(kPromoDownloadFile)) << "a name of the kit's own";
     rig.backend.net->answer(1, 200, "picture one");
     rig.runUntil(200);
     ASSERT_EQ(rig.backend.net->started.size(), 3u) << "old.dat is there already and not fetched again";
@@ -135,32 +135,52 @@ TEST(PromotionKit, FetchesOnlyThePicturesOfThisDisplayAndSwitchesWhenAllAreThere
     EXPECT_LT(drawn, 1);
     EXPECT_EQ(saved["iTunes"]["testGroups"]["keep"], -1) << "only this store's groups are drawn";
     EXPECT_EQ(rig.kit.settings.testGroups.at("served"), drawn);
-    for (const char* absent : {"a.png", "a@4x.png"}) EXPECT_FALSE(std::filesystem::exists(documents.file(absent)));
+    for (const char* absent : {"a.png", "a@4x.png", kPromoDownloadFile})
+        EXPECT_FALSE(std::filesystem::exists(documents.file(absent)));
+    EXPECT_EQ(documents.read("a@2x.png"), "picture one");
+    EXPECT_EQ(documents.read("b@2x.png"), "picture two");
+    EXPECT_EQ(documents.read("old.dat"), "already here");
 }
 
-TEST(PromotionKit, AFaultKeepsTheLocalSettingsAndTheFilesAlreadyFetched) {
+std::string oneFileNamed(const std::string& name) {
+    return servedSettings(R"([{"fileName": ")" + name + R"(", "type": "data"}])");
+}
+
+TEST(PromotionKit, AFaultKeepsTheLocalSettingsAndLeavesNothingNewBehind) {
     struct Case {
         const char* what;
         int status;
         std::string body;
         bool isError;
-        int fileStatus;  // the answer to the first file; 0: no file is asked for
+        std::vector<int> fileAnswers;  // statuses of the files asked for, in turn; -1: cut off
     };
-    const std::string oneFile = servedSettings(R"([{"fileName": "a@2x.png", "type": "image", "suffix": "@2x"},
-                                                  {"fileName": "b@2x.png", "type": "image", "suffix": "@2x"}])");
+    const std::string twoFiles = servedSettings(R"([{"fileName": "a@2x.png", "type": "image", "suffix": "@2x"},
+                                                   {"fileName": "b@2x.png", "type": "image", "suffix": "@2x"}])");
+    std::string tooMany = "[";
+    for (int i = 0; i <= int(kMaxPromoFiles); ++i)
+        tooMany += std::string(i ? ", " : "") + R"({"fileName": "f)" + std::to_string(i) + R"(.dat", "type": "data"})";
+    tooMany += "]";
     const Case cases[] = {
-        {"a network error", 0, "", true, 0},
-        {"settings that are not JSON", 200, "{ nope", false, 0},
-        {"settings with status 500", 500, oneFile, false, 0},
-        {"no entry for the store", 200, R"({"iTunes": {"files": [], "testGroups": {}, "links": {}}})", false, 0},
-        {"no files list", 200, R"({"Google Play": {"testGroups": {}, "links": {"rateThisAppURL": "x"}}})", false, 0},
-        {"no testGroups", 200, R"({"Google Play": {"files": [], "links": {"rateThisAppURL": "x"}}})", false, 0},
-        {"no links", 200, R"({"Google Play": {"files": [], "testGroups": {}}})", false, 0},
-        {"a picture without suffix", 200, servedSettings(R"([{"fileName": "a.png", "type": "image"}])"), false, 0},
-        {"a parent-folder name", 200, servedSettings(R"([{"fileName": "..", "type": "data"}])"), false, 0},
-        {"a name with a separator", 200, servedSettings(R"([{"fileName": "../a.png", "type": "data"}])"), false, 0},
-        {"a file answering 404", 200, oneFile, false, 404},
-        {"a file cut off", 200, oneFile, false, -1},
+        {"a network error", 0, "", true, {}},
+        {"settings that are not JSON", 200, "{ nope", false, {}},
+        {"settings with status 500", 500, twoFiles, false, {}},
+        {"no entry for the store", 200, R"({"iTunes": {"files": [], "testGroups": {}, "links": {}}})", false, {}},
+        {"no files list", 200, R"({"Google Play": {"testGroups": {}, "links": {"rateThisAppURL": "x"}}})", false, {}},
+        {"no testGroups", 200, R"({"Google Play": {"files": [], "links": {"rateThisAppURL": "x"}}})", false, {}},
+        {"no links", 200, R"({"Google Play": {"files": [], "testGroups": {}}})", false, {}},
+        {"a picture without suffix", 200, servedSettings(R"([{"fileName": "a.png", "type": "image"}])"), false, {}},
+        {"a parent-folder name", 200, oneFileNamed(".."), false, {}},
+        {"a name with a separator", 200, oneFileNamed("../a.png"), false, {}},
+        {"a saved file of the game", 200, oneFileNamed("stickerData.txt"), false, {}},
+        {"the kit's own settings in other letters", 200, oneFileNamed("DoviraraSettings.TXT"), false, {}},
+        {"a save's temporary file", 200, oneFileNamed("savedData.txt.tmp-Ab12Cd"), false, {}},
+        {"a kept-aside copy", 200, oneFileNamed("favoriteData.txt.broken"), false, {}},
+        {"the kit's download", 200, oneFileNamed(kPromoDownloadFile), false, {}},
+        {"a lock file", 200, oneFileNamed("tillowby.lock"), false, {}},
+        {"more files than allowed", 200, servedSettings(tooMany), false, {}},
+        {"a file answering 404", 200, twoFiles, false, {404}},
+        {"a file cut off", 200, twoFiles, false, {-1}},
+        {"the second file failing after the first came", 200, twoFiles, false, {200, 404}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -169,12 +189,13 @@ TEST(PromotionKit, AFaultKeepsTheLocalSettingsAndTheFilesAlreadyFetched) {
         rig.start();
         rig.backend.net->answer(0, c.status, c.body, c.isError);
         rig.runUntil(100);
-        if (c.fileStatus != 0) {
-            ASSERT_EQ(rig.backend.net->started.size(), 2u);
-            rig.backend.net->answer(1, c.fileStatus < 0 ? 0 : c.fileStatus, "", c.fileStatus < 0);
-        } else {
-            EXPECT_EQ(rig.backend.net->started.size(), 1u) << "no file is fetched";
+        for (size_t i = 0; i < c.fileAnswers.size(); ++i) {
+            ASSERT_EQ(rig.backend.net->started.size(), i + 2);
+            const int answer = c.fileAnswers[i];
+            rig.backend.net->answer(i + 1, answer < 0 ? 0 : answer, "picture", answer < 0);
+            rig.runUntil(100 + 100 * double(i + 1));
         }
+        EXPECT_EQ(rig.backend.net->started.size(), c.fileAnswers.size() + 1) << "no further file is fetched";
         rig.runUntil(1200);
         ASSERT_EQ(rig.calledBackAt.size(), 1u);
         EXPECT_EQ(rig.kit.rateThisAppURL(), "https://127.0.0.1/default-rate-page");
@@ -184,7 +205,77 @@ TEST(PromotionKit, AFaultKeepsTheLocalSettingsAndTheFilesAlreadyFetched) {
         const double drawn = saved["Google Play"]["testGroups"]["groupA"];
         EXPECT_GE(drawn, 0);
         EXPECT_LT(drawn, 1);
+        std::vector<std::string> left;
+        for (const auto& e : std::filesystem::directory_iterator(documents.path())) left.push_back(e.path().filename());
+        EXPECT_EQ(left, std::vector<std::string>{kPromoSettingsFile}) << "nothing fetched stays";
+    }
+}
+
+TEST(PromotionKit, AnAcceptedExchangeRemovesWhatTheSettingsItReplacesNoLongerList) {
+    TempDir documents;
+    // Settings saved by an earlier exchange (one of an older build may name anything).
+    documents.write(kPromoSettingsFile, servedSettings(R"([{"fileName": "gone.png", "type": "image", "suffix": "@2x"},
+        {"fileName": "kept.png", "type": "image", "suffix": "@2x"}, {"fileName": "savedData.txt", "type": "data"},
+        {"fileName": "../outside.dat", "type": "data"}])"));
+    for (const char* name : {"gone.png", "kept.png", "savedData.txt", "unlisted.dat"}) documents.write(name, name);
+    const std::string served = servedSettings(R"([{"fileName": "kept.png", "type": "image", "suffix": "@2x"},
+        {"fileName": "new.png", "type": "image", "suffix": "@2x"}])");
+
+    {  // A failed exchange removes nothing that was there.
+        KitRig rig(documents);
+        rig.start();
+        rig.backend.net->answer(0, 200, served);
+        rig.runUntil(100);
+        rig.backend.net->answer(1, 404, "");
+        rig.runUntil(1200);
+        EXPECT_EQ(documents.read("gone.png"), "gone.png");
+    }
+    KitRig rig(documents);
+    rig.start();
+    rig.backend.net->answer(0, 200, served);
+    rig.runUntil(100);
+    rig.backend.net->answer(1, 200, "new picture");
+    rig.runUntil(1200);
+    EXPECT_EQ(rig.kit.rateThisAppURL(), "https://127.0.0.1/served-rate");
+    EXPECT_FALSE(std::filesystem::exists(documents.file("gone.png")));
+    EXPECT_EQ(documents.read("kept.png"), "kept.png");
+    EXPECT_EQ(documents.read("new.png"), "new picture");
+    EXPECT_EQ(documents.read("savedData.txt"), "savedData.txt") << "never a file of the game";
+    EXPECT_EQ(documents.read("unlisted.dat"), "unlisted.dat") << "only what the kit's settings listed";
+}
+
+TEST(PromotionKit, TheFilesOfOneSettingsTextStayWithinTheirTotalSize) {
+    const std::string served = servedSettings(R"([{"fileName": "big.dat", "type": "data"},
+        {"fileName": "a@2x.png", "type": "image", "suffix": "@2x"}])");
+    struct Case {
+        const char* what;
+        uintmax_t bigBytes;  // of big.dat, there already
+        bool fetchesThePicture;
+    };
+    const Case cases[] = {
+        {"room left: the download may take what is left, at most a file's limit", kMaxPromoBytes - 1000, true},
+        {"nothing left", kMaxPromoBytes + 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir documents;
+        documents.write("big.dat", "");
+        std::filesystem::resize_file(documents.file("big.dat"), c.bigBytes);  // sparse: costs no disk
+        KitRig rig(documents);
+        rig.start();
+        rig.backend.net->answer(0, 200, served);
+        rig.runUntil(100);
+        ASSERT_EQ(rig.backend.net->started.size(), c.fetchesThePicture ? 2u : 1u);
+        if (c.fetchesThePicture) {
+            EXPECT_EQ(rig.backend.net->started[1].maxBytes, 1000u);
+            rig.backend.net->answer(1, 200, std::string(1001, 'x'));  // a transport that let more through
+            rig.runUntil(200);
+        }
+        rig.runUntil(1200);
+        EXPECT_EQ(rig.kit.rateThisAppURL(), "https://127.0.0.1/default-rate-page");
         EXPECT_FALSE(std::filesystem::exists(documents.file("a@2x.png")));
+        EXPECT_FALSE(std::filesystem::exists(documents.file(kPromoDownloadFile)));
+        EXPECT_EQ(std::filesystem::file_size(documents.file("big.dat")), c.bigBytes) << "what was there stays";
     }
 }
 
@@ -234,31 +325,58 @@ TEST(PromotionKit, AnEmptyKeyWarnsAndUsesTheLocalSettings) {
     EXPECT_EQ(rig.calledBackAt.size(), 1u);
 }
 
-TEST(PromotionKit, AnswersAfterTheTimeOutAreIgnoredButALateFileStillLands) {
-    TempDir documents;
-    KitRig rig(documents);
-    rig.start();
-    rig.backend.net->answer(0, 200, servedSettings(R"([{"fileName": "a@2x.png", "type": "image", "suffix": "@2x"}])"));
-    rig.runUntil(10500);
-    ASSERT_EQ(rig.calledBackAt.size(), 1u);
-    EXPECT_NEAR(rig.calledBackAt[0], 10000, kFrameMs + 0.001);
-    rig.backend.net->answer(1, 200, "late picture");
-    rig.runUntil(11000);
-    EXPECT_EQ(rig.kit.rateThisAppURL(), "https://127.0.0.1/default-rate-page");
-    EXPECT_EQ(documents.read("a@2x.png"), "late picture");
-    EXPECT_EQ(rig.calledBackAt.size(), 1u);
+TEST(PromotionKit, ADownloadThatLandsAfterTheTimeOutIsDiscarded) {
+    struct Case {
+        const char* what;
+        double answeredAtMs;
+    };
+    // The first lands in the transport in the frame of the time-out, before the
+    // kit hears of it; the second after the kit has dropped it.
+    const Case cases[] = {{"landing as the time-out fires", 9980}, {"after the time-out", 10500}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir documents;
+        KitRig rig(documents);
+        rig.start();
+        rig.backend.net->answer(0, 200, servedSettings(R"([{"fileName": "a@2x.png", "type": "image", "suffix": "@2x"}])"));
+        rig.runUntil(c.answeredAtMs);
+        rig.backend.net->answer(1, 200, "late picture");
+        rig.runUntil(11000);
+        ASSERT_EQ(rig.calledBackAt.size(), 1u);
+        EXPECT_NEAR(rig.calledBackAt[0], 10000, kFrameMs + 0.001);
+        EXPECT_EQ(rig.kit.rateThisAppURL(), "https://127.0.0.1/default-rate-page");
+        EXPECT_EQ(rig.backend.net->cancelled, std::vector<RequestId>{rig.backend.net->started[1].id});
+        EXPECT_FALSE(std::filesystem::exists(documents.file("a@2x.png")));
+        EXPECT_FALSE(std::filesystem::exists(documents.file(kPromoDownloadFile)));
+    }
 }
 
 TEST(PromotionKit, PicturesComeFromTheDocumentsOrTheAppsOwnImages) {
     TempDir documents;
-    documents.write("got.png", "picture");
-    KitRig rig(documents);
-    Obj fromKit = rig.kit.getImage("got.png", "<promokit>", 150, 76);
-    EXPECT_EQ(fromKit->type(), ObjectType::image);
-    EXPECT_EQ(rig.platform.images.fileFor(fromKit->imagePath), documents.file("got.png"));
-    for (const auto& [name, path] : {std::pair{"missing.png", "<promokit>"}, std::pair{"../got.png", "<promokit>"},
-                                     std::pair{"missing.png", "Images/UI/"}})
-        EXPECT_EQ(rig.kit.getImage(name, path, 150, 76)->type(), ObjectType::group) << name << " in " << path;
+    for (const char* name : {"got.png", "both.png", "both@2x.png", "only@2x.png", "savedData.txt"}) documents.write(name, name);
+    KitRig rig(documents);  // 1280x720: "@2x"
+    struct Case {
+        const char* fileName;
+        const char* path;
+        std::string file;  // what the picture is made from; "": an empty group stands in
+    };
+    const Case cases[] = {
+        {"got.png", "<promokit>", documents.file("got.png")},
+        {"both.png", "<promokit>", documents.file("both@2x.png")},
+        {"only.png", "<promokit>", documents.file("only@2x.png")},
+        {"missing.png", "<promokit>", ""},
+        {"../got.png", "<promokit>", ""},
+        {"savedData.txt", "<promokit>", ""},
+        {"missing.png", "Images/UI/", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fileName) + " in " + c.path);
+        Obj picture = rig.kit.getImage(c.fileName, c.path, 150, 76);
+        EXPECT_EQ(picture->type(), c.file.empty() ? ObjectType::group : ObjectType::image);
+        if (!c.file.empty()) {
+            EXPECT_EQ(rig.platform.images.fileFor(picture->imagePath), c.file);
+        }
+    }
 }
 
 TEST(PromotionKit, TwoChoicesInTheSameClockSecondDrawTheSameNumber) {

@@ -142,7 +142,7 @@ TEST_F(SavedRecordsTest, AnEmptyObjectReadsAsAnEmptyList) {
     EXPECT_FALSE(platform->storage.exists(Directory::documents, std::string(kLayoutsFile) + ".broken"));
 }
 
-TEST_F(SavedRecordsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
+TEST_F(SavedRecordsTest, AFileThatCannotBeReadIsNeverWrittenOverAndItsSavesGoBesideIt) {
     // A link to itself cannot be opened, even by root; neither can a folder.
     std::filesystem::create_symlink(kSettingsFile, documents.file(kSettingsFile));
     std::filesystem::create_directory(documents.file(kLayoutsFile));
@@ -150,13 +150,31 @@ TEST_F(SavedRecordsTest, AFileThatCannotBeReadIsNeverWrittenOver) {
     SavedRecords r = loaded();
     EXPECT_TRUE(r.flag("enableSounds")) << "the game runs on from the defaults";
     EXPECT_TRUE(r.savedData["convertedFavorite"]) << "a file was there: the lists beside it are today's";
-    r.setCounter("appOpenNum", 5);
-    r.save();
+    auto besideOf = [&](const char* name) {
+        std::vector<std::string> found;
+        for (const auto& e : std::filesystem::directory_iterator(documents.path()))
+            if (e.path().filename().string().rfind(std::string(name) + ".new-", 0) == 0)
+                found.push_back(e.path().filename().string());
+        return found;
+    };
+    for (int n : {5, 6}) {
+        r.setCounter("appOpenNum", n);
+        r.save();
+        const auto settings = besideOf(kSettingsFile);
+        ASSERT_EQ(settings.size(), 1u) << "one name a run, written over by each save";
+        EXPECT_EQ(nlohmann::json::parse(documents.read(settings[0]))["appOpenNum"], n);
+    }
     EXPECT_TRUE(std::filesystem::is_symlink(documents.file(kSettingsFile)));
     EXPECT_TRUE(std::filesystem::is_directory(documents.file(kLayoutsFile)));
+    ASSERT_EQ(besideOf(kLayoutsFile).size(), 1u);
     EXPECT_FALSE(std::filesystem::exists(documents.file(std::string(kLayoutsFile) + ".broken")))
         << "a folder is reported as such, not kept as a copy";
     EXPECT_EQ(file(kFavouritesFile)[0]["favorited"], 1) << "the readable file is still saved";
+    ASSERT_TRUE(platform->alerts.open());
+    const std::string message = platform->alerts.open()->message;
+    EXPECT_NE(message.find(besideOf(kSettingsFile)[0]), std::string::npos) << message;
+    EXPECT_NE(message.find(besideOf(kLayoutsFile)[0]), std::string::npos) << message;
+    EXPECT_NE(message.find("it is a directory"), std::string::npos) << message;
 }
 
 TEST_F(SavedRecordsTest, DeepNestingIsRefusedAndKeptAside) {

@@ -9,15 +9,22 @@ GlDrawing::GlDrawing() {
 #ifdef TILLOWBY_LEAK_CHECKED
     // The system's D-Bus and OpenGL libraries keep allocations to the end of
     // the process, which the leak checker would report as the test's.
+    whyNotReady_ = "left out of leak-checked builds";
     return;
 #endif
     xvfb_.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", "640x480x24", "-nolisten", "tcp"},
                   true, "/dev/null");
-    if (xvfb_->firstLine().empty()) return;
+    if (xvfb_->firstLine().empty()) {
+        whyNotReady_ = "Xvfb did not start";
+        return;
+    }
     if (const char* display = std::getenv("DISPLAY")) oldDisplay_ = display;
     ::setenv("DISPLAY", (":" + xvfb_->firstLine()).c_str(), 1);
     SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);  // over SDL_VIDEODRIVER too
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        whyNotReady_ = std::string("no X11 video: ") + SDL_GetError();
+        return;
+    }
     window_ = SDL_CreateWindow("drawing", 0, 0, 64, 64, SDL_WINDOW_HIDDEN);
     if (window_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     SDL_RendererInfo info;
@@ -25,6 +32,12 @@ GlDrawing::GlDrawing() {
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
     }
+    if (!renderer_) whyNotReady_ = "no OpenGL renderer on Xvfb";
+}
+
+bool openGlRequired() {
+    const char* required = std::getenv("TILLOWBY_REQUIRE_GL");
+    return required && std::string(required) == "1";
 }
 
 GlDrawing::~GlDrawing() {

@@ -33,6 +33,8 @@ public:
     GlDrawing& operator=(const GlDrawing&) = delete;
 
     bool ready() const { return renderer_ != nullptr; }
+    // Why it is not ready, for the test's skip message.
+    const std::string& whyNotReady() const { return whyNotReady_; }
 
     // The stage drawn at the layout's pixel size by a new scene renderer; null when not ready.
     // With `frames`, the same renderer draws that many frames, `beforeFrame(n)` called
@@ -60,6 +62,22 @@ private:
     std::optional<std::string> oldDisplay_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
+    std::string whyNotReady_;
 };
 
+// True when the run demands the OpenGL drawing (TILLOWBY_REQUIRE_GL=1, set by
+// the test command for the normal build, where Xvfb and Mesa are installed):
+// a missing OpenGL then fails the test instead of skipping it.
+bool openGlRequired();
+
 }  // namespace tb::testing
+
+// Ends the test where `gl` cannot draw: skipped visibly, or failed when the
+// run demands OpenGL.
+#define TILLOWBY_NEED_GL(gl)                                                                       \
+    do {                                                                                           \
+        if (!(gl).ready()) {                                                                       \
+            if (::tb::testing::openGlRequired()) FAIL() << "no OpenGL drawing: " << (gl).whyNotReady(); \
+            GTEST_SKIP() << "no OpenGL drawing: " << (gl).whyNotReady();                           \
+        }                                                                                          \
+    } while (false)

@@ -14,6 +14,15 @@ line of standard output, logs every path it is asked for (one a line) to
   huge         good settings, padded past the 1 MiB a settings text may have
   hold         the settings come only after 15 seconds
   good         good settings and their file (for a certificate not trusted)
+  own-saved    the settings list "savedData.txt", a file of the game
+  own-temp     the settings list a save's temporary file of the game
+  own-lock     the settings list a lock file
+  many         the settings list 33 files
+  second-missing  the settings list promoA@2x.png and promoB@2x.png; B answers 404
+  budget       the settings list big.dat and promoA@2x.png; files are 3 MiB
+  slow-file    good settings; their file comes only after 11 seconds
+  outside-paths  good settings whose promotions but one take their pictures from
+               outside the content pack and the promotion files
 """
 import argparse
 import http.server
@@ -26,19 +35,48 @@ import urllib.parse
 PICTURE = b"\x89PNG\r\n\x1a\n" + bytes(range(256)) * 16
 
 
-def settings(file_name):
-    files = [{"fileName": file_name, "type": "data"}] if file_name else [
-        {"fileName": "promoA.png", "type": "image", "suffix": ""},
-        {"fileName": "promoA@2x.png", "type": "image", "suffix": "@2x"},
-        {"fileName": "promoA@4x.png", "type": "image", "suffix": "@4x"},
-    ]
+GOOD_FILES = [
+    {"fileName": "promoA.png", "type": "image", "suffix": ""},
+    {"fileName": "promoA@2x.png", "type": "image", "suffix": "@2x"},
+    {"fileName": "promoA@4x.png", "type": "image", "suffix": "@4x"},
+]
+
+
+def promo(tracking_id, file_name, path):
+    return {"weighting": 1, "promoURL": "https://127.0.0.1/served-promo", "trackingID": tracking_id,
+            "fileName": file_name, "path": path, "width": 150, "height": 76, "x": 90, "y": 48}
+
+
+def data_files(*names):
+    return [{"fileName": name, "type": "data"} for name in names]
+
+
+FILES = {
+    "parent": data_files("../escape.png"),
+    "separator": data_files("sub/escape.png"),
+    "own-saved": data_files("savedData.txt"),
+    "own-temp": data_files("stickerData.txt.tmp-Ab12Cd"),
+    "own-lock": data_files("tillowby.lock"),
+    "many": data_files(*["promo%d.png" % i for i in range(33)]),
+    "second-missing": [{"fileName": "promoA@2x.png", "type": "image", "suffix": "@2x"},
+                       {"fileName": "promoB@2x.png", "type": "image", "suffix": "@2x"}],
+    "budget": data_files("big.dat") + [{"fileName": "promoA@2x.png", "type": "image", "suffix": "@2x"}],
+}
+
+PROMOS = {
+    "outside-paths": [promo("parent", "promoPlovette.png", "Images/UI/../../../"),
+                      promo("absolute", "passwd", "/etc/"),
+                      promo("game-file", "savedData.txt", "<promokit>"),
+                      promo("inside", "promoPlovette.png", "Images/UI/")],
+}
+
+
+def settings(mode):
     entry = {
-        "files": files,
+        "files": FILES.get(mode, GOOD_FILES),
         "testGroups": {"groupA": -1},
         "links": {"rateThisAppURL": "https://127.0.0.1/served-rate-page"},
-        "mainmenuPromo": [{"weighting": 1, "promoURL": "https://127.0.0.1/served-promo", "trackingID": "served",
-                           "fileName": "promoA@2x.png", "path": "<promokit>", "width": 150, "height": 76,
-                           "x": 90, "y": 48}],
+        "mainmenuPromo": PROMOS.get(mode, [promo("served", "promoA@2x.png", "<promokit>")]),
     }
     return json.dumps({"Google Play": entry}).encode()
 
@@ -73,17 +111,20 @@ def main():
                 if mode == "garbage":
                     return self.answer(200, b"this is { not JSON")
                 if mode == "status500":
-                    return self.answer(500, settings(None))
+                    return self.answer(500, settings(mode))
                 if mode == "huge":
-                    body = settings(None)
+                    body = settings(mode)
                     return self.answer(200, body[:-1] + b', "padding": "' + b"x" * (1 << 20) + b'"}')
                 if mode == "hold":
                     time.sleep(15)
-                name = {"parent": "../escape.png", "separator": "sub/escape.png"}.get(mode)
-                return self.answer(200, settings(name))
+                return self.answer(200, settings(mode))
             if path.startswith("/pk/files/"):
-                if mode == "missing":
+                if mode == "missing" or (mode == "second-missing" and path.endswith("promoB@2x.png")):
                     return self.answer(404, b"not here")
+                if mode == "budget":
+                    return self.answer(200, PICTURE * (3 * 1024 * 1024 // len(PICTURE) + 1))
+                if mode == "slow-file":
+                    time.sleep(11)
                 if mode == "cut":
                     self.answer(200, PICTURE[: len(PICTURE) // 2], length=len(PICTURE))
                     self.close_connection = True

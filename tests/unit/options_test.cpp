@@ -56,5 +56,33 @@ TEST(Options, TheEdgesOfEachRangeAreTaken) {
     }
 }
 
+TEST(Options, AValueAfterAnEqualsSignIsTheNextWord) {
+    std::string error;
+    auto o = parse({"--scene=4", "--screen=1024x768", "--promo-server=https://127.0.0.1:9", "--model=AFT=MM",
+                    "--headless"},
+                   error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->scene, 4);
+    EXPECT_EQ(o->screenWidth, 1024);
+    EXPECT_EQ(o->promoServer, "https://127.0.0.1:9");
+    EXPECT_EQ(o->model, "AFT=MM") << "only the first equals sign splits";
+    EXPECT_TRUE(o->headless);
+    o = parse({"--country=", "--model", "--x=1"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->country, "") << "an empty value is a value";
+    EXPECT_EQ(o->model, "--x=1") << "the word after an option is its value";
+
+    for (const auto& [args, refusal] : std::vector<std::pair<std::vector<std::string>, std::string>>{
+             {{"--headless=yes"}, "--headless takes no value"},
+             {{"--fullscreen="}, "--fullscreen takes no value"},
+             {{"--scene=10"}, "--scene takes"},
+             {{"--screen="}, "--screen takes"},
+             {{"--bogus=1"}, "unknown option --bogus"},
+         }) {
+        EXPECT_FALSE(parse(args, error)) << args[0];
+        EXPECT_EQ(error.rfind(refusal, 0), 0u) << error;
+    }
+}
+
 }  // namespace
 }  // namespace tb

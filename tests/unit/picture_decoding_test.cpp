@@ -20,6 +20,7 @@
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/textures.h"
+#include "support/hostile_pictures.h"
 #include "support/picture_folder.h"
 #include "support/picture_difference.h"
 
@@ -393,6 +394,29 @@ TEST_F(PictureDecodingTest, UnreadablePicturesAreReportedOnce) {
     const auto drawn = draw();
     for (size_t i = 0; i < drawn->rgba.size(); i += 4)
         ASSERT_EQ(drawn->rgba[i] | drawn->rgba[i + 1] | drawn->rgba[i + 2], 0) << "pixel " << i / 4;
+}
+
+// A picture whose objects go and come back is read again each time (it may
+// have been replaced), but what is wrong with it is told once.
+TEST_F(PictureDecodingTest, APictureRefusedIsToldOnceAsItsObjectsComeAndGo) {
+    std::ofstream(pictures_.dir / "pics" / "huge.png", std::ios::binary)
+        << testing::pngClaiming(60000, 60000, testing::PngColour::grey);
+    ::testing::internal::CaptureStderr();
+    for (int round = 0; round < 3; ++round) {
+        scene_->prepareImage("pics/huge.png");
+        Obj o = newImage("pics/huge.png", 48, 36);
+        stage_->insert(o);
+        draw();
+        o->destroy();
+        scene_->releaseImage("pics/huge.png");
+        draw();
+    }
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    const std::string line = "textures: Cannot read picture " + (pictures_.dir / "pics" / "huge.png").string() +
+                             ": its header claims 60000 x 60000 pixels";
+    size_t n = 0;
+    for (size_t at = printed.find(line); at != std::string::npos; at = printed.find(line, at + 1)) ++n;
+    EXPECT_EQ(n, 1u) << printed;
 }
 
 // A mask file that does not decode, read ahead or at its first drawing,

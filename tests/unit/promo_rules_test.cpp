@@ -96,6 +96,60 @@ TEST(PromoSettings, PlainFileNamesStayInTheirFolder) {
     EXPECT_FALSE(isPlainFileName(std::string("a\0b", 3)));
 }
 
+TEST(PromoFiles, TheKitNeverNamesAFileOfTheGame) {
+    for (const char* ours : {"promoA@2x.png", "savedData", "savedData.txt2", "mysavedData.txt", "locksmith.png",
+                             "doviraraDefaults.txt", ".hidden"})
+        EXPECT_TRUE(isPromoFileName(ours)) << ours;
+    for (const char* game : {"savedData.txt", "stickerData.txt", "favoriteData.txt", "doviraraSettings.txt",
+                             "SAVEDDATA.TXT", "stickerData.txt.tmp-Ab12Cd", "savedData.txt.new-20240101-101010",
+                             "favoriteData.txt.broken", "doviraraSettings.txt.broken-20240101-101010-2",
+                             "doviraraDownload", "doviraraDownload.part-Ab12Cd", "tillowby.lock", "savedData.txt.lock",
+                             ".lock", "lock", "../a.png", ""})
+        EXPECT_FALSE(isPromoFileName(game)) << game;
+}
+
+TEST(PromoFiles, ASettingsTextNamesAtMost32FilesOfItsOwn) {
+    std::vector<std::string> names(kMaxPromoFiles, "a.png");
+    EXPECT_EQ(refusalOfFileNames(names), "");
+    names.push_back("b.png");
+    EXPECT_NE(refusalOfFileNames(names), "");
+    EXPECT_NE(refusalOfFileNames({"a.png", "stickerData.txt"}), "");
+    EXPECT_NE(refusalOfFileNames({"a.png", "sub/b.png"}), "");
+}
+
+TEST(PromoFiles, AnOptionsPictureStaysInsideThePackOrThePromotionFiles) {
+    struct Case {
+        const char* path;
+        const char* fileName;
+        bool stays;
+    };
+    const Case cases[] = {
+        {"Images/UI/", "promo.png", true},        {"", "promo.png", true},
+        {"Images/UI/", "sub/promo.png", true},    {"Images/..UI/", "promo..png", true},
+        {"<promokit>", "promo.png", true},        {"<promokit>", "savedData.txt", false},
+        {"<promokit>", "../promo.png", false},    {"<promokit>", "", false},
+        {"../", "promo.png", false},              {"Images/../../", "promo.png", false},
+        {"Images/UI/", "../../../x.png", false},  {"Images/UI/", "..", false},
+        {"/etc/", "passwd", false},               {"/", "promo.png", false},
+        {"C:", "promo.png", false},               {"Images\\..\\", "promo.png", false},
+        {"Images/UI/", "", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(staysInItsPlace(c.path, c.fileName), c.stays) << c.path << c.fileName;
+}
+
+TEST(PromoSettings, APromotionFromOutsideItsPlaceIsLeftOutWithAReason) {
+    const std::string text = R"({"Google Play": {"files": [], "testGroups": {}, "links": {"rateThisAppURL": "r"},
+        "mainmenuPromo": [{"fileName": "p.png", "path": "../../"}, {"fileName": "p.png", "path": "Images/UI/"},
+                          {"fileName": "stickerData.txt", "path": "<promokit>"}]}})";
+    std::string why;
+    auto s = readStoreEntry(nlohmann::json::parse(text), "Google Play", why);
+    ASSERT_TRUE(s) << why;
+    ASSERT_EQ(s->mainmenuPromo.size(), 1u);
+    EXPECT_EQ(s->mainmenuPromo[0].path, "Images/UI/");
+    ASSERT_EQ(s->refusedPromos.size(), 2u);
+    EXPECT_NE(s->refusedPromos[0].find("\"../../\""), std::string::npos) << s->refusedPromos[0];
+}
+
 TEST(PromoSettings, OnlyMinusOneTestGroupsOfTheStoreAreDrawn) {
     auto all = nlohmann::json::parse(
         R"({"Google Play": {"testGroups": {"a": -1, "b": -1.0, "c": 0.25, "d": "-1"}}, "iTunes": {"testGroups": {"a": -1}}})");

@@ -324,6 +324,7 @@ TEST_F(RenderTest, MaskPicturesShowTheirCoverageAndTurnAndMoveWithTheObject) {
         expectColour(at(100, 70), hidden, "outside the picture", 1);
       }
     }
+    TILLOWBY_NEED_GL(gl);
 }
 
 TEST_F(RenderTest, AMaskedGroupHidesItsChildrenOutsideThePicture) {
@@ -409,10 +410,7 @@ TEST_F(RenderTest, DrawingLessLeavesEveryPixelAsThePlainDrawing) {
     // On OpenGL texture coordinates of a smaller box may land a hair apart: a
     // step of 1 in a channel, on a few pixels.
     testing::GlDrawing gl;
-    if (!gl.ready()) {
-        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
-        return;
-    }
+    TILLOWBY_NEED_GL(gl);
     const auto glPlain = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, RenderSettings::plain());
     const auto glSaving = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {});
     ASSERT_TRUE(glPlain && glSaving);
@@ -798,10 +796,7 @@ TEST_F(RenderTest, APictureOfOneColourIsHeldAsOneTexelAndDrawsAsTheWholePicture)
         add(newImage(file, 48, 20), 505, 130 + row)->yScale = 2.5;
     }
     testing::GlDrawing gl;
-    if (!gl.ready()) {
-        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
-        return;
-    }
+    TILLOWBY_NEED_GL(gl);
     RenderSettings wholePictures;
     wholePictures.visibleBoxesOnly = false;
     const auto full = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, wholePictures);
@@ -819,10 +814,7 @@ TEST_F(RenderTest, APictureFreedFromTheSharedTextureLeavesTheOthersDrawn) {
     add(newImage("pics/spark.png", 32, 32), 120, 100)->xScale = 2.5;
     Obj far = add(newImage("pics/pattern.png", 40, 30), 300, 200);
     testing::GlDrawing gl;
-    if (!gl.ready()) {
-        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
-        return;
-    }
+    TILLOWBY_NEED_GL(gl);
     // Drawn once where it shows, then far away for long enough to be freed.
     const auto later = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {}, 400,
                                [&](int n) {
@@ -839,10 +831,7 @@ TEST_F(RenderTest, APictureFreedFromTheSharedTextureLeavesTheOthersDrawn) {
 TEST_F(RenderTest, HandingTheDrawingUnderTheParticlesToTheDriverFirstLeavesTheFrameAsItWas) {
     writePatternPng(pictures_.dir / "pics" / "pattern.png", false);
     testing::GlDrawing gl;
-    if (!gl.ready()) {
-        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
-        return;
-    }
+    TILLOWBY_NEED_GL(gl);
     // A few particles go after one hand-over, hundreds in two halves.
     for (const int particles : {12, 240}) {
         SCOPED_TRACE(std::to_string(particles) + " particles");
@@ -910,10 +899,7 @@ TEST_F(RenderTest, ATraysOpaqueBandIsLiftedAboveWhatMovesUnderItInAWindow) {
     tray->insert(slot);
     add(newRect(512, 40, {0.1, 0.1, 0.3, 0.75}), 256, 20);  // a bar over it
     testing::GlDrawing gl;
-    if (!gl.ready()) {
-        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
-        return;
-    }
+    TILLOWBY_NEED_GL(gl);
     auto frame = [&](int n) {
         moving->rotation = 3.0 * n;
         moving->y = 120 - (n % 15) * 4;
@@ -943,10 +929,7 @@ TEST_F(RenderTest, TheDriversWarmUpLeavesNoTraceOnTheFirstFrame) {
     masked->mask = Mask{"pics/halfByBrightness.png", 80, 60, 0, 0, 1, 1, 30};
     add(newRect(512, 384, {1, 1, 1, 1}), 256, 192)->alpha = 0.3;
     testing::GlDrawing gl;
-    if (!gl.ready()) {
-        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
-        return;
-    }
+    TILLOWBY_NEED_GL(gl);
     RenderSettings cold;
     cold.warmUpDriver = false;
     auto firstFrame = [&](const RenderSettings& settings) {
@@ -986,10 +969,7 @@ TEST_F(RenderTest, HandingTheDriversBatchesBackLeavesTheFramesAsTheyWere) {
     }
     Obj large = add(newImage("pics/large.png", 400, 300), 256, 192);
     testing::GlDrawing gl;
-    if (!gl.ready()) {
-        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
-        return;
-    }
+    TILLOWBY_NEED_GL(gl);
     // Hidden after the first frame, the large picture is freed as unseen a
     // few seconds later, and the frames go on.
     const int frames = 185;
@@ -1210,10 +1190,7 @@ TEST_F(RenderTest, AWindowsCaptureShowsTheScreenAsItWasWhenCaptured) {
     Obj framed = add(newImage("pics/framed.png", 120, 90), 330, 230);
     framed->rotation = 20;
     testing::GlDrawing gl;
-    if (!gl.ready()) {
-        std::cerr << "No OpenGL drawing tried: it needs Xvfb with OpenGL and a build without the leak checker\n";
-        return;
-    }
+    TILLOWBY_NEED_GL(gl);
     const auto expected = gl.draw(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {});
     const double w = layout_.pixelWidth / layout_.contentScale, h = layout_.pixelHeight / layout_.contentScale;
     const auto shown = gl.drawWith(layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {},

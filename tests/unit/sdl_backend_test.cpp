@@ -34,7 +34,9 @@ struct SdlBackendTest : ::testing::Test {
             return true;
         });
         platform.events.addKeyListener([this](const KeyEvent& e) {
-            keys.push_back(e.phase + " " + e.keyName);
+            keys.push_back(e.phase + " " + e.keyName + (e.ctrl ? " ctrl" : ""));
+            // As the game's Ctrl+Q does.
+            if (e.ctrl && e.keyName == "q") platform.requestQuit();
             return true;
         });
     }
@@ -153,6 +155,31 @@ TEST_F(SdlBackendTest, KeysArriveByNameAndF11StaysWithTheWindow) {
     key(SDL_KEYDOWN, SDLK_F11);
     platform.runFrame(17);
     EXPECT_EQ(keys, (std::vector<std::string>{"down left", "up left", "down enter"}));
+}
+
+// A request to end the program made in a step ends the window's loop.
+TEST_F(SdlBackendTest, CtrlArrivesWithItsKeyAndAQuitRequestEndsTheLoop) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = SDLK_q;
+    push(e);
+    e.key.keysym.mod = KMOD_LCTRL;
+    push(e);
+    // A clock of its own that closes the window after 10 s, should the
+    // request not end the loop.
+    double now = 0;
+    int frames = 0;
+    backend.setLoopClock({[&] { return now; },
+                          [&](double ms) {
+                              now = ms;
+                              SDL_Event quit{};
+                              quit.type = SDL_QUIT;
+                              if (++frames == 600) push(quit);
+                          }});
+    backend.run(platform);
+    EXPECT_EQ(keys, (std::vector<std::string>{"down q", "down q ctrl"}));
+    EXPECT_TRUE(platform.quitRequested());
+    EXPECT_LT(frames, 5) << "the loop ended on the request";
 }
 
 TEST_F(SdlBackendTest, TheWheelArrivesAsTurnedWithShiftAndNotFromFingers) {

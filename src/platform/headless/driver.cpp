@@ -132,11 +132,14 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
         KeyEvent key;
         key.phase = word();
         key.keyName = word();
-        const std::string codeWord = word();
+        std::string codeWord = word(), modifier = word();
+        if (codeWord == "ctrl" && modifier.empty()) std::swap(codeWord, modifier);
         const auto code = codeWord.empty() ? 0 : wholeNumberIn(codeWord, 0, std::numeric_limits<int>::max());
-        if ((key.phase != "down" && key.phase != "up") || key.keyName.empty() || !code)
-            return reply(error("key needs PHASE NAME [CODE], CODE from 0 to 2147483647")), true;
+        if ((key.phase != "down" && key.phase != "up") || key.keyName.empty() || !code ||
+            (!modifier.empty() && modifier != "ctrl"))
+            return reply(error("key needs PHASE NAME [CODE] [ctrl], CODE from 0 to 2147483647")), true;
         key.nativeKeyCode = static_cast<int>(*code);
+        key.ctrl = !modifier.empty();
         platform_.events.deliverKey(key);
     } else if (command == "pad") {
         const std::string phase = word();
@@ -168,7 +171,7 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
     } else {
         reply(error("unknown command: " + command));
     }
-    return true;
+    return !platform_.quitRequested();
 }
 
 void HeadlessDriver::run(std::istream& in, std::ostream& out) {

@@ -25,7 +25,8 @@ public:
     // Runs frames until `ms` of virtual time have passed: as fast as it can,
     // but no faster than real time while a network request is in flight.
     void advance(double ms);
-    // Runs one command line; returns false after "quit".
+    // Runs one command line; returns false after "quit" or once the game
+    // asked the program to end.
     bool execute(const std::string& line, std::ostream& out);
     // Runs every line of a stream until "quit" or its end.
     void run(std::istream& in, std::ostream& out);

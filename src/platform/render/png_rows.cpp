@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "platform/render/picture_limits.h"
+
 namespace tb {
 
 namespace {
@@ -31,12 +33,14 @@ void ignoreWarning(png_structp, png_const_charp) {}
 bool decodeInto(png_structp png, png_infop info, MemoryReader& reader, PngRowSink& sink) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_read_fn(png, &reader, readFromMemory);
+    // libpng itself refuses a larger header, whoever calls this.
+    png_set_user_limits(png, kMostPictureSide, kMostPictureSide);
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colour = 0, interlace = 0;
     png_get_IHDR(png, info, &width, &height, &depth, &colour, &interlace, nullptr, nullptr);
     if (depth != 8 || (colour != PNG_COLOR_TYPE_RGB && colour != PNG_COLOR_TYPE_RGB_ALPHA) ||
-        png_get_valid(png, info, PNG_INFO_tRNS) || width > 16384 || height > 16384)
+        png_get_valid(png, info, PNG_INFO_tRNS) || static_cast<int64_t>(width) * height > kMostPicturePixels)
         return false;
     const bool opaque = colour == PNG_COLOR_TYPE_RGB;
     if (opaque) png_set_filler(png, 0xFF, PNG_FILLER_AFTER);

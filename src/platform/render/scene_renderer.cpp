@@ -5,6 +5,7 @@
 #include <cmath>
 #include <future>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 #include <tuple>
@@ -392,7 +393,14 @@ struct SceneRenderer::Impl {
     void fillFan(SDL_Color color);  // `vertices`: centre, then the outline in order
     const CachedTexture* imageTexture(const std::string& packPath);
     // The texture of a decoded picture file: a place in the atlas when it is small enough.
+    // Uploads a decoded picture; one that did not decode is reported.
     CachedTexture uploadImage(const DecodedPicture& picture);
+    // A picture or mask that cannot be read is told once, however often
+    // its objects are made again.
+    void reportOnce(const char* module, const std::string& error) {
+        if (!error.empty() && reportedErrors.insert(error).second) ModuleDiagnostics(diagnostics, module).print(error);
+    }
+    std::set<std::string> reportedErrors;
     bool fitsAtlas(const DecodedPicture& picture) const {
         return settings.shareSmallPictures && !software && picture.error.empty() && picture.held &&
                picture.held->w <= PictureAtlas::kLargest && picture.held->h <= PictureAtlas::kLargest;
@@ -1333,7 +1341,7 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
         } else {
             std::string error;
             m = &maskTextures.emplace(file, loadMaskCoverage(renderer, file, !invertsByBlending(), error)).first->second;
-            if (!error.empty()) ModuleDiagnostics(diagnostics, "masks: ").print(error);
+            reportOnce("masks: ", error);
         }
     }
     return m->coverage.texture && (m->inverse.texture || invertsByBlending()) ? m : nullptr;
@@ -1358,7 +1366,7 @@ void SceneRenderer::Impl::uploadReadMasks(Uint64 start, double budgetMs) {
 }
 
 GreyCoveragePtr SceneRenderer::Impl::takeRead(ReadCoverage read) {
-    if (!read.error.empty()) ModuleDiagnostics(diagnostics, "masks: ").print(read.error);
+    reportOnce("masks: ", read.error);
     return std::move(read.coverage);
 }
 
@@ -1618,7 +1626,7 @@ void SceneRenderer::Impl::prepareImage(const std::string& packPath) {
     // later, it is needed no more once its object is made.
     std::string bytes;
     if (!readPictureFile(file, bytes)) {
-        keepTexture(file, loadImageTexture(renderer, file, diagnostics, imageUpload()));  // reports it
+        keepTexture(file, uploadImage(decodePicture(file, imageUpload())));  // reports it
         return;
     }
     decoder->request(file, std::move(bytes));
@@ -1639,7 +1647,8 @@ void SceneRenderer::Impl::uploadDecoded(double budgetMs) {
                 continue;
             }
             uploading.emplace(Uploading{std::move(decoded->first), std::move(decoded->second), {}, 0});
-            uploading->texture = blankTextureFor(renderer, uploading->picture, diagnostics);
+            reportOnce("textures: ", uploading->picture.error);
+            uploading->texture = blankTextureFor(renderer, uploading->picture);
         }
         const SDL_Surface* held = uploading->picture.held.get();
         if (held && uploading->texture.texture && uploading->rows < held->h) {
@@ -1701,13 +1710,14 @@ CachedTexture SceneRenderer::Impl::finishPreparing(const std::string& file) {
 }
 
 CachedTexture SceneRenderer::Impl::uploadImage(const DecodedPicture& picture) {
+    reportOnce("textures: ", picture.error);
     if (fitsAtlas(picture))
         if (auto place = atlas.add(*picture.held)) {
             CachedTexture out = textureOf(picture, atlas.texture());
             out.atlasPlace = std::move(place);
             return out;
         }
-    return tb::uploadDecoded(renderer, picture, diagnostics);
+    return tb::uploadDecoded(renderer, picture);
 }
 
 void SceneRenderer::Impl::keepTexture(const std::string& file, CachedTexture texture) {

@@ -2,12 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
-#include <SDL_image.h>
 
+#include "platform/render/picture_limits.h"
 #include "platform/render/png_rows.h"
+#include "platform/render/sdl_image_source.h"
 
 namespace tb {
 
@@ -72,34 +71,23 @@ DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload);
 }  // namespace
 
 DecodedPicture decodePicture(const std::string& file, PictureUpload upload) {
-    std::string bytes;
-    if (readPictureFile(file, bytes)) return decodePicture(file, bytes, upload);
-    SDL_Surface* loaded = IMG_Load(file.c_str());
-    if (!loaded) {
-        DecodedPicture out;
-        out.error = "Cannot read picture " + file + ": " + IMG_GetError();
-        return out;
-    }
-    return decodeSurface(loaded, upload);
+    std::string bytes, why;
+    if (readPictureFile(file, bytes, why)) return decodePicture(file, bytes, upload);
+    DecodedPicture out;
+    out.error = "Cannot read picture " + file + ": " + why;
+    return out;
 }
 
 DecodedPicture decodePicture(const std::string& file, const std::string& bytes, PictureUpload upload) {
-    bool opaque = false;
-    if (SurfacePtr read = readTruecolourPng(bytes, opaque)) return decodeSurface(read.release(), upload);
-    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
-    if (!loaded) {
-        DecodedPicture out;
-        out.error = "Cannot read picture " + file + ": " + IMG_GetError();
-        return out;
+    DecodedPicture out;
+    std::string why = pictureRefusal(bytes);
+    if (why.empty()) {
+        bool opaque = false;
+        if (SurfacePtr read = readTruecolourPng(bytes, opaque)) return decodeSurface(read.release(), upload);
+        if (SurfacePtr loaded = loadViaSdlImage(bytes, why)) return decodeSurface(loaded.release(), upload);
     }
-    return decodeSurface(loaded, upload);
-}
-
-bool readPictureFile(const std::string& file, std::string& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    out.error = "Cannot read picture " + file + ": " + why;
+    return out;
 }
 
 namespace {
@@ -165,11 +153,8 @@ DecodedPicture decodeSurface(SDL_Surface* loaded, PictureUpload upload) {
 
 }  // namespace
 
-CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
-    if (!picture.error.empty()) {
-        ModuleDiagnostics(diagnostics, "textures: ").print(picture.error);
-        return {};
-    }
+CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture) {
+    if (!picture.error.empty()) return {};
     SDL_Texture* texture = nullptr;
     if (picture.held) {
         // The format SDL_CreateTextureFromSurface picks for an RGBA32 surface.
@@ -205,15 +190,10 @@ void uploadRows(const CachedTexture& texture, const DecodedPicture& picture, int
                       held.pitch);
 }
 
-CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics) {
-    CachedTexture out = blankTextureFor(renderer, picture, diagnostics);
+CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture) {
+    CachedTexture out = blankTextureFor(renderer, picture);
     if (picture.held) uploadRows(out, picture, 0, picture.held->h);
     return out;
-}
-
-CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
-                               PictureUpload upload) {
-    return uploadDecoded(renderer, decodePicture(file, upload), diagnostics);
 }
 
 CachedTexture textureFromPicture(SDL_Renderer* renderer, const Picture& picture) {
@@ -323,9 +303,10 @@ private:
 
 // Any other picture SDL_image reads, converted a strip of rows at a time.
 bool coverageViaSdlImage(const std::string& file, const std::string& bytes, GreyCoverage& out, std::string& error) {
-    SurfacePtr loaded(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+    std::string why;
+    const SurfacePtr loaded = loadViaSdlImage(bytes, why);
     if (!loaded) {
-        error = "Cannot read mask " + file + ": " + IMG_GetError();
+        error = "Cannot read mask " + file + ": " + why;
         return false;
     }
     out.width = loaded->w;
@@ -371,10 +352,17 @@ MaskCoverage loadMaskCoverage(SDL_Renderer* renderer, const std::string& file, b
 }
 
 ReadCoverage readMaskCoverage(const std::string& file) {
+    std::string bytes, why;
+    if (readPictureFile(file, bytes, why)) return readMaskCoverage(file, bytes);
     ReadCoverage out;
-    std::string bytes;
-    if (!readPictureFile(file, bytes)) {
-        out.error = "Cannot read mask " + file + ": the file cannot be opened";
+    out.error = "Cannot read mask " + file + ": " + why;
+    return out;
+}
+
+ReadCoverage readMaskCoverage(const std::string& file, const std::string& bytes) {
+    ReadCoverage out;
+    if (std::string why = pictureRefusal(bytes); !why.empty()) {
+        out.error = "Cannot read mask " + file + ": " + why;
         return out;
     }
     out.coverage = std::make_unique<GreyCoverage>();

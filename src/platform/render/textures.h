@@ -8,8 +8,8 @@
 
 #include <SDL.h>
 
-#include "platform/diagnostics.h"
 #include "platform/picture.h"
+#include "platform/render/picture_limits.h"
 
 namespace tb {
 
@@ -75,25 +75,21 @@ struct DecodedPicture {
     int opaqueTopRows = 0;  // of the whole picture
     std::string error;  // why the file could not be read, for the game thread to report
 };
-// Reads a picture file (SDL_image), bleeds colour into its transparent pixels
-// and finds its visible box.
+// Reads a picture file, bleeds colour into its transparent pixels and finds
+// its visible box. A file or header beyond picture_limits.h is refused
+// before anything is decoded, with the reason in `error`.
 DecodedPicture decodePicture(const std::string& file, PictureUpload upload);
 // The same from the file's bytes, read earlier; `file` names it in errors.
 DecodedPicture decodePicture(const std::string& file, const std::string& bytes, PictureUpload upload);
-// A picture file's bytes; false when it cannot be read.
-bool readPictureFile(const std::string& file, std::string& bytes);
-// Uploads a decoded picture as a blended, linearly filtered texture; a file
-// that did not decode is reported.
-CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics);
+// Uploads a decoded picture as a blended, linearly filtered texture; none
+// for a file that did not decode (its error is the caller's to report).
+CachedTexture uploadDecoded(SDL_Renderer* renderer, const DecodedPicture& picture);
 // The texture of a decoded picture with none of its pixels yet, and its
 // rows [first, first + count) put in, so a large upload can be spread.
-CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture, const Diagnostics& diagnostics);
+CachedTexture blankTextureFor(SDL_Renderer* renderer, const DecodedPicture& picture);
 // A decoded picture's description around a texture that holds its pixels.
 CachedTexture textureOf(const DecodedPicture& picture, SDL_Texture* texture);
 void uploadRows(const CachedTexture& texture, const DecodedPicture& picture, int first, int count);
-// Both at once.
-CachedTexture loadImageTexture(SDL_Renderer* renderer, const std::string& file, const Diagnostics& diagnostics,
-                               PictureUpload upload);
 // Uploads a surface as a blended, linearly filtered texture.
 CachedTexture textureFromSurface(SDL_Renderer* renderer, SDL_Surface* surface);
 // Uploads an RGBA picture, noting whether it is opaque.
@@ -122,6 +118,8 @@ struct ReadCoverage {
     std::string error;
 };
 ReadCoverage readMaskCoverage(const std::string& file);
+// The same from the file's bytes, read earlier.
+ReadCoverage readMaskCoverage(const std::string& file, const std::string& bytes);
 // A grey coverage going up into its textures a strip of rows at a time, so
 // that no one drawing takes all of a wide mask's upload.
 class MaskCoverageUpload {

@@ -21,6 +21,7 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_system_ui.h"
 #include "platform/sdl/window_placement.h"
+#include "platform/sdl/x11_full_screen.h"
 
 namespace tb {
 
@@ -126,6 +127,12 @@ struct SdlBackend::Impl {
     void relayoutIfResized();
     void updateRefreshRate();
     void toggleFullscreen();
+    void enterFullScreen();
+    void leaveFullScreen();
+    // Full screen made by hand where no window manager does it: a borderless
+    // window over the display, and the box it had before.
+    bool filledByHand = false;
+    WindowBox windowed;
     void handle(const SDL_Event& e, Platform& platform);
     void handleKey(const SDL_KeyboardEvent& key, Platform& platform);
     void deliverMouse(TouchPhase phase, int windowX, int windowY, Platform& platform);
@@ -190,8 +197,7 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
 // without its title.
 void SdlBackend::Impl::open(const Options& options, bool multisample, bool hidden) {
     askForMultisampling(multisample);
-    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0);
-    if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (hidden ? SDL_WINDOW_HIDDEN : 0);
     Impl& s = *this;
     WindowBox box{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED),
                   options.width > 0 ? options.width : 1280, options.height > 0 ? options.height : 720};
@@ -213,6 +219,9 @@ void SdlBackend::Impl::open(const Options& options, bool multisample, bool hidde
     setWindowIcon(s.window);
     s.renderer = createRenderer(s.window);
     if (!s.renderer) failToStart("cannot draw into the window");
+    // After the renderer: an OpenGL one may make the window anew.
+    filledByHand = false;
+    if (options.fullscreen) enterFullScreen();
 }
 
 void SdlBackend::Impl::close() {
@@ -375,6 +384,7 @@ void SdlBackend::run(Platform& platform) {
             const double stepStart = s.clock.nowMs();
             platform.step(stepMs);
             timing.longestStepMs = std::max(timing.longestStepMs, s.clock.nowMs() - stepStart);
+            if (platform.quitRequested()) s.quit = true;
             if (s.quit) break;
         }
         timing.logicMs = s.clock.nowMs() - start - now;
@@ -413,8 +423,38 @@ void SdlBackend::Impl::updateRefreshRate() {
 }
 
 void SdlBackend::Impl::toggleFullscreen() {
-    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    const bool full = filledByHand || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (full) leaveFullScreen();
+    else enterFullScreen();
+}
+
+// SDL's full screen takes the display's size for the window's at once,
+// trusting the window manager to follow; where none will, the window is
+// moved and sized over the display itself, so it really has that size.
+void SdlBackend::Impl::enterFullScreen() {
+    if (windowManagerDoesFullScreen(window)) {
+        SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_Rect display;
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window)), &display) != 0) return;
+    SDL_GetWindowPosition(window, &windowed.x, &windowed.y);
+    SDL_GetWindowSize(window, &windowed.width, &windowed.height);
+    SDL_SetWindowBordered(window, SDL_FALSE);
+    SDL_SetWindowPosition(window, display.x, display.y);
+    SDL_SetWindowSize(window, display.w, display.h);
+    filledByHand = true;
+}
+
+void SdlBackend::Impl::leaveFullScreen() {
+    if (!filledByHand) {
+        SDL_SetWindowFullscreen(window, 0);
+        return;
+    }
+    filledByHand = false;
+    SDL_SetWindowSize(window, windowed.width, windowed.height);
+    SDL_SetWindowPosition(window, windowed.x, windowed.y);
+    SDL_SetWindowBordered(window, SDL_TRUE);
 }
 
 void SdlBackend::Impl::handle(const SDL_Event& e, Platform& platform) {
@@ -484,8 +524,10 @@ void SdlBackend::Impl::handleKey(const SDL_KeyboardEvent& key, Platform& platfor
         if (key.type == SDL_KEYDOWN) toggleFullscreen();
         return;
     }
-    const bool handled = platform.events.deliverKey({key.type == SDL_KEYDOWN ? "down" : "up", keyNameFor(key.keysym.sym),
-                                                     nativeKeyCodeFor(key.keysym.sym, platform.facts.platformName)});
+    KeyEvent event{key.type == SDL_KEYDOWN ? "down" : "up", keyNameFor(key.keysym.sym),
+                   nativeKeyCodeFor(key.keysym.sym, platform.facts.platformName)};
+    event.ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    const bool handled = platform.events.deliverKey(event);
     // The platform's own handling of a key nobody took: Android's back key
     // leaves the app.
     if (!handled && key.type == SDL_KEYDOWN && key.keysym.sym == SDLK_AC_BACK) quit = true;

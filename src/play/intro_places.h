@@ -1,0 +1,16 @@
+#pragma once
+// Where the intro's girl and speech bubble stand on a screen of any shape.
+#include "shell/shared_state.h"
+
+namespace tb {
+
+struct IntroPlaces {
+    double girlX, bubbleX, bubbleY;
+};
+
+// The girl at a third of the visible width and the bubble beside her, right of
+// the hand she waves (so it covers neither hand nor hair), inside the safe
+// area; where the screen is too narrow for both, she steps to the left.
+IntroPlaces introPlaces(const ScreenMetrics& s);
+
+}  // namespace tb
