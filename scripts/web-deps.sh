@@ -16,7 +16,7 @@ packages=(zlib libpng1.6 freetype pixman mpg123 libsdl2 libsdl2-image libsdl2-mi
 # machine already installs from.
 ensure_source_entries() {
   local src=/etc/apt/sources.list.d/tillowby-deb-src.sources
-  if ! apt-cache showsrc zlib 2>/dev/null | grep -q '^Version:'; then
+  if ! apt-cache showsrc zlib 2>/dev/null | grep '^Version:' >/dev/null; then
     local as_root=()
     [ "$(id -u)" -eq 0 ] || as_root=(sudo)
     sed -e 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources | "${as_root[@]}" tee "$src" >/dev/null
@@ -117,28 +117,33 @@ build_sdl2() {
      --enable-cpuinfo=false && emmake make -j"$jobs" install) >>"$log" 2>&1
 }
 
+# Debian's tarballs of the SDL2 add-ons carry no generated configure: their
+# CMake builds, against the static SDL2 above.
+sdl_addon_flags=("${cmake_flags[@]}" -DSDL2_DIR="$p/lib/cmake/SDL2" -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
+
 build_sdl2_image() {
   d=$(unpack libsdl2-image libsdl2-image-)
-  (cd "$d" && emconfigure ./configure "${configure_flags[@]}" --with-sdl-prefix="$p" --disable-sdltest \
-     --enable-png --disable-png-shared --disable-stb-image --disable-jpg --disable-tif --disable-webp \
-     --disable-avif --disable-jxl --disable-qoi --disable-gif --disable-lbm --disable-pcx --disable-pnm \
-     --disable-svg --disable-tga --disable-xcf --disable-xpm --disable-xv --disable-bmp \
+  (mkdir -p "$d/web" && cd "$d/web" && emcmake cmake .. "${sdl_addon_flags[@]}" -DSDL2IMAGE_SAMPLES=OFF \
+     -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON \
+     -DSDL2IMAGE_PNG_SHARED=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
+     -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+     -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
      && emmake make -j"$jobs" install) >>"$log" 2>&1
 }
 
 build_sdl2_mixer() {
   d=$(unpack libsdl2-mixer libsdl2-mixer-)
-  (cd "$d" && emconfigure ./configure "${configure_flags[@]}" --with-sdl-prefix="$p" --disable-sdltest \
-     --enable-music-mp3 --enable-music-mp3-mpg123 --disable-music-mp3-mpg123-shared \
-     --disable-music-mp3-minimp3 --disable-music-ogg --disable-music-flac --disable-music-opus \
-     --disable-music-mod --disable-music-midi --disable-music-wavpack --disable-music-cmd \
+  (mkdir -p "$d/web" && cd "$d/web" && emcmake cmake .. "${sdl_addon_flags[@]}" -DSDL2MIXER_SAMPLES=OFF \
+     -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=OFF \
+     -DSDL2MIXER_MP3_MPG123=ON -DSDL2MIXER_MP3_MPG123_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF \
+     -DSDL2MIXER_MOD=OFF -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS= -DSDL2MIXER_WAVPACK=OFF \
      && emmake make -j"$jobs" install) >>"$log" 2>&1
 }
 
 build_sdl2_ttf() {
   d=$(unpack libsdl2-ttf libsdl2-ttf-)
-  (cd "$d" && emconfigure ./configure "${configure_flags[@]}" --with-sdl-prefix="$p" --disable-sdltest \
-     --disable-harfbuzz --disable-freetype-builtin --disable-harfbuzz-builtin \
+  (mkdir -p "$d/web" && cd "$d/web" && emcmake cmake .. "${sdl_addon_flags[@]}" -DSDL2TTF_SAMPLES=OFF \
+     -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
      && emmake make -j"$jobs" install) >>"$log" 2>&1
 }
 

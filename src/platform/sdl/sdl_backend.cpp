@@ -12,6 +12,7 @@
 #include <SDL_opengl.h>
 
 #include "platform/logic_clock.h"
+#include "platform/network_client.h"
 #include "platform/platform.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
@@ -239,6 +240,8 @@ ScreenLayout SdlBackend::screen() const { return impl_->laidOut; }
 std::unique_ptr<AudioDevice> SdlBackend::makeAudioDevice(const Diagnostics& diagnostics) {
     return std::make_unique<SdlAudioDevice>(diagnostics);
 }
+
+std::unique_ptr<NetTransport> SdlBackend::makeNetTransport() { return makeNetworkClient(); }
 
 SystemUi& SdlBackend::systemUi() { return impl_->ui; }
 

@@ -86,6 +86,8 @@ void FetchTransport::finish(RequestId id, NetResponse response, emscripten_fetch
     transfers_.erase(id);
 }
 
+FetchTransport::FetchTransport() = default;
+
 FetchTransport::~FetchTransport() {
     for (auto& [id, t] : transfers_)
         if (t->fetch) release(t->fetch);

@@ -13,6 +13,7 @@ namespace tb {
 
 class FetchTransport : public NetTransport {
 public:
+    FetchTransport();
     ~FetchTransport() override;
     void start(RequestId id, const std::string& url, const std::string& toFile, size_t maxBytes) override;
     void cancel(RequestId id) override;

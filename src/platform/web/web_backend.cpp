@@ -13,8 +13,6 @@ namespace {
 constexpr const char* kCanvas = "#canvas";
 
 SdlBackend::Options inPage(SdlBackend::Options options) {
-    // Keys go to the page as a whole: a child's first key needs no click on the canvas.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_KEYBOARD_ELEMENT, "#window");
     const auto [width, height] = WebBackend::pageSize();
     options.width = width;
     options.height = height;
