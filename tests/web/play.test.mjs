@@ -5,7 +5,7 @@
 // worker. Figures (time to title, frame intervals, memory) are printed.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { differingShare, launch, missing, nativeScreenshot, serve, waitForGame } from './support.mjs';
+import { differingShare, launch, localContext, missing, nativeScreenshot, serve, waitForGame } from './support.mjs';
 
 const why = missing();
 const width = 1024, height = 768, scale = 2;  // 512x384 content units at 2 pixels each
@@ -17,7 +17,7 @@ describe('the game in a browser', { skip: why || false }, () => {
   before(async () => {
     server = await serve();
     browser = await launch();
-    context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true });
+    context = await localContext(browser, { viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true });
     page = await context.newPage();
     page.on('pageerror', (e) => console.log('page error:', e.message));
     cdp = await context.newCDPSession(page);
@@ -45,16 +45,17 @@ describe('the game in a browser', { skip: why || false }, () => {
     await waitForGame(page);
     await frames(2);
     console.log(`figure: title drawn ${Date.now() - start} ms after navigation (cold cache)`);
-    await page.waitForTimeout(3000);
+    // Once the title's controls have come in; a character still moves.
+    await page.waitForTimeout(7000);
     const title = await page.screenshot();
-    const share = differingShare(title, nativeScreenshot(width, height, seed, 'advance 3000'));
+    const share = differingShare(title, nativeScreenshot(width, height, seed, 'advance 7000'));
     console.log(`figure: title differs from the native build's in ${(100 * share).toFixed(2)}% of pixels`);
-    assert.ok(share < 0.05, `the title differs in ${(100 * share).toFixed(1)}% of its pixels`);
+    assert.ok(share < 0.06, `the title differs in ${(100 * share).toFixed(1)}% of its pixels`);
 
-    await touch('touchStart', [[256, 300]]);
+    await touch('touchStart', [[256, 345]]);  // PLAY
     await touch('touchEnd', []);
     await page.waitForTimeout(2500);
-    assert.ok(differingShare(title, await page.screenshot()) > 0.2, 'the tap changed nothing');
+    assert.ok(differingShare(title, await page.screenshot(), { reach: 0 }) > 0.2, 'the tap changed nothing');
   });
 
   test('frames come at the display rate on the title', async () => {
@@ -106,18 +107,22 @@ describe('the game in a browser', { skip: why || false }, () => {
     assert.ok(turned.scale > 1.1, `scaled up: ${JSON.stringify(turned)}`);
     assert.ok(Math.abs(turned.rotation) > 10, `turned: ${JSON.stringify(turned)}`);
 
+    const placed = await page.screenshot();
+    assert.ok(differingShare(before, placed, { reach: 0 }) > 0.005, 'the sticker shows');
+
+    // A tap plays its animation: the picture moves.
     await touch('touchStart', [[cx, cy]]);
     await touch('touchEnd', []);
     await page.waitForTimeout(300);
-    const tapped = await page.screenshot();
-    assert.ok(differingShare(before, tapped) > 0.001, 'the sticker shows');
+    assert.ok(differingShare(placed, await page.screenshot(), { reach: 0 }) > 0.001, 'the tap played nothing');
+    await page.waitForTimeout(3000);
 
     await page.reload();
     await waitForGame(page);
     await page.waitForTimeout(8000);
     const again = JSON.parse(await readSaved('stickerData.txt'))[0];
     assert.equal(again.length, 1, 'the sticker is still saved after the reload');
-    assert.ok(differingShare(before, await page.screenshot()) > 0.001, 'and shows again');
+    assert.ok(differingShare(before, await page.screenshot(), { reach: 0 }) > 0.005, 'and shows again');
   });
 
   test('the second load works offline from the service worker', async () => {
@@ -138,9 +143,9 @@ describe('the game in a browser', { skip: why || false }, () => {
 // The centre of the first tray slot of sticker `name` in scene 1, in content units.
 async function nativeSlot(name) {
   const { spawnSync } = await import('node:child_process');
-  const { nativeProgram } = await import('./support.mjs');
-  const run = spawnSync(nativeProgram, ['--headless', '--screen', `${width}x${height}`, '--seed', String(seed),
-                                        '--scene', '1'], { input: 'advance 8000\ndump\nquit\n', encoding: 'utf8' });
+  const { nativeOptions, nativeProgram } = await import('./support.mjs');
+  const run = spawnSync(nativeProgram, ['--headless', ...nativeOptions(width, height, seed, ['--scene', '1'])],
+                       { input: 'advance 8000\ndump\nquit\n', encoding: 'utf8' });
   const find = (node) => {
     if (node.name === 'traySticker' + name) return node;
     for (const child of node.children || []) { const hit = find(child); if (hit) return hit; }

@@ -46,33 +46,64 @@ export async function launch() {
   return chromium.launch({ executablePath: chromiumPath, headless: true, args });
 }
 
+// A browser context that reaches 127.0.0.1 only: anything else (the
+// promotion server the game asks at start) is refused before it leaves.
+export async function localContext(browser, options) {
+  const context = await browser.newContext(options);
+  await context.route((url) => url.hostname !== '127.0.0.1', (route) => route.abort('addressunreachable'));
+  return context;
+}
+
 // Until the game has drawn frames of its own: its loading cover is gone.
 export async function waitForGame(page, timeout = 30000) {
   await page.waitForFunction(() => !document.getElementById('loading') && window.Module && Module.calledRun,
                              null, { timeout });
 }
 
+// The native program's options for a run like the page's; its promotion
+// server is a closed port here, so it sends nothing beyond this machine.
+export function nativeOptions(width, height, seed, extra = []) {
+  return ['--screen', `${width}x${height}`, '--seed', String(seed), '--promo-server', 'https://127.0.0.1:9', ...extra];
+}
+
 // The native headless program's screenshot after `script` (driver commands).
 export function nativeScreenshot(width, height, seed, script) {
   const dir = mkdtempSync(join(tmpdir(), 'tillowby-web-'));
   const file = join(dir, 'native.png');
-  const run = spawnSync(nativeProgram, ['--headless', '--screen', `${width}x${height}`, '--seed', String(seed)],
+  const run = spawnSync(nativeProgram, ['--headless', ...nativeOptions(width, height, seed)],
                         { input: `${script}\nscreenshot ${file}\nquit\n`, encoding: 'utf8' });
   if (run.status !== 0 || !existsSync(file)) throw new Error(`the native program failed: ${run.stderr}`);
   return readFileSync(file);
 }
 
-// The share of pixels whose colour differs by more than `threshold` (of 255)
-// in any channel; the two pictures must be the same size.
-export function differingShare(pngA, pngB, threshold = 40) {
+// The share of pixels of A with no pixel of B within `reach` pixels of its
+// place whose colour is within `threshold` (of 255) in every channel. The
+// reach forgives what real time moves a little (a drifting cloud, a bobbing
+// sun) between the browser's frame and the native one; the pictures must be
+// the same size.
+export function differingShare(pngA, pngB, { threshold = 40, reach = 3 } = {}) {
   const a = PNG.sync.read(pngA), b = PNG.sync.read(pngB);
   if (a.width !== b.width || a.height !== b.height)
     throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
+  const { width, height } = a;
+  const near = (i, j) => Math.abs(a.data[i] - b.data[j]) <= threshold &&
+    Math.abs(a.data[i + 1] - b.data[j + 1]) <= threshold && Math.abs(a.data[i + 2] - b.data[j + 2]) <= threshold;
   let differing = 0;
-  for (let i = 0; i < a.data.length; i += 4) {
-    if (Math.abs(a.data[i] - b.data[i]) > threshold || Math.abs(a.data[i + 1] - b.data[i + 1]) > threshold ||
-        Math.abs(a.data[i + 2] - b.data[i + 2]) > threshold)
-      ++differing;
+  for (let y = 0; y < height; ++y) {
+    for (let x = 0; x < width; ++x) {
+      const i = 4 * (y * width + x);
+      if (near(i, i)) continue;
+      let found = false;
+      for (let dy = -reach; dy <= reach && !found; ++dy) {
+        const yy = y + dy;
+        if (yy < 0 || yy >= height) continue;
+        for (let dx = -reach; dx <= reach && !found; ++dx) {
+          const xx = x + dx;
+          if (xx >= 0 && xx < width && near(i, 4 * (yy * width + xx))) found = true;
+        }
+      }
+      if (!found) ++differing;
+    }
   }
-  return differing / (a.width * a.height);
+  return differing / (width * height);
 }
