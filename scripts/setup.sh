@@ -3,6 +3,7 @@
 # packages the program and the content pack need when they are missing, then
 # configures and builds into build/ (program, tests and content pack; only
 # the targets named in TILLOWBY_BUILD_TARGETS when it is set).
+# TILLOWBY_APT_LISTS names further package lists to install from.
 # Usage: [TILLOWBY_BUILD_TARGETS="t1 t2"] scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
 set -euo pipefail
 
@@ -11,7 +12,7 @@ build=${1:-$here/build}
 shift || true
 
 wanted=()
-for list in "$here/scripts/apt-packages.txt" "$here/content/apt-packages.txt"; do
+for list in "$here/scripts/apt-packages.txt" "$here/content/apt-packages.txt" ${TILLOWBY_APT_LISTS:-}; do
   [ -f "$list" ] || continue
   while read -r pkg; do
     pkg=${pkg%%#*}
@@ -34,7 +35,7 @@ if [ ${#wanted[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${wanted[@]}"
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
+jobs=${TILLOWBY_JOBS:-$(nproc 2>/dev/null || echo 2)}
 cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 targets=()
 for target in ${TILLOWBY_BUILD_TARGETS:-}; do targets+=(--target "$target"); done

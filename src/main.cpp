@@ -19,6 +19,12 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/sdl/display_check.h"
 #include "platform/sdl/sdl_backend.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/web_backend.h"
+using WindowBackend = tb::WebBackend;
+#else
+using WindowBackend = tb::SdlBackend;
+#endif
 #include "shell/game.h"
 #include "shell/locations.h"
 #include "shell/options.h"
@@ -163,7 +169,7 @@ int main(int argc, char** argv) {
         window.fullscreen = options->fullscreen;
         window.refreshRate = options->refreshRate;
         window.multisampling = options->multisample;
-        backend = std::make_unique<tb::SdlBackend>(window);
+        backend = std::make_unique<WindowBackend>(window);
     }
 
     tb::Platform platform(*backend, config);
@@ -184,6 +190,6 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    static_cast<tb::SdlBackend&>(*backend).run(platform);
+    static_cast<WindowBackend&>(*backend).run(platform);
     return 0;
 }

@@ -551,8 +551,10 @@ TEST(DecodePool, FilesAWorkerReadsItselfDecodeAsFilesReadAhead) {
         writePicture(files.back(), i);
     }
     const std::string missing = (dir / "missing.png").string();
-    {
-        DecodePool pool(2, PictureUpload::visibleBox);
+    // Also with no workers at all (a build without threads): take() decodes each.
+    for (int workers : {2, 0}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        DecodePool pool(workers, PictureUpload::visibleBox);
         for (const std::string& f : files) pool.requestUnread(f);
         pool.requestUnread(missing);
         // Taken at once, the last ones are still queued and decoded here.

@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-#include "platform/curl_transport.h"
+#include "platform/network_client.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/software_canvas.h"
@@ -22,7 +22,7 @@ std::unique_ptr<AudioDevice> HeadlessBackend::makeAudioDevice(const Diagnostics&
 
 std::unique_ptr<NetTransport> HeadlessBackend::makeNetTransport() {
     if (net_ == HeadlessNet::offline) return std::make_unique<OfflineTransport>();
-    return std::make_unique<CurlTransport>();
+    return makeNetworkClient();
 }
 
 void HeadlessBackend::attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) {

@@ -5,13 +5,15 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include "platform/render/worker_threads.h"
+
 namespace tb {
 
 DecodePool::DecodePool(int workers, PictureUpload upload) : upload_(upload) {
     // SDL_image sets its decoders up on first use, which is not safe from two
     // threads at once: done here, before any worker runs.
     IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
-    for (int i = 0; i < std::max(1, workers); ++i)
+    for (int i = 0; i < workers; ++i)
         workers_.emplace_back([this] {
             work();
             // SDL keeps a thread's error text in storage of that thread, which
@@ -30,6 +32,7 @@ DecodePool::~DecodePool() {
 }
 
 int DecodePool::defaultWorkers() {
+    if (!kWorkerThreads) return 0;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores - 1, 1, 2);
 }

@@ -18,7 +18,8 @@ namespace tb {
 
 class DecodePool {
 public:
-    // `workers` threads (at least one), each decoding with `upload`.
+    // `workers` threads, each decoding with `upload`; with none, take()
+    // decodes every picture on the owner's thread.
     DecodePool(int workers, PictureUpload upload);
     // Stops the workers after the pictures they are decoding and joins them.
     ~DecodePool();
@@ -44,7 +45,8 @@ public:
     // worker has finished one.
     std::optional<std::pair<std::string, DecodedPicture>> takeFinished();
 
-    // A pool size that leaves the machine a core for the game's own thread.
+    // A pool size that leaves the machine a core for the game's own thread
+    // (none where the build has no threads).
     static int defaultWorkers();
 
 private:

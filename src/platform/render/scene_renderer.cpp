@@ -23,6 +23,7 @@
 #include "platform/render/shown_frame.h"
 #include "platform/render/surface_compositor.h"
 #include "platform/render/textures.h"
+#include "platform/render/worker_threads.h"
 
 namespace tb {
 
@@ -621,7 +622,7 @@ void SceneRenderer::prepareMask(const std::string& packPath) {
     Impl& s = *impl_;
     const std::string& file = s.images.fileFor(packPath);
     if (file.empty() || s.maskTextures.contains(file) || s.maskCoverages.contains(file) ||
-        (s.maskUploading && s.maskUploading->file == file))
+        (s.maskUploading && s.maskUploading->file == file) || !kWorkerThreads)
         return;
     // SDL_image sets its decoders up on first use, which is not safe beside
     // another thread: done here first.

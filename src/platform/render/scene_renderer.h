@@ -152,7 +152,8 @@ public:
     void noteImage(const std::string& packPath);
     // Starts reading a mask's picture into its coverage on a thread of its
     // own, so the first drawing through the mask does not (a wide mask takes
-    // over 10 ms); that drawing waits for it if it is not done.
+    // over 10 ms); that drawing waits for it if it is not done. Where the
+    // build has no threads it is left to that drawing, a strip at a time.
     void prepareMask(const std::string& packPath);
     // One image object prepared for this picture is gone. When none is left
     // at the end of the next drawing that did not show it, its texture is

@@ -11,8 +11,8 @@
 #include <SDL_image.h>
 #include <SDL_opengl.h>
 
-#include "platform/curl_transport.h"
 #include "platform/logic_clock.h"
+#include "platform/network_client.h"
 #include "platform/platform.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
@@ -108,6 +108,8 @@ struct SdlBackend::Impl {
     int forcedRefreshRate = 0;
     double refreshRate = kDefaultRefreshRate;
     LoopClock clock;
+    LogicClock logic;
+    double loopStartMs = 0, nextFrameMs = 0;  // on the loop's clock; the next frame's from the start
     std::function<void(const FrameTiming&)> frameObserver;
     FrameTiming drawing;  // the last present's share of a frame's timing
     // OpenGL's glFinish, to time the driver's drawing apart from the swap
@@ -248,7 +250,7 @@ std::unique_ptr<AudioDevice> SdlBackend::makeAudioDevice(const Diagnostics& diag
     return std::make_unique<SdlAudioDevice>(diagnostics);
 }
 
-std::unique_ptr<NetTransport> SdlBackend::makeNetTransport() { return std::make_unique<CurlTransport>(); }
+std::unique_ptr<NetTransport> SdlBackend::makeNetTransport() { return makeNetworkClient(); }
 
 SystemUi& SdlBackend::systemUi() { return impl_->ui; }
 
@@ -361,45 +363,56 @@ double SdlBackend::refreshRate() const { return impl_->refreshRate; }
 // drawn frame that runs no step leaves it waiting for the next one.
 void SdlBackend::run(Platform& platform) {
     Impl& s = *impl_;
-    LogicClock logic;
-    // What start-up made is uploaded before the first frame, drawn once
-    // offscreen and presented once, so the driver's first-use work (the
-    // offscreen target's, then the window's back buffer and swap) is not in
-    // the first frame. No step runs before that frame: it shows the same.
+    startFrames(platform);
+    while (!s.quit) {
+        s.clock.waitUntilMs(s.loopStartMs + s.nextFrameMs);
+        runFrame(platform);
+    }
+}
+
+// What start-up made is uploaded before the first frame, drawn once
+// offscreen and presented once, so the driver's first-use work (the
+// offscreen target's, then the window's back buffer and swap) is not in the
+// first frame. No step runs before that frame: it shows the same.
+void SdlBackend::startFrames(Platform& platform) {
+    Impl& s = *impl_;
     if (s.scene) {
         s.scene->finishPreparing();
         capture(*platform.stage);
         present(*platform.stage);
     }
-    const double start = s.clock.nowMs();
-    double nextFrameMs = 0;
-    while (!s.quit) {
-        s.clock.waitUntilMs(start + nextFrameMs);
-        const double now = s.clock.nowMs() - start;
-        const auto steps = logic.due(now);
-        FrameTiming timing;
-        timing.startMs = now;
-        timing.logicSteps = static_cast<int>(steps.size());
-        for (double stepMs : steps) {
-            const double stepStart = s.clock.nowMs();
-            platform.step(stepMs);
-            timing.longestStepMs = std::max(timing.longestStepMs, s.clock.nowMs() - stepStart);
-            if (platform.quitRequested()) s.quit = true;
-            if (s.quit) break;
-        }
-        timing.logicMs = s.clock.nowMs() - start - now;
-        s.drawing = {};
-        platform.draw();
-        timing.durationMs = s.clock.nowMs() - start - now;
-        timing.drawMs = s.drawing.drawMs;
-        timing.rasteriseMs = s.drawing.rasteriseMs;
-        timing.presentMs = s.drawing.presentMs;
-        timing.pictures = s.drawing.pictures;
-        timing.drawn = s.drawing.drawn;
-        if (s.frameObserver) s.frameObserver(timing);
-        nextFrameMs += 1000 / s.refreshRate;
-        if (nextFrameMs < now) nextFrameMs = now;  // fell behind: carry on from here
+    s.logic = LogicClock();
+    s.loopStartMs = s.clock.nowMs();
+    s.nextFrameMs = 0;
+}
+
+void SdlBackend::runFrame(Platform& platform) {
+    Impl& s = *impl_;
+    const double start = s.loopStartMs;
+    const double now = s.clock.nowMs() - start;
+    const auto steps = s.logic.due(now);
+    FrameTiming timing;
+    timing.startMs = now;
+    timing.logicSteps = static_cast<int>(steps.size());
+    for (double stepMs : steps) {
+        const double stepStart = s.clock.nowMs();
+        platform.step(stepMs);
+        timing.longestStepMs = std::max(timing.longestStepMs, s.clock.nowMs() - stepStart);
+        if (platform.quitRequested()) s.quit = true;
+        if (s.quit) break;
     }
+    timing.logicMs = s.clock.nowMs() - start - now;
+    s.drawing = {};
+    platform.draw();
+    timing.durationMs = s.clock.nowMs() - start - now;
+    timing.drawMs = s.drawing.drawMs;
+    timing.rasteriseMs = s.drawing.rasteriseMs;
+    timing.presentMs = s.drawing.presentMs;
+    timing.pictures = s.drawing.pictures;
+    timing.drawn = s.drawing.drawn;
+    if (s.frameObserver) s.frameObserver(timing);
+    s.nextFrameMs += 1000 / s.refreshRate;
+    if (s.nextFrameMs < now) s.nextFrameMs = now;  // fell behind: carry on from here
 }
 
 void SdlBackend::Impl::relayoutIfResized() {

@@ -68,6 +68,10 @@ public:
     // Runs frames until the window is closed: at the display's refresh rate,
     // each drawn frame running the logic steps due by then (see LogicClock).
     void run(Platform& platform);
+    // The same loop driven from outside (the browser's animation frames):
+    // startFrames once, then runFrame for each frame, when it is due.
+    void startFrames(Platform& platform);
+    void runFrame(Platform& platform);
     void setLoopClock(LoopClock clock);
     // Called after every drawn frame of run(), for measuring.
     void setFrameObserver(std::function<void(const FrameTiming&)> observer);

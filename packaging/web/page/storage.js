@@ -1,0 +1,65 @@
+// Saved play in the browser: the documents folder lives in IndexedDB
+// (IDBFS), read in before the game starts and written out after every save
+// the game makes and whenever the page is hidden. When the browser refuses
+// the storage the game still runs, and the page says that nothing is kept.
+Module.preRun = Module.preRun || [];
+Module.preRun.push(() => {
+  const root = '/saved';
+  ENV.XDG_DATA_HOME = root;
+  FS.mkdir(root);
+  const notice = (text) => {
+    const box = document.getElementById('notice');
+    if (!box) return;
+    box.textContent = text;
+    box.style.display = text ? 'block' : 'none';
+  };
+  const refused = 'This browser does not let Tillowby keep its saved play (its storage is turned off or full). ' +
+                  'The game works, but what is made now is lost when the page closes.';
+  try {
+    FS.mount(IDBFS, {}, root);
+  } catch (e) {
+    notice(refused);
+    return;
+  }
+  let writing = false, again = false, failed = false;
+  const flush = () => {
+    if (writing) { again = true; return; }
+    writing = true;
+    FS.syncfs(false, (err) => {
+      writing = false;
+      // What is in memory stays; the next save tries again.
+      if (err) { failed = true; notice(refused); } else if (failed) { failed = false; notice(''); }
+      if (again) { again = false; flush(); }
+    });
+  };
+  // A save is a write, a rename into place or a removal under the folder:
+  // each is written out once the frame that made it is done.
+  let queued = false;
+  const changed = (path) => {
+    if (typeof path !== 'string' || !path.startsWith(root + '/') || queued) return;
+    queued = true;
+    setTimeout(() => { queued = false; flush(); }, 0);
+  };
+  const close = FS.close;
+  FS.close = (stream) => {
+    const path = stream && stream.path, wrote = stream && (stream.flags & 3) !== 0;
+    const result = close(stream);
+    if (wrote) changed(path);
+    return result;
+  };
+  for (const name of ['rename', 'unlink', 'rmdir', 'mkdir']) {
+    const original = FS[name];
+    FS[name] = (path, ...rest) => {
+      const result = original(path, ...rest);
+      changed(typeof path === 'string' && !path.startsWith('/') ? FS.cwd() + '/' + path : path);
+      return result;
+    };
+  }
+  document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') flush(); });
+  window.addEventListener('pagehide', flush);
+  addRunDependency('saved-play');
+  FS.syncfs(true, (err) => {
+    if (err) notice(refused);
+    removeRunDependency('saved-play');
+  });
+});

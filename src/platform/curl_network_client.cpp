@@ -1,0 +1,8 @@
+#include "platform/curl_transport.h"
+#include "platform/network_client.h"
+
+namespace tb {
+
+std::unique_ptr<NetTransport> makeNetworkClient() { return std::make_unique<CurlTransport>(); }
+
+}  // namespace tb

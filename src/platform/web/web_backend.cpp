@@ -1,0 +1,50 @@
+#include "platform/web/web_backend.h"
+
+#include <cmath>
+
+#include <SDL.h>
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+namespace tb {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+
+SdlBackend::Options inPage(SdlBackend::Options options) {
+    const auto [width, height] = WebBackend::pageSize();
+    options.width = width;
+    options.height = height;
+    options.fullscreen = false;
+    options.refreshRate = 60;  // the browser paces the frames; this is only the loop's expectation
+    return options;
+}
+
+void frame(void* backend) {
+    auto& self = *static_cast<std::pair<WebBackend*, Platform*>*>(backend);
+    self.first->runFrame(*self.second);
+}
+
+}  // namespace
+
+WebBackend::WebBackend(Options options) : SdlBackend(inPage(std::move(options))) {}
+
+std::pair<int, int> WebBackend::pageSize() {
+    double width = 0, height = 0;
+    if (emscripten_get_element_css_size(kCanvas, &width, &height) != EMSCRIPTEN_RESULT_SUCCESS || width < 1 ||
+        height < 1)
+        return {1280, 720};
+    return {static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))};
+}
+
+void WebBackend::run(Platform& platform) {
+    startFrames(platform);
+    static std::pair<WebBackend*, Platform*> running;
+    running = {this, &platform};
+    // 0: at the browser's animation frames; true: main() goes no further,
+    // its objects left in place for the frames.
+    emscripten_set_main_loop_arg(frame, &running, 0, true);
+}
+
+}  // namespace tb

@@ -1,0 +1,26 @@
+#pragma once
+// The browser backend: the desktop's SDL backend on emscripten's SDL, in a
+// canvas that fills the page (its size in CSS pixels times the device pixel
+// ratio, followed as the page resizes or turns), with the browser's fetch
+// for the network, documents written as the game saves them (the page
+// keeps them in IndexedDB), and frames run from the browser's animation
+// frames rather than a loop of its own.
+#include "platform/sdl/sdl_backend.h"
+
+namespace tb {
+
+class WebBackend : public SdlBackend {
+public:
+    explicit WebBackend(Options options);
+    // No thread writes: the page copies each save into its storage once the
+    // game's frame is done.
+    bool writesDocumentsInBackground() const override { return false; }
+    // Hands the frames to the browser (requestAnimationFrame) and returns
+    // to it; the platform and game must outlive main().
+    void run(Platform& platform);
+
+    // The page's visible area in CSS pixels.
+    static std::pair<int, int> pageSize();
+};
+
+}  // namespace tb
