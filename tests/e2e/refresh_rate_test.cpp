@@ -13,6 +13,7 @@
 #include "play/play_scene.h"
 #include "shell/game.h"
 #include "support/game_harness.h"
+#include "support/window_game.h"
 
 namespace tb::testing {
 namespace {
@@ -32,24 +33,12 @@ struct Fling {
 };
 
 Fling flingAt(int refreshRate) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     TempDir documents;
-    SdlBackend backend{SdlBackend::Options{256, 192, false, "test", Multisampling::automatic, refreshRate}};
-    double wallMs = 0;
-    backend.setLoopClock({[&] { return wallMs; }, [&](double ms) { wallMs = std::max(wallMs, ms); }});
-
-    PlatformConfig config;
-    config.documentsDir = documents.path();
-    config.resourcesDir = TILLOWBY_RESOURCES_DIR;
-    config.seedSecond = 1;
-    Platform platform(backend, config);
-    platform.diagnostics.setEnabled(false);
-    Diagnostics quiet;
-    quiet.setEnabled(false);
-    BuildRecord record = loadBuildRecord(platform.storage, quiet);
-    record.promoServer = "https://127.0.0.1:9";  // refused at once: the game carries on offline
-    Game game(platform, record);
-    game.start(1);
+    WindowGame window(256, 192, refreshRate, 1, documents);
+    SdlBackend& backend = window.backend;
+    Platform& platform = window.platform;
+    Game& game = window.game;
+    double& wallMs = window.wallMs;
 
     App& app = game.app();
     StickerTray& tray = game.play().tray;
@@ -95,11 +84,7 @@ Fling flingAt(int refreshRate) {
             mouse(SDL_MOUSEMOTION, 200 + kFlingDx * (step / 2) / kFlingMoves);
         if (step == 2 * kFlingMoves + 1) mouse(SDL_MOUSEBUTTONUP, 200 + kFlingDx);
         if (step > 2 * kFlingMoves + 1 && fling.stripX.size() < kStepsWatched) fling.stripX.push_back(stripX() - startX);
-        if (step == 2 * kFlingMoves + 1 + kStepsWatched) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
+        if (step == 2 * kFlingMoves + 1 + kStepsWatched) WindowGame::quit();
     });
     backend.setFrameObserver([&](const SdlBackend::FrameTiming& t) {
         if (t.startMs > 0) ++fling.framesByStepCount[t.logicSteps];

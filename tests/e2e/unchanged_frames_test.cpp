@@ -13,6 +13,7 @@
 #include "play/play_scene.h"
 #include "shell/game.h"
 #include "support/game_harness.h"
+#include "support/window_game.h"
 
 namespace tb::testing {
 namespace {
@@ -97,28 +98,14 @@ TEST(UnchangedFrames, AFrameCalledUnchangedDrawsTheSamePixelsAsTheLastOne) {
 // In the window's loop a scene at rest is neither drawn nor presented while
 // the logic keeps its steps; a change on the stage is drawn at once.
 TEST(UnchangedFrames, TheWindowDrawsNoFrameOfASceneAtRest) {
-    SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     TempDir documents;
     placeFourStickers(documents);
-    SdlBackend backend{SdlBackend::Options{kWidth, kHeight, false, "test", Multisampling::automatic, 60}};
-    double wallMs = 0;
-    backend.setLoopClock({[&] { return wallMs; }, [&](double ms) { wallMs = std::max(wallMs, ms); }});
-    PlatformConfig config;
-    config.documentsDir = documents.path();
-    config.resourcesDir = TILLOWBY_RESOURCES_DIR;
-    config.seedSecond = 1;
-    Platform platform(backend, config);
-    platform.diagnostics.setEnabled(false);
-    Diagnostics quiet;
-    quiet.setEnabled(false);
-    BuildRecord record = loadBuildRecord(platform.storage, quiet);
-    record.promoServer = "https://127.0.0.1:9";  // refused at once: the game carries on offline
-    Game game(platform, record);
-    game.start(1);
+    WindowGame window(kWidth, kHeight, 60, 1, documents);
+    Game& game = window.game;
 
     constexpr int kRestFrom = 600, kMoveAt = 720, kEndAt = 780;
     int frame = 0, stepsAtRest = 0, drawnAtRest = 0, drawnAfterMove = 0;
-    backend.setFrameObserver([&](const SdlBackend::FrameTiming& t) {
+    window.backend.setFrameObserver([&](const SdlBackend::FrameTiming& t) {
         ++frame;
         if (frame > kRestFrom && frame <= kMoveAt) {
             stepsAtRest += t.logicSteps;
@@ -126,13 +113,9 @@ TEST(UnchangedFrames, TheWindowDrawsNoFrameOfASceneAtRest) {
         }
         if (frame == kMoveAt) game.app().layers.stickersGroup->x += 3;
         if (frame > kMoveAt) drawnAfterMove += t.drawn;
-        if (frame == kEndAt) {
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
-        }
+        if (frame == kEndAt) WindowGame::quit();
     });
-    backend.run(platform);
+    window.backend.run(window.platform);
     EXPECT_EQ(game.app().state.currentState, "game");
     EXPECT_EQ(stepsAtRest, kMoveAt - kRestFrom) << "the logic runs its 60 steps a second";
     EXPECT_EQ(drawnAtRest, 0);
