@@ -8,7 +8,9 @@ namespace tb {
 
 namespace {
 
-constexpr double kInset = 4;        // from the sticker's corner, in its own units
+// Stickers' pictures seldom fill their corners: the badge stands this share of
+// the sticker's size in from its top right corner, on the drawing.
+constexpr double kInset = 0.28;
 constexpr double kDragTries = 10;   // how far a finger goes before it counts as a drag
 const Wiggle kCantMove{.degrees = 6, .swings = 2, .swingMs = 60};
 
@@ -45,7 +47,7 @@ void LockBadges::place(const PlacedSticker& s, const Obj& badge) {
     if (at + 1 >= siblings.size() || siblings[at + 1] != badge) parent->insertAt(at + 1, badge);
 
     const Bounds r = s.image->localRect();
-    const Vec2 corner = s.image->localTransform().apply({r.xMax - kSize / 2 - kInset, r.yMin + kSize / 2 + kInset});
+    const Vec2 corner = s.image->localTransform().apply({r.xMax - kInset * r.width(), r.yMin + kInset * r.height()});
     badge->x = corner.x;
     badge->y = corner.y;
     badge->rotation = s.image->rotation;
