@@ -44,6 +44,9 @@ UI_PICTURES = {
     "Images/UI/lock.png": (48, 12),
     "Images/UI/unlock.png": (48, 12),
     "Images/UI/threeSecondCircleBar.png": (20, 20),
+    # A locked sticker's badge, and the first-run hint's hand
+    "Images/UI/lockBadge.png": (18, 18),
+    "Images/UI/pullHint.png": (40, 52),
     "Images/UI/threeSecondCircleBarMask.png": (20, 20),
     # Clear-all popup, rate prompt, review card
     "Images/UI/confirmationBG.png": (228, 168),
@@ -57,6 +60,8 @@ UI_PICTURES = {
     "Images/UI/thankYou.png": (400, 32),
     "Images/UI/privacyPolicy.png": (188, 44),
     "Images/UI/rateButton.png": (108, 60),
+    "Images/UI/narrationLabel.png": (90, 32),
+    "Images/UI/savePicture.png": (150, 44),
     # Parental gate
     "Images/UI/parentalGateFrame.png": (344, 312),
     "Images/UI/parentalGateBackground.png": (344, 312),
@@ -177,8 +182,20 @@ NAMED_SOUND_ROLES = {
 }
 
 
+def sticker_name_clips():
+    """File under "Audio/" of each sticker's spoken name -> the words it says."""
+    return {f"stickerName{r['name']}.mp3": spoken_name(r["desc"])
+            for records in catalogue.CATEGORIES for r in records}
+
+
+def spoken_name(desc):
+    """"BESSIE THE COW" is said as "Bessie the cow": capitals would be spelt out."""
+    return desc.capitalize()
+
+
 def sounds():
     """path -> loops, for every sound of the pack."""
     names = set(NAMED_SOUNDS) | set(SCENE_NAME_CLIPS) | set(STICKER_SOUND_FILES.values())
     names |= {f"intro{i}.mp3" for i in range(1, 10)}
+    names |= set(sticker_name_clips())
     return {f"Audio/{n}": n in LOOPING_SOUNDS for n in sorted(names)}

@@ -144,6 +144,10 @@ int main(int argc, char** argv) {
     }
     std::error_code ec;
     std::filesystem::create_directories(config.documentsDir, ec);
+    // Nor does a headless run keep pictures in the player's pictures folder
+    // unless the environment names one: they go with its saved files.
+    if (options->headless && !env("XDG_PICTURES_DIR"))
+        ::setenv("XDG_PICTURES_DIR", (std::filesystem::absolute(config.documentsDir, ec) / "Pictures").c_str(), 1);
     const tb::FolderLock documentsLock(config.documentsDir);
     switch (documentsLock.state()) {
         case tb::FolderLock::State::held: config.documentsLocked = true; break;

@@ -104,6 +104,38 @@ def padlock(size, glyph):
                            f"fill='#ffffff' stroke='#ffffff'>{glyph}</g>")
 
 
+def lock_badge(size):
+    """A locked sticker's badge: the shut padlock, white on an orange disc."""
+    w, h = size
+    r = w / 2 - 1.5
+    return svgkit.document(size, f"<circle cx='{w / 2}' cy='{h / 2 + 0.8}' r='{r}' fill='#000' fill-opacity='.25'/>"
+                           f"<circle cx='{w / 2}' cy='{h / 2}' r='{r}' fill='#f59a3c' stroke='#ffffff' "
+                           f"stroke-width='1.6'/>"
+                           f"<g transform='translate({w / 2 - 4.5},{h / 2 - 4.6}) scale(0.9)' fill='#ffffff' "
+                           f"stroke='#ffffff'>{PADLOCK_SHUT}</g>")
+
+
+# The fingertip of the hint's hand, as fractions of its picture's size.
+HAND_TIP = (12.5 / 40, 2 / 52)
+
+
+def pointing_hand(size):
+    """The first-run hint: a hand pointing up with its forefinger, the other
+    fingers curled under the thumb; the program moves its fingertip."""
+    w, h = size
+    outline = f"fill='#ffd9b8' stroke='{INK}' stroke-width='2' stroke-linejoin='round'"
+    tip_x = HAND_TIP[0] * w
+    palm = (f"<path d='M{tip_x - 5},24 H{w - 6} Q{w - 3},24 {w - 3},29 V40 Q{w - 3},{h - 2} {w - 16},{h - 2} "
+            f"H{tip_x + 2} Q{tip_x - 7},{h - 2} {tip_x - 7},40 V28 Z' {outline}/>")
+    curled = "".join(f"<rect x='{x}' y='{y}' width='7.5' height='12' rx='3.75' {outline}/>"
+                     for x, y in ((tip_x + 4, 21), (tip_x + 11, 22), (tip_x + 18, 24)))
+    finger = f"<rect x='{tip_x - 4.5}' y='{HAND_TIP[1] * h}' width='9' height='30' rx='4.5' {outline}/>"
+    thumb = (f"<path d='M{tip_x - 9},31 Q{tip_x - 10},37 {tip_x - 3},38 H{tip_x + 15} "
+             f"Q{tip_x + 19},38 {tip_x + 19},34.5 Q{tip_x + 19},31 {tip_x + 15},31 H{tip_x + 2}' {outline}/>")
+    nail = f"<rect x='{tip_x - 2.5}' y='4.2' width='5' height='5' rx='2.2' fill='#ffffff' opacity='.6'/>"
+    return svgkit.document(size, palm + curled + finger + thumb + nail)
+
+
 def close_chevron(size):
     """Points up: drawn upright while the tray shows, mirrored while it is hidden."""
     w, h = size
@@ -286,6 +318,13 @@ def switch_labels(size):
     return svgkit.document(size, rows)
 
 
+def narration_label(size):
+    """The narration switch's word, as the other switches' words are drawn."""
+    w, h = size
+    return svgkit.document(size, text(w - 6, h / 2, 22, "Names", fill="#ffffff", anchor="end",
+                                      extra="stroke='#2a7fa8' stroke-width='4' paint-order='stroke'"))
+
+
 def ribbon(size):
     w, h = size
     return svgkit.document(size, f"<path d='M0,18 H40 V62 H0 L14,40 Z' fill='#c9423f'/>"
@@ -330,6 +369,8 @@ PICTURES = {
     "Images/UI/closeButton.png": close_chevron,
     "Images/UI/lock.png": lambda s: padlock(s, PADLOCK_SHUT),
     "Images/UI/unlock.png": lambda s: padlock(s, PADLOCK_OPEN),
+    "Images/UI/lockBadge.png": lock_badge,
+    "Images/UI/pullHint.png": pointing_hand,
     "Images/UI/allButton.png": lambda s: label_icon(s, "ALL"),
     "Images/UI/animalsButton.png": lambda s: label_icon(s, "ANIMALS"),
     "Images/UI/thingsButton.png": lambda s: label_icon(s, "THINGS"),
@@ -358,6 +399,8 @@ PICTURES = {
                                                                 extra="stroke='#2a7fa8' stroke-width='4' paint-order='stroke'")),
     "Images/UI/privacyPolicy.png": lambda s: pill_button(s, "Privacy Policy", "#3cb4e6", 19),
     "Images/UI/rateButton.png": lambda s: pill_button(s, "Rate us", "#5cc44a", 21),
+    "Images/UI/narrationLabel.png": narration_label,
+    "Images/UI/savePicture.png": lambda s: pill_button(s, "Save pictures", "#f59a3c", 17),
     "Images/UI/parentalGateFrame.png": gate_frame,
     "Images/UI/parentalGateBackground.png": lambda s: panel(s, "#ffffff", radius=30, shadow=False),
     "Images/UI/parentalGateButton.png": gate_key,

@@ -236,6 +236,10 @@ def plan_for(path, loops, context):
     name = os.path.basename(path)
     if name in SOUNDS:
         return SOUNDS[name]
+    from manifest import sticker_name_clips
+    words = sticker_name_clips().get(name)
+    if words:
+        return Speech(words + "!")
     return scene_voices().get(name)
 
 

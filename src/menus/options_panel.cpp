@@ -1,6 +1,8 @@
 #include "menus/options_panel.h"
 
 #include "menus/title_girl.h"
+#include "play/scene_pictures.h"
+#include "shell/pictures_folder.h"
 #include "menus/title_screen.h"
 #include "promo/promotion_kit.h"
 #include "shell/shell.h"
@@ -15,6 +17,9 @@ constexpr double kClosedOffset = 200;   // right of the content width
 constexpr double kOptionsAway = 400;    // where the options button goes, right of the content width
 constexpr double kSwitchX = 130, kFirstSwitchUp = 32;
 constexpr double kRateBelowPromo = 75;
+// The narration switch and "Save pictures" stand this far below the band's
+// centre (level with the rate button), this far either side of the centre.
+constexpr double kLowerRowBelowBand = -kFirstSwitchUp + 2 * 32 + kRateBelowPromo, kLowerRowSide = 120;
 constexpr double kOpenDelayMs = 400, kSlideMs = 700;
 constexpr double kLogoBackMs = 900, kOptionsBackMs = 1100;
 
@@ -30,10 +35,12 @@ Obj OptionsPanel::addToPanel(const std::string& path, double w, double h, double
 }
 
 void OptionsPanel::addSwitch(Obj& on, Obj& off, const std::string& setting, const std::string& name, double y) {
-    const double x = app_.screen.halfW + kSwitchX;
+    addSwitchAt(on, off, app_.saved.flag(setting), name, app_.screen.halfW + kSwitchX, y);
+}
+
+void OptionsPanel::addSwitchAt(Obj& on, Obj& off, bool isOn, const std::string& name, double x, double y) {
     on = addToPanel("Images/UI/onButton.png", 77, 27, x, y, name + "On");
     off = addToPanel("Images/UI/offButton.png", 77, 27, x, y, name + "Off");
-    const bool isOn = app_.saved.flag(setting);
     on->alpha = isOn ? 1 : 0;
     off->alpha = isOn ? 0 : 1;
     auto touched = [this](const TouchEvent& e) { return menuToggleTouched(e); };
@@ -76,10 +83,24 @@ void OptionsPanel::loadParentsMenu() {
         }
     }
 
+    addLowerRow(b + kLowerRowBelowBand);
+
     layer->x = kContentWidth + kClosedOffset;
     layer->alpha = 0;
     layer->toFront();
     updateParentsMenu();
+}
+
+// Under the band, level with the rate button and either side of it.
+void OptionsPanel::addLowerRow(double y) {
+    const double cx = app_.screen.halfW;
+    narrationLabel = addToPanel("Images/UI/narrationLabel.png", 90, 32, cx - kLowerRowSide - 86, y, "narrationLabel");
+    addSwitchAt(narrationOnButton, narrationOffButton, app_.sound.narrationOn(), "narration", cx - kLowerRowSide, y);
+    savePictureButton = addToPanel("Images/UI/savePicture.png", 150, 44, cx + kLowerRowSide + 16, y, "savePicture");
+    savePictureButton->setTouchListener([this](const TouchEvent& e) {
+        savePictureTouched(e);
+        return true;
+    });
 }
 
 void OptionsPanel::updateParentsMenu() {
@@ -165,6 +186,12 @@ bool OptionsPanel::menuToggleTouched(const TouchEvent& e) {
         } else if (name == "promoOff") {
             saved.setFlag("enablePromo", true);
             partner = promoOnButton;
+        } else if (name == "narrationOn") {
+            saved.setFlag("enableNarration", false);
+            partner = narrationOffButton;
+        } else if (name == "narrationOff") {
+            saved.setFlag("enableNarration", true);
+            partner = narrationOnButton;
         } else {
             return false;
         }
@@ -178,6 +205,27 @@ bool OptionsPanel::menuToggleTouched(const TouchEvent& e) {
 void OptionsPanel::privacyPolicyTouched() {
     links_.open(privacyPolicy_);
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
+}
+
+void OptionsPanel::savePictureTouched(const TouchEvent& e) {
+    if (e.phase != TouchPhase::began || !app_.state.buttonsActive || app_.state.currentState != "parentsMenu") return;
+    app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
+    const std::string folder = picturesDirectory(processEnvironment());
+    if (folder.empty()) {
+        app_.platform.alerts.show("Pictures not saved", "There is no pictures folder to keep them in.", {"OK"},
+                                  nullptr);
+        return;
+    }
+    const KeptPictures kept = keepScenePictures(app_, folder + "/Tillowby");
+    std::string message;
+    if (kept.files.empty() && !kept.failed)
+        message = "No scene has stickers yet: there is nothing to save.";
+    else if (kept.files.empty())
+        message = "The pictures could not be saved in " + kept.folder + ".";
+    else
+        message = std::to_string(kept.files.size()) + (kept.files.size() == 1 ? " picture" : " pictures") +
+                  " saved in " + kept.folder + (kept.failed ? " (some could not be saved)." : ".");
+    app_.platform.alerts.show(kept.files.empty() ? "Pictures not saved" : "Pictures saved", message, {"OK"}, nullptr);
 }
 
 void OptionsPanel::rateAppTouched() {

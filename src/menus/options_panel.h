@@ -30,17 +30,25 @@ public:
     // The privacy and rate buttons, through the title's buttonTouched.
     void privacyPolicyTouched();
     void rateAppTouched();
+    // "Save pictures": every scene with stickers kept as a PNG in the
+    // pictures folder, and a message saying where.
+    void savePictureTouched(const TouchEvent& event);
 
     Obj stripes;
     Obj labels;
     Obj musicOnButton, musicOffButton, soundOnButton, soundOffButton, promoOnButton, promoOffButton;
     Obj thankYouImage;
     Obj privacyPolicyButton, rateAppButton;
+    // Below the band: the narration switch (the stickers' spoken names) with
+    // its word, and "Save pictures".
+    Obj narrationLabel, narrationOnButton, narrationOffButton, savePictureButton;
     double parentsSpacing = 32;
 
 private:
     Obj addToPanel(const std::string& path, double w, double h, double x, double y, const std::string& name = "");
     void addSwitch(Obj& on, Obj& off, const std::string& setting, const std::string& name, double y);
+    void addSwitchAt(Obj& on, Obj& off, bool isOn, const std::string& name, double x, double y);
+    void addLowerRow(double y);
     App& app_;
     OutsideLinks& links_;
     std::string privacyPolicy_;

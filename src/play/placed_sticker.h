@@ -48,6 +48,7 @@ struct PlacedSticker {
     std::optional<double> flippedX;
     std::string dragDirection, prevDragDirection;  // "left", "right" or "" (nil)
     bool stopAnim = false;
+    bool triedToDrag = false;  // locked, and this touch has tried to move it
 
     double x() const { return image->x; }
     double y() const { return image->y; }

@@ -10,6 +10,7 @@
 #include "play/bar_parts.h"
 #include "play/intro_places.h"
 #include "play/screen_sides.h"
+#include "play/sticker_wiggle.h"
 #include "shell/title_backdrop.h"
 #include "shell/shell.h"
 
@@ -483,10 +484,14 @@ void PlayScene::sceneReady() {
         lock.lockControl->setTouchListener(bar);
         tray.attachHandlers(bar);
         for (const Obj& area : playArea())
-            area->setTouchListener([this](const TouchEvent& e) { return touch.touchedStickers(e); });
+            area->setTouchListener([this](const TouchEvent& e) {
+                hint.touched();
+                return touch.touchedStickers(e);
+            });
         wheelListener_ = app_.platform.events.addWheelListener([this](const WheelEvent& e) { twoFinger.wheel(e); });
     }));
     positionWatcher_ = p.events.addFrameListener([this](const FrameEvent& e) { positionStickers(e); });
+    hint.start();
 }
 
 std::vector<Obj> PlayScene::playArea() const {
@@ -516,6 +521,17 @@ void PlayScene::uiTouched(const TouchEvent& event) {
     }
 }
 
+void PlayScene::trayTapped(double downX, double downY, double upX, double upY) {
+    constexpr double kTapReach = 10;
+    if (!trayVisible || tray.isSliding() || std::abs(upX - downX) > kTapReach || std::abs(upY - downY) > kTapReach)
+        return;
+    TraySlot* slot = tray.slotAt(downX, downY);
+    if (!slot || slot != tray.slotAt(upX, upY)) return;
+    wiggle(app_.platform.tweens, slot->image, 0);
+    if (const StickerRecord* record = app_.stickerDetails.find(slot->setID, slot->stickerID))
+        app_.sound.playStickerName(record->name);
+}
+
 bool PlayScene::backKeyPressed() {
     // Taken once the bar's handlers are attached, as a press on the control is.
     if (!barActive() || !backControl.hitArea || !backControl.hitArea->touchListener()) return false;
@@ -536,6 +552,7 @@ void PlayScene::toggleRotation() {
 void PlayScene::positionStickers(const FrameEvent& event) {
     animations.animateActors(event);
     tray.step();
+    badges.follow(uiStickersPlaced);
 }
 
 // ---- Teardown ------------------------------------------------------------------
@@ -613,6 +630,8 @@ void PlayScene::removeGame() {
     detachWheel();
     clearAll.destroy();
     lock.destroy();
+    badges.destroy();
+    hint.destroy();
     destroySceneObjects();
     if (app_.particles) app_.particles->removeParticles(-1);
     app_.state.buttonsActive = false;

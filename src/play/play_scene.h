@@ -9,7 +9,9 @@
 #include "platform/tweens.h"
 #include "play/clear_all_popup.h"
 #include "play/layout.h"
+#include "play/lock_badges.h"
 #include "play/placed_sticker.h"
+#include "play/pull_hint.h"
 #include "play/sticker_animations.h"
 #include "play/sticker_lock.h"
 #include "play/sticker_touch.h"
@@ -36,6 +38,8 @@ public:
           lock(app, *this),
           clearAll(app, *this),
           twoFinger(app, *this),
+          badges(app),
+          hint(app, *this),
           app_(app) {}
 
     // Opens `scene`, the one way in for every caller: its id, picture and
@@ -98,6 +102,8 @@ public:
     StickerLock lock;
     ClearAllPopup clearAll;
     TwoFingerTransform twoFinger;
+    LockBadges badges;
+    PullHint hint;
     PlacedStickers uiStickersPlaced;  // save order; the last is drawn on top
 
     // The bar's touch handler, shared by every bar hit area. No control
@@ -107,6 +113,9 @@ public:
     bool barActive() const;
     // The rotation switch: turns two-finger turning on or off, remembered.
     void toggleRotation();
+    // A first finger lifted with no sticker held: if it came down and went up
+    // on the same tray sticker, that sticker wiggles and says its name.
+    void trayTapped(double downX, double downY, double upX, double upY);
     // The sticker the first finger holds, or null.
     PlacedSticker* heldSticker();
     void establishLayerOrder();

@@ -107,6 +107,7 @@ void StickerTouch::pick(PlacedSticker& s) {
     s.prevScale = s.image->xScale;
     s.prevRotation = s.image->rotation;
     s.playedPickupSound = false;
+    s.triedToDrag = false;
     scene_.showLockIconFor(&s);
     scene_.tray.layOutCloseControl();
     scene_.setNameLabel(&s);
@@ -122,6 +123,7 @@ void StickerTouch::moved(const TouchEvent& e) {
     scene_.twoFinger.moved(dots);
 
     PlacedSticker* s = held();
+    if (s && s->locked && e.id == firstTouch) scene_.badges.triedToDrag(*s, e.x - beganTouchX, e.y - beganTouchY);
     if (s && !s->animating() && !s->locked && !scene_.popRunning()) {
         if (e.id == firstTouch) follow(*s, e);
         s->setRestPose(app_.platform.tweens.heading(s->image));
@@ -204,6 +206,8 @@ void StickerTouch::placeFromTray(TraySlot& slot) {
     scene_.setNameLabel(&placed);
     playSound(app_.sound.named.selectStickerSound, channel::pickUp);
     placed.playedPickupSound = true;  // once per pull: it has just played
+    app_.sound.playStickerName(record->name);
+    scene_.hint.stickerPlaced();
 
     app_.saved.favoriteSavedData.countPull({placed.setID, placed.stickerID});
     app_.shell->logAnalyticEvent("addSticker", {{"sticker", record->desc}});
@@ -269,6 +273,7 @@ void StickerTouch::ended(const TouchEvent& e) {
             scene_.layout.saveStickers();
         } else {
             scene_.tray.swipeRule(beganTouchX, beganTouchY, e.x, e.y, dots.size());
+            scene_.trayTapped(beganTouchX, beganTouchY, e.x, e.y);
         }
         firstTouch = 0;
         scene_.closeButtonPressed = false;

@@ -117,6 +117,19 @@ void SoundService::playSceneName(int soundNumber) {
     selectChannel = selectChannel + 1 > channel::sceneNameLast ? channel::sceneNameFirst : selectChannel + 1;
 }
 
+bool SoundService::narrationOn() const {
+    auto it = saved_.savedData.find("enableNarration");
+    return it == saved_.savedData.end() || !it->is_boolean() || it->get<bool>();
+}
+
+void SoundService::playStickerName(const std::string& stickerName) {
+    if (!narrationOn() || !saved_.flag("enableSounds")) return;
+    auto it = stickerNameSounds.find(stickerName);
+    if (it == stickerNameSounds.end())
+        it = stickerNameSounds.emplace(stickerName, load("stickerName" + stickerName + ".mp3")).first;
+    playReservedChannel(it->second, channel::stickerName);
+}
+
 void SoundService::startTitleMusic() {
     platform_.audio.play(channel::titleMusic, named.introMenuSound, -1);
     // Only an explicit false mutes the title music at start.

@@ -25,6 +25,7 @@ constexpr int pickUp = 11;
 constexpr int drop = 12;
 constexpr int tray = 13;
 constexpr int unlock = 14;
+constexpr int stickerName = 15;  // a sticker's spoken name, apart from every other voice
 constexpr int stickerOneFirst = 20;
 constexpr int stickerOneLast = 23;
 constexpr int stickerTwoFirst = 24;
@@ -60,6 +61,11 @@ public:
     // channel used, or 0 when nothing played (effects off, "" or unknown key).
     int playStickerSoundOne(const std::string& key);
     int playStickerSoundTwo(const std::string& key);
+    // A sticker's spoken name ("Audio/stickerName" + its picture name), on a
+    // channel of its own; nothing while effects or the narration are off.
+    void playStickerName(const std::string& stickerName);
+    // The narration switch: on unless the saved record holds false.
+    bool narrationOn() const;
     // A carousel item's name on the next of channels 9 and 10.
     void playSceneName(int soundNumber);
 
@@ -73,6 +79,7 @@ public:
     std::vector<SoundId> introSounds;
     std::vector<SoundId> levelMenuSounds;
     std::map<std::string, SoundId> stickerSounds;
+    std::map<std::string, SoundId> stickerNameSounds;  // loaded as first spoken
 
     int selectChannel = channel::sceneNameFirst;
     int stickerChannelOne = channel::stickerOneFirst;
