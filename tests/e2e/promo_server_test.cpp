@@ -290,13 +290,15 @@ TEST_F(PromoServers, ADownloadLandingAfterTheTimeOutIsDroppedWithNothingLeft) {
     TempDir work, documents;
     ScriptedPromoServer server("slow-file", certificates->path(), work.file("requests.log"));
     ASSERT_TRUE(server.ready());
-    const auto started = std::chrono::steady_clock::now();
     {
         GameHarness game(speakingTo(server.address(), certificates->file("ca.pem")), &documents);
-        game.advance(12500);  // the file would come at 11 s
+        game.advance(12500);  // the time-out at 10 s, then the title
         EXPECT_TRUE(onTheTitle(game));
         EXPECT_EQ(game.state()["rateThisAppURL"], shippedDefaults()["Google Play"]["links"]["rateThisAppURL"]);
-        std::this_thread::sleep_until(started + std::chrono::milliseconds(12000));
+        // The server sends the file only now, after the time-out, however
+        // slowly the virtual clock kept up with the real one.
+        work.write("requests.log.release", "");
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
         game.advance(100);
     }
     EXPECT_EQ(server.requestedPaths(),

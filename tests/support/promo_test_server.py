@@ -20,13 +20,15 @@ line of standard output, logs every path it is asked for (one a line) to
   many         the settings list 33 files
   second-missing  the settings list promoA@2x.png and promoB@2x.png; B answers 404
   budget       the settings list big.dat and promoA@2x.png; files are 3 MiB
-  slow-file    good settings; their file comes only after 11 seconds
+  slow-file    good settings; their file comes only once a file LOG.release
+               exists beside the request log (at most 30 seconds on)
   outside-paths  good settings whose promotions but one take their pictures from
                outside the content pack and the promotion files
 """
 import argparse
 import http.server
 import json
+import os
 import ssl
 import sys
 import time
@@ -90,6 +92,7 @@ def main():
     args = parser.parse_args()
     mode = args.mode
     log = open(args.log, "a", buffering=1)
+    release = args.log + ".release"
 
     class Handler(http.server.BaseHTTPRequestHandler):
         protocol_version = "HTTP/1.1"
@@ -124,7 +127,10 @@ def main():
                 if mode == "budget":
                     return self.answer(200, PICTURE * (3 * 1024 * 1024 // len(PICTURE) + 1))
                 if mode == "slow-file":
-                    time.sleep(11)
+                    waited = 0
+                    while not os.path.exists(release) and waited < 30:
+                        time.sleep(0.05)
+                        waited += 0.05
                 if mode == "cut":
                     self.answer(200, PICTURE[: len(PICTURE) // 2], length=len(PICTURE))
                     self.close_connection = True
