@@ -15,6 +15,7 @@
 #include "play/sticker_touch.h"
 #include "play/tray.h"
 #include "play/two_finger.h"
+#include "play/undo_control.h"
 #include "shell/app.h"
 
 namespace tb {
@@ -36,6 +37,7 @@ public:
           lock(app, *this),
           clearAll(app, *this),
           twoFinger(app, *this),
+          undo(app, *this),
           app_(app) {}
 
     // Opens `scene`, the one way in for every caller: its id, picture and
@@ -98,6 +100,7 @@ public:
     StickerLock lock;
     ClearAllPopup clearAll;
     TwoFingerTransform twoFinger;
+    UndoControl undo;
     PlacedStickers uiStickersPlaced;  // save order; the last is drawn on top
 
     // The bar's touch handler, shared by every bar hit area. No control
