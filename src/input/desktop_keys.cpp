@@ -9,7 +9,7 @@ namespace tb {
 
 namespace {
 
-constexpr int kEscape = 27, kBackspace = 8, kQ = 'q';
+constexpr int kEscape = 27, kBackspace = 8, kQ = 'q', kZ = 'z';
 constexpr int kKeypad1 = sdlScancodeKey(89), kKeypad9 = sdlScancodeKey(97), kKeypad0 = sdlScancodeKey(98);
 
 }  // namespace
@@ -41,6 +41,7 @@ bool DesktopKeys::onKey(const KeyEvent& key) {
     }
     const std::string& state = app_.state.currentState;
     if (state == "game" && (code == kEscape || code == kBackspace) && app_.play) return app_.play->backKeyPressed();
+    if (state == "game" && key.ctrl && code == kZ && app_.play) return app_.play->undo.keyPressed();
     if (state == "parentalGate" && app_.gate)
         if (auto digit = digitFor(code)) return app_.gate->typeDigit(*digit);
     return false;

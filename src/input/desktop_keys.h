@@ -1,8 +1,8 @@
 #pragma once
 // The desktop keyboard's own keys, beside those the remote-key adapter turns
 // into remote keys: Ctrl+Q ends the program from any screen, Escape or
-// Backspace in a play scene is its back control, and the digit keys type on
-// the parental gate's keypad as taps on its keys do. The codes are SDL's key
+// Backspace in a play scene is its back control and Ctrl+Z its undo control,
+// and the digit keys type on the parental gate's keypad as taps on its keys do. The codes are SDL's key
 // codes, those of the Linux desktop.
 #include <optional>
 

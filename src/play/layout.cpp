@@ -19,34 +19,55 @@ void StickerLayout::saveStickers() {
     // it is touched, so it does not.
     for (const auto& s : scene_.uiStickersPlaced)
         if (s->animating() && !s->standsStill()) return;
+    Arrangement placed = placedArrangement();
     std::vector<LayoutEntry> entries = unknownEntries_;
-    for (const auto& s : scene_.uiStickersPlaced) entries.push_back(entryFor(*s));
+    entries.insert(entries.end(), placed.begin(), placed.end());
     app_.saved.stickerSavedData.setSlot(app_.state.currentLevel, std::move(entries));
     app_.saved.save();
+    scene_.undo.written(placed);
+}
+
+Arrangement StickerLayout::placedArrangement() const {
+    Arrangement placed;
+    for (const auto& s : scene_.uiStickersPlaced) placed.push_back(entryFor(*s));
+    return placed;
+}
+
+void StickerLayout::restore(const Arrangement& arrangement) {
+    for (auto& s : scene_.uiStickersPlaced) {
+        app_.platform.tweens.cancelAll(s->image);
+        s->image->destroy();
+    }
+    scene_.uiStickersPlaced.clear();
+    for (const LayoutEntry& entry : arrangement) recreate(entry);
+    saveStickers();
 }
 
 void StickerLayout::recreateSavedStickers() {
     unknownEntries_.clear();
-    for (const LayoutEntry& entry : app_.saved.stickerSavedData.slot(app_.state.currentLevel)) {
-        const StickerRecord* record = app_.stickerDetails.find(entry.setID, entry.stickerID);
-        if (!record) {
+    for (const LayoutEntry& entry : app_.saved.stickerSavedData.slot(app_.state.currentLevel))
+        if (!recreate(entry)) {
             app_.print("Saved sticker " + std::to_string(entry.setID) + "/" + std::to_string(entry.stickerID) +
                        " is not in the catalogue; kept but not shown");
             unknownEntries_.push_back(entry);
-            continue;
         }
-        auto s = makePlacedSticker(app_, *record, entry.setID, entry.stickerID, entry.x.value_or(app_.screen.halfW),
-                                   entry.y.value_or(app_.screen.halfH));
-        s->image->rotation = entry.rotation;
-        s->image->xScale = entry.scale;
-        s->image->yScale = std::abs(entry.scale);
-        s->locked = entry.locked;
-        s->prevScale = s->image->xScale;
-        s->prevRotation = s->image->rotation;
-        s->setRestPose();
-        app_.layers.placedStickersGroup->insert(s->image);
-        scene_.uiStickersPlaced.push_back(std::move(s));
-    }
+}
+
+bool StickerLayout::recreate(const LayoutEntry& entry) {
+    const StickerRecord* record = app_.stickerDetails.find(entry.setID, entry.stickerID);
+    if (!record) return false;
+    auto s = makePlacedSticker(app_, *record, entry.setID, entry.stickerID, entry.x.value_or(app_.screen.halfW),
+                               entry.y.value_or(app_.screen.halfH));
+    s->image->rotation = entry.rotation;
+    s->image->xScale = entry.scale;
+    s->image->yScale = std::abs(entry.scale);
+    s->locked = entry.locked;
+    s->prevScale = s->image->xScale;
+    s->prevRotation = s->image->rotation;
+    s->setRestPose();
+    app_.layers.placedStickersGroup->insert(s->image);
+    scene_.uiStickersPlaced.push_back(std::move(s));
+    return true;
 }
 
 }  // namespace tb

@@ -2,6 +2,7 @@
 // Each scene keeps its arrangement of stickers: written into its layout slot
 // whenever the arrangement settles, and recreated when the scene opens.
 #include "play/placed_sticker.h"
+#include "play/undo_history.h"
 #include "shell/app.h"
 
 namespace tb {
@@ -18,6 +19,11 @@ public:
     void saveStickers();
     // Recreates the stickers of the open scene's slot into placedStickersGroup.
     void recreateSavedStickers();
+    // Puts back an earlier arrangement of the scene in place of its stickers
+    // (none may be held or animating) and saves it.
+    void restore(const Arrangement& arrangement);
+    // The placed stickers' saved forms, in list order.
+    Arrangement placedArrangement() const;
     // Forgets what the last scene kept (teardown).
     void clear() { unknownEntries_.clear(); }
 
@@ -26,6 +32,10 @@ public:
     static LayoutEntry entryFor(const PlacedSticker& s);
 
 private:
+    // Recreates one saved sticker into placedStickersGroup; false when the
+    // catalogue lacks it.
+    bool recreate(const LayoutEntry& entry);
+
     App& app_;
     PlayScene& scene_;
     // Entries whose sticker the catalogue lacks: kept in the file, not shown.

@@ -228,6 +228,7 @@ void PlayScene::buildBarControls() {
     rotationOnIcon = bar::newIcon(app_, "Images/UI/rotationOn.png", "rotationOnIcon", left + 100);
     rotationOffIcon = bar::newIcon(app_, "Images/UI/rotationOff.png", "rotationOffIcon", left + 100);
     lock.build();
+    undo.build(lock.lockControl->x + bar::kHitWidth);
 }
 
 void PlayScene::buildNameLabel() {
@@ -251,7 +252,8 @@ void PlayScene::setNameLabel(PlacedSticker* sticker) {
 // The name stays between the lock control and the close control: moved off
 // the centre, and set smaller, as far as a long name needs.
 void PlayScene::fitNameLabel() {
-    const double left = (lock.lockControl ? lock.lockControl->x : app_.screen.safeLeftX) + bar::kIconWidth / 2;
+    const double left = std::max((lock.lockControl ? lock.lockControl->x : app_.screen.safeLeftX) + bar::kIconWidth / 2,
+                                 undo.iconRight());
     const double right = (tray.closeIcon ? tray.closeIcon->x : app_.screen.safeRightX) - bar::kCloseArrowHalfWidth;
     TextStyle style = lockText->textStyle();
     style.size = kNameSize;
@@ -305,6 +307,8 @@ void PlayScene::establishLayerOrder() {
                          rotationOffIcon,
                          lock.lockRing,
                          lock.lockControl,
+                         undo.hitArea,
+                         undo.icon,
                          lockText};
     for (const Obj& o : order)
         if (o) {
@@ -451,6 +455,7 @@ void PlayScene::loadGameItemsTwo() {
     app_.layers.gameTrayGroup->insert(strip);
     placeStrip();
     layout.recreateSavedStickers();
+    undo.opened();
     app_.layers.placedStickersGroup->alpha = 0;
     // The tray slides in once the scene is revealed: what it freed while
     // hidden through the intro is made ready now, not in its first frame.
@@ -471,6 +476,7 @@ void PlayScene::sceneReady() {
     for (const Obj& o : {backControl.icon, eraseControl.icon, activeRotationIcon()})
         p.tweens.to(o, {.alpha = 1}, kRevealMs, Easing::outExpo);
     tray.revealIcons(kRevealMs);
+    undo.reveal(kRevealMs);
     p.tweens.to(gameUIBar, {.alpha = kBarAlpha}, kRevealMs, Easing::outExpo);
     p.tweens.to(app_.layers.placedStickersGroup, {.alpha = 1}, kRevealMs, Easing::outExpo);
 
@@ -482,6 +488,7 @@ void PlayScene::sceneReady() {
         };
         for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->setTouchListener(bar);
         lock.lockControl->setTouchListener(bar);
+        undo.attach(bar);
         tray.attachHandlers(bar);
         for (const Obj& area : playArea())
             area->setTouchListener([this](const TouchEvent& e) {
@@ -514,6 +521,8 @@ void PlayScene::uiTouched(const TouchEvent& event) {
         clearAll.erasePressed();
     } else if (name == "lock") {
         lock.lockPressed();
+    } else if (name == "undo") {
+        undo.pressed();
     } else if (name == "close") {
         tray.closePressed();
     } else if (!name.empty() && std::all_of(name.begin(), name.end(), ::isdigit)) {
@@ -553,6 +562,7 @@ void PlayScene::positionStickers(const FrameEvent& event) {
     animations.animateActors(event);
     tray.step();
     badges.follow(uiStickersPlaced);
+    undo.refresh();
 }
 
 // ---- Teardown ------------------------------------------------------------------
@@ -601,6 +611,7 @@ void PlayScene::backPressed() {
     positionWatcher_ = 0;
     for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->clearTouchListener();
     lock.lockControl->clearTouchListener();
+    undo.detach();
     tray.detachHandlers();
     for (const Obj& area : playArea()) area->clearTouchListener();
     detachWheel();
@@ -632,6 +643,7 @@ void PlayScene::removeGame() {
     lock.destroy();
     badges.destroy();
     hint.destroy();
+    undo.destroy();
     destroySceneObjects();
     if (app_.particles) app_.particles->removeParticles(-1);
     app_.state.buttonsActive = false;

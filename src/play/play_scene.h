@@ -17,6 +17,7 @@
 #include "play/sticker_touch.h"
 #include "play/tray.h"
 #include "play/two_finger.h"
+#include "play/undo_control.h"
 #include "shell/app.h"
 
 namespace tb {
@@ -40,6 +41,7 @@ public:
           twoFinger(app, *this),
           badges(app),
           hint(app, *this),
+          undo(app, *this),
           app_(app) {}
 
     // Opens `scene`, the one way in for every caller: its id, picture and
@@ -104,6 +106,7 @@ public:
     TwoFingerTransform twoFinger;
     LockBadges badges;
     PullHint hint;
+    UndoControl undo;
     PlacedStickers uiStickersPlaced;  // save order; the last is drawn on top
 
     // The bar's touch handler, shared by every bar hit area. No control

@@ -386,8 +386,10 @@ void StickerTray::placeCloseAreas(double rightAreaEnd, double leftAreaEnd, doubl
         area->x = from;
         area->setSize(std::max(0.0, to - from), bar::kHeight);
     };
-    place(closeAreas[0], l + kHitHalf, rightAreaEnd);
-    place(closeAreas[1], r + kHitHalf, leftAreaEnd);
+    // The undo control, right of the lock's, is left out of both areas.
+    const Obj& undo = scene_.undo.hitArea;
+    place(closeAreas[0], undo ? undo->x + kHitHalf : l + kHitHalf, rightAreaEnd);
+    place(closeAreas[1], r + kHitHalf, undo ? std::min(leftAreaEnd, undo->x - kHitHalf) : leftAreaEnd);
     if (closeIcon) closeIcon->yScale = iconYScale;
 }
 

@@ -23,6 +23,7 @@ Game::Game(Platform& platform, BuildRecord version)
       ratePrompt_(app_, links_),
       simulatorController_(app_),
       desktopKeys_(app_),
+      keyPointer_(app_),
       remoteKeys_(app_) {
     app_.shell = &shell_;
     app_.title = &title_;
@@ -106,12 +107,14 @@ void Game::start(int sceneSkip) {
 
 // The keyboard mapper in the simulator; the remote keys on a Fire TV and on
 // the Linux desktop, where the title and the carousel answer them; the
-// desktop keyboard's own keys there. Key listeners run in the order added.
+// desktop keyboard's own keys there, and the pointer that plays a scene with
+// the arrows and Space or Enter. Key listeners run in the order added.
 void Game::bringUpKeys() {
     const SystemFacts& facts = app_.platform.facts;
     const bool desktop = facts.platformName == "Linux";
     if (facts.environment == "simulator") simulatorController_.load();
     if (desktop) desktopKeys_.load();
+    if (desktop) keyPointer_.load(KeyTable::choose(facts.platformName, app_.myData.isFireTV));
     // Raw keys reach the title's key rule where no adapter makes remote keys
     // of them (the Ouya's controller), and on the desktop those the adapter
     // leaves alone (the simulator's "b" is buttonB, the back key).

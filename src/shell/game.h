@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "input/desktop_keys.h"
+#include "input/key_pointer.h"
 #include "input/remote_key_adapter.h"
 #include "input/simulator_controller.h"
 #include "menus/options_panel.h"
@@ -43,6 +44,7 @@ public:
     App& app() { return app_; }
     Shell& shell() { return shell_; }
     PlayScene& play() { return play_; }
+    KeyPointer& keyPointer() { return keyPointer_; }
     TitleScreen& title() { return title_; }
     SceneCarousel& carousel() { return carousel_; }
     TitleAnimals& animals() { return animals_; }
@@ -80,6 +82,7 @@ private:
     RatePrompt ratePrompt_;
     SimulatorController simulatorController_;
     DesktopKeys desktopKeys_;
+    KeyPointer keyPointer_;
     RemoteKeyAdapter remoteKeys_;
     ListenerId titleKeys_ = 0;
 };

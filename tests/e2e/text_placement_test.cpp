@@ -164,7 +164,7 @@ TEST_P(TextPlacement, PopupWordsSitOnTheirButtonsAndTheNameOnTheBar) {
     EXPECT_EQ(h->game.play().uiStickersPlaced.size(), 1u);
 }
 
-// Long names shrink to the gap between the lock icon and the close chevron
+// Long names shrink to the gap between the undo arrow and the close chevron
 // (moved off the centre first); a short one stays centred at full size.
 TEST(StickerName, FitsBetweenTheBarsControlsOnEveryScreen) {
     struct Name {
@@ -182,6 +182,7 @@ TEST(StickerName, FitsBetweenTheBarsControlsOnEveryScreen) {
             ASSERT_EQ(label.value("text", ""), n.desc);
             const Box name = boxOf(label), lock = run.box("unlockIcon"), chevron = run.box("closeIcon");
             EXPECT_GT(name.xMin, lock.xMax) << "clear of the lock control";
+            EXPECT_GT(name.xMin, run.box("undoIcon").xMax) << "clear of the undo control";
             // The arrow is drawn in the middle 21 units of its icon.
             EXPECT_LT(name.xMax, chevron.midX() - 10.5) << "clear of the close chevron";
             if (std::string(n.desc) == "BESSIE THE COW") {

@@ -296,7 +296,9 @@ TEST_F(TrayTest, CloseControlCoversTheBarByTrayAndLockState) {
     o.scene = 1;
     h = std::make_unique<GameHarness>(o, &documents);
     h->advance(3000);  // first slice built, tray not yet shown
-    const double r = screen().safeLeftX + 100, l = r + 40, f = categoryButtonX(1), edge = screen().screenEdgeX;
+    // The undo control, one slot right of the lock control, stays out of both areas.
+    const double r = screen().safeLeftX + 100, l = r + 40, u = l + 40, f = categoryButtonX(1),
+                 edge = screen().screenEdgeX;
     auto expectAreas = [&](double rightFrom, double rightTo, double leftFrom, double leftTo) {
         const Obj right = tray().closeAreas.at(0), left = tray().closeAreas.at(1);
         EXPECT_NEAR(right->contentBounds().xMin, rightFrom, 1e-9);
@@ -308,7 +310,7 @@ TEST_F(TrayTest, CloseControlCoversTheBarByTrayAndLockState) {
     };
     {
         SCOPED_TRACE("at load");
-        expectAreas(l + 20, edge, r + 20, l);
+        expectAreas(u + 20, edge, r + 20, l);
         EXPECT_EQ(tray().closeIcon->yScale, -1);
     }
     struct Case {
@@ -319,7 +321,7 @@ TEST_F(TrayTest, CloseControlCoversTheBarByTrayAndLockState) {
         {true, true, f - 20, l - 20},
         {true, false, f - 20, l + 20},
         {false, true, edge, l - 20},
-        {false, false, edge, l + 40},
+        {false, false, edge, u - 20},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.shown ? "shown" : "hidden") + (c.lock ? ", lock icon" : ", no lock icon"));
@@ -327,7 +329,7 @@ TEST_F(TrayTest, CloseControlCoversTheBarByTrayAndLockState) {
         const bool lock = c.lock;
         tray().lockIconShowing = [lock] { return lock; };
         tray().layOutCloseControl();
-        expectAreas(l + 20, c.rightTo, r + 20, c.leftTo);
+        expectAreas(u + 20, c.rightTo, r + 20, c.leftTo);
         EXPECT_EQ(tray().closeIcon->yScale, c.shown ? 1 : -1);
     }
 }
