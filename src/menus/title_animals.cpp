@@ -1,5 +1,10 @@
 #include "menus/title_animals.h"
 
+#include <cmath>
+
+#include "menus/title_screen.h"
+#include "menus/title_word_clearance.h"
+
 namespace tb {
 
 namespace {
@@ -22,22 +27,32 @@ void TitleAnimals::loadTitleAnim() {
     const ScreenMetrics& s = app_.screen;
     Obj layer = app_.layers.titleAnimationGroup;
     layer->alpha = 0;
-    animals_.reserve(app_.titleCharacter.animals.size());
-    for (const TitleAnimalRecord& r : app_.titleCharacter.animals) {
+    const std::vector<TitleAnimalRecord>& records = app_.titleCharacter.animals;
+    std::vector<Bounds> restBoxes;
+    for (const TitleAnimalRecord& r : records) {
+        const double w = r.w * std::abs(r.scaleX) / 2, h = r.h * std::abs(r.scaleY) / 2;
+        restBoxes.push_back({s.halfW + r.x - w, s.halfH + r.y - h, s.halfW + r.x + w, s.halfH + r.y + h});
+    }
+    const std::vector<RestPlace> places =
+        restPlacesClearOfWord(restBoxes, titleWordBounds(s), s.safeLeftX, s.safeRightX);
+    animals_.reserve(records.size());
+    for (size_t i = 0; i < records.size(); ++i) {
+        const TitleAnimalRecord& r = records[i];
+        const RestPlace& place = places[i];
         TitleAnimal a;
         a.picture = newImage(app_.asset(r.image), r.w, r.h);
         a.picture->name = r.name;
-        a.picture->xScale = r.scaleX;
-        a.picture->yScale = r.scaleY;
-        a.picture->x = s.halfW + r.x;
-        a.picture->y = s.halfH + r.y;
+        a.picture->xScale = r.scaleX * place.scale;
+        a.picture->yScale = r.scaleY * place.scale;
+        a.picture->x = place.x;
+        a.picture->y = place.y;
         a.eyelids = newImage(app_.asset(r.eyelids), r.eyelidsW, r.eyelidsH);
         a.eyelids->name = r.name + "Eyelids";
-        a.eyelids->xScale = r.eyelidsScaleX;
-        a.eyelids->yScale = r.eyelidsScaleY;
-        a.offsetX = r.eyelidsOffsetX;
-        a.offsetY = r.eyelidsOffsetY;
-        a.eyelidsInitXScale = r.eyelidsScaleX;
+        a.eyelids->xScale = r.eyelidsScaleX * place.scale;
+        a.eyelids->yScale = r.eyelidsScaleY * place.scale;
+        a.offsetX = r.eyelidsOffsetX * place.scale;
+        a.offsetY = r.eyelidsOffsetY * place.scale;
+        a.eyelidsInitXScale = a.eyelids->xScale;
         setAnimProperties(a, kShuffle, r.minX, r.maxX);
         layer->insert(a.eyelids);
         a.eyelids->x = a.picture->x + (a.picture->xScale > 0 ? a.offsetX : -a.offsetX);

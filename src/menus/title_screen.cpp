@@ -14,6 +14,8 @@ const Color kIntroTextColour = Color::rgb255(64, 64, 64);
 
 constexpr double kPlayLogoWidth = 700, kPlayLogoHeight = 300;
 constexpr double kPlayLogoHeightDivisor = 1.45;
+// The word's opaque box in that picture, from its centre (measured from the art).
+constexpr double kWordLeft = -187, kWordRight = 183, kWordTop = -35, kWordBottom = 53;
 constexpr double kOptionsWidth = 145, kOptionsHeight = 76;
 constexpr double kOffScreenRight = 400;  // right of the content width
 
@@ -26,6 +28,11 @@ constexpr double kCarouselUnloadDelayMs = 300;
 constexpr double kCarouselAwayX = 1000;
 
 }  // namespace
+
+Bounds titleWordBounds(const ScreenMetrics& screen) {
+    const double y = kContentHeight / kPlayLogoHeightDivisor;
+    return {screen.halfW + kWordLeft, y + kWordTop, screen.halfW + kWordRight, y + kWordBottom};
+}
 
 void TitleScreen::loadMainImages() {
     const ScreenMetrics& s = app_.screen;

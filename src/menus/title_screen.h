@@ -16,6 +16,10 @@ namespace tb {
 
 // Where the parts of the menu side that are built elsewhere join in. Each is
 // empty until its part exists; an empty one does nothing.
+// The box the title's word covers (above the PLAY plate of the same
+// picture), in content units.
+Bounds titleWordBounds(const ScreenMetrics& screen);
+
 struct MenuSeams {
     std::function<void()> openParentalGate;  // shows the gate for nextScene
     std::function<void()> loadParentsMenu;   // builds the options panel, hidden

@@ -2,8 +2,10 @@
 // content pack.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
+#include "menus/title_screen.h"
 #include "support/game_harness.h"
 
 namespace tb::testing {
@@ -131,6 +133,40 @@ TEST(TitleAnimalsTest, MovingAnimalsStayWithinTheirBoundsAndFaceTheWayTheyGo) {
     }
     EXPECT_EQ(sawMove.size(), 5u);
     EXPECT_EQ(sawTurn.size(), 5u) << "every animal reached a bound and turned";
+}
+
+// At rest no animal stands mostly behind the title's word: the cow and the
+// goat, placed behind it, move out beside it where the screen has room
+// (smaller where it is narrow), whole on the screen.
+// On 4:3 the right side holds the chicken and leaves the goat no room.
+TEST(TitleAnimalsTest, AtRestTheWordHidesNoAnimalWhereTheScreenHasRoom) {
+    struct Case {
+        int w, h;
+        std::set<std::string> behindWord;
+    };
+    for (const Case& c : {Case{1024, 768, {"titleGoat"}}, Case{1280, 720, {}}, Case{2400, 1080, {}},
+                          Case{2560, 1080, {}}}) {
+        SCOPED_TRACE(::testing::Message() << c.w << "x" << c.h);
+        GameHarness h(screen(c.w, c.h));
+        h.advance(2500);
+        const ScreenMetrics& s = h.game.app().screen;
+        const Bounds word = titleWordBounds(s);
+        std::set<std::string> behind;
+        for (const TitleAnimal& a : h.game.animals().animals()) {
+            const Obj& p = a.picture;
+            const double hw = p->width() * std::abs(p->xScale) / 2, hh = p->height() * std::abs(p->yScale) / 2;
+            const Bounds rest{a.ox - hw, a.oy - hh, a.ox + hw, a.oy + hh};
+            const double w = std::min(rest.xMax, word.xMax) - std::max(rest.xMin, word.xMin);
+            const double ht = std::min(rest.yMax, word.yMax) - std::max(rest.yMin, word.yMin);
+            if (w > 0 && ht > 0 && w * ht > 0.3 * rest.width() * rest.height()) behind.insert(p->name);
+            const bool moved = (p->name == "titleCow" || p->name == "titleGoat") && !c.behindWord.contains(p->name);
+            if (!moved) continue;
+            EXPECT_GE(rest.xMin, s.safeLeftX - 1e-9) << p->name;
+            EXPECT_LE(rest.xMax, s.safeRightX + 1e-9) << p->name;
+            EXPECT_GE(rest.width(), 60) << p->name << " is drawn at a readable size";
+        }
+        EXPECT_EQ(behind, c.behindWord);
+    }
 }
 
 TEST(TitleAnimalsTest, IdleAnimalsStartMovesAtTheirRateAndBlink) {
