@@ -640,6 +640,8 @@ void printPlayed(const char* title, const std::optional<tb::bench::PlayedGame>& 
                 g->tapFrames, g->tapMedianFps, g->tapFramesOver25Ms,
                 g->tapFrames ? 100.0 * g->tapFramesOver25Ms / g->tapFrames : 0.0, g->tapLongestMs,
                 g->tapParticlesMost);
+    std::printf("  a taps frame's work (logic, drawing, present): median %.1f ms, 90th percentile %.1f ms\n",
+                g->tapWorkMedianMs, g->tapWorkP90Ms);
     std::printf("  peak memory (VmHWM) %.1f MB\n", g->peakMb);
     std::fflush(stdout);
 }

@@ -113,7 +113,7 @@ private:
             pushKey(SDL_KEYUP);
             keyHeld_ = false;
         }
-        if (phase == "taps" && timing.drawn) recordTapFrame(now);
+        if (phase == "taps" && timing.drawn) recordTapFrame(now, timing.durationMs);
         if (!path_.empty()) {
             const Touch t = path_.front();
             path_.erase(path_.begin());
@@ -219,7 +219,8 @@ private:
         path_.push_back({TouchPhase::ended, to});
     }
 
-    void recordTapFrame(Clock::time_point now) {
+    void recordTapFrame(Clock::time_point now, double workMs) {
+        tapWork_.push_back(workMs);
         if (lastTapFrame_) tapGaps_.push_back(msBetween(*lastTapFrame_, now));
         lastTapFrame_ = now;
         result.tapParticlesMost = std::max(result.tapParticlesMost, game->app().particles->particleCount());
@@ -236,6 +237,11 @@ private:
             result.tapMedianFps = 1000 / gaps[gaps.size() / 2];
             result.tapLongestMs = gaps.back();
         }
+        std::sort(tapWork_.begin(), tapWork_.end());
+        if (!tapWork_.empty()) {
+            result.tapWorkMedianMs = tapWork_[tapWork_.size() / 2];
+            result.tapWorkP90Ms = tapWork_[tapWork_.size() * 9 / 10];
+        }
         result.peakMb = peakMemoryMb();
         pushQuit();
         phase = "done";
@@ -247,7 +253,7 @@ private:
     CpuShare cpu_;
     std::vector<Touch> path_;
     std::optional<Clock::time_point> lastTapFrame_;
-    std::vector<double> tapGaps_;
+    std::vector<double> tapGaps_, tapWork_;
 };
 
 }  // namespace
@@ -288,7 +294,7 @@ std::string figuresLine(const PlayedGame& g) {
     std::ostringstream out;
     out << "played-game " << g.finished << ' ' << (g.stoppedIn.empty() ? "-" : g.stoppedIn) << ' ' << g.titleCpu << ' '
         << g.stillCpu << ' ' << g.stillFramesDrawn << ' ' << g.tapFrames << ' ' << g.tapFramesOver25Ms << ' '
-        << g.tapMedianFps << ' ' << g.tapLongestMs << ' ' << g.tapParticlesMost << ' ' << g.peakMb;
+        << g.tapMedianFps << ' ' << g.tapLongestMs << ' ' << g.tapWorkMedianMs << ' ' << g.tapWorkP90Ms << ' ' << g.tapParticlesMost << ' ' << g.peakMb;
     return out.str();
 }
 
@@ -296,7 +302,7 @@ bool readFiguresLine(const std::string& line, PlayedGame& g) {
     std::istringstream in(line);
     std::string tag;
     in >> tag >> g.finished >> g.stoppedIn >> g.titleCpu >> g.stillCpu >> g.stillFramesDrawn >> g.tapFrames >>
-        g.tapFramesOver25Ms >> g.tapMedianFps >> g.tapLongestMs >> g.tapParticlesMost >> g.peakMb;
+        g.tapFramesOver25Ms >> g.tapMedianFps >> g.tapLongestMs >> g.tapWorkMedianMs >> g.tapWorkP90Ms >> g.tapParticlesMost >> g.peakMb;
     if (g.stoppedIn == "-") g.stoppedIn.clear();
     return tag == "played-game" && !in.fail();
 }

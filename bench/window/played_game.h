@@ -20,6 +20,7 @@ struct PlayedGame {
     int stillFramesDrawn = 0;           // frames drawn while the scene was still
     int tapFrames = 0, tapFramesOver25Ms = 0;  // drawn frames of the taps phase and those over 25 ms
     double tapMedianFps = 0, tapLongestMs = 0;
+    double tapWorkMedianMs = 0, tapWorkP90Ms = 0;  // a frame's logic, drawing and present
     int tapParticlesMost = 0;  // the most particles alive at once in the taps
     double peakMb = 0;         // VmHWM at the end
 };
