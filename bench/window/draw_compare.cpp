@@ -122,6 +122,7 @@ double percentile(std::vector<double> v, double p) {
 // negative: not measured.
 struct Summary {
     double rest = -1, drag = -1, software = -1;  // the game's renderer over the reference
+    double multisampledRest = -1;  // at rest, both windows at 4x
     double softwareTriangles = -1;  // with the option of turned pictures as triangles
     double softwareSdlCopies = -1;  // with particles through SDL's turned copy, not composited
     double slowestFrameMs = -1, peakMb = -1;
@@ -154,12 +155,12 @@ struct Windows {
     std::string glName, softName, glVendor;
     int sdlSamples = -1;
 
-    bool open() {
+    // `samples`: 0, or the multisampling every OpenGL drawer gets alike.
+    bool open(int samples) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
-        // No multisampling for any drawer, so all fill the same pixels.
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         SDL_Rect screen{0, 0, 0, 0};
         if (SDL_GetDisplayBounds(0, &screen) == 0 && (screen.w < kScreenWidth || screen.h < kScreenHeight))
             std::printf("note: the screen is %dx%d, smaller than the %dx%d the windows need side by side; "
@@ -353,9 +354,11 @@ double runCase(const std::string& title, const std::string& tag, std::vector<Dra
     return reference > 0 ? percentile(drawers.front().ms, 0.5) / reference : -1;
 }
 
-int drawComparison(const Options& o, Summary& summary) {
+// Multisampled (`samples` > 0), only the scene at rest is drawn, the game's
+// renderer set as the window sets it there (no layer cache).
+int drawComparison(const Options& o, Summary& summary, int samples) {
     Windows w;
-    if (!w.open()) return 1;
+    if (!w.open(samples)) return 1;
     {
         Scene scene;
         tb::Platform& platform = scene.heavy().platform;
@@ -364,7 +367,7 @@ int drawComparison(const Options& o, Summary& summary) {
         tb::bench::QuadList list(platform.images, fonts);
 
         sf::ContextSettings settings;
-        settings.antialiasingLevel = 0;
+        settings.antialiasingLevel = static_cast<unsigned>(samples);
         sf::RenderWindow sfml(sf::VideoMode(kWidth, kHeight), "draw bench: SFML", sf::Style::Titlebar, settings);
         sfml.setPosition({kWidth + kGap, 0});
         sfml.setVerticalSyncEnabled(false);
@@ -376,7 +379,8 @@ int drawComparison(const Options& o, Summary& summary) {
         w.activateGl();
 
         // Declared after SFML's, so they go first, on SDL's context.
-        tb::SceneRenderer gameGl(w.glRenderer, platform.images, fonts, platform.diagnostics);
+        tb::SceneRenderer gameGl(w.glRenderer, platform.images, fonts, platform.diagnostics,
+                                 {.cacheLowerLayers = samples == 0});
         tb::SceneRenderer gameSoft(w.softRenderer, platform.images, fonts, platform.diagnostics);
         tb::RenderSettings byPasses;
         byPasses.rectangleMasksAsClips = false;
@@ -387,7 +391,7 @@ int drawComparison(const Options& o, Summary& summary) {
                                             {.compositeChangingPictures = false});
         tb::bench::SdlQuads sdlGl(w.glRenderer), sdlSoft(w.softRenderer);
 
-        std::printf("windows %dx%d, vsync off; SDL renderer \"%s\" on %s, SFML on %s; multisampling: SDL window %d "
+        std::printf("\nwindows %dx%d, vsync off; SDL renderer \"%s\" on %s, SFML on %s; multisampling: SDL window %d "
                     "samples, SFML window %u\n",
                     kWidth, kHeight, w.glName.c_str(), w.glVendor.c_str(), sfmlGl.c_str(), w.sdlSamples, sfmlSamples);
         std::printf("each frame: clear, draw, present, then glFinish (the software renderer presents synchronously)\n");
@@ -472,61 +476,66 @@ int drawComparison(const Options& o, Summary& summary) {
         };
 
         std::vector<Drawer> rest = glDrawers();
-        summary.rest = runCase("heavy scene at rest (particles and animations moving)", "rest", rest, scene, list, layout, o, "SFML 2.5");
+        if (samples > 0) {
+            summary.multisampledRest = runCase("heavy scene at rest, both windows multisampled", "multisampled", rest,
+                                               scene, list, layout, o, "SFML 2.5");
+        } else {
+            summary.rest = runCase("heavy scene at rest (particles and animations moving)", "rest", rest, scene, list, layout, o, "SFML 2.5");
 
-        scene.startDrag();
-        std::vector<Drawer> drag = glDrawers();
-        summary.drag = runCase("heavy scene with a placed sticker dragged every frame", "drag", drag, scene, list, layout, o, "SFML 2.5");
-        std::printf("  (the dragged sticker was moved; it is now %.0f content units from where it was taken)\n",
-                    scene.dragTravel());
-        scene.endDrag();
+            scene.startDrag();
+            std::vector<Drawer> drag = glDrawers();
+            summary.drag = runCase("heavy scene with a placed sticker dragged every frame", "drag", drag, scene, list, layout, o, "SFML 2.5");
+            std::printf("  (the dragged sticker was moved; it is now %.0f content units from where it was taken)\n",
+                        scene.dragTravel());
+            scene.endDrag();
 
-        std::vector<Drawer> software{
-            {"game renderer", pumpWindows,
-             [&] {
-                 gameSoft.draw(scene.stage(), layout);
-                 SDL_RenderPresent(w.softRenderer);
-             },
-             [&](const std::string& file) {
-                 gameSoft.draw(scene.stage(), layout);
-                 savePicture(w.softRenderer, file);
-             },
-             {}, {}, {}},
-            {"plain SDL2", pumpWindows,
-             [&] {
-                 sdlSoft.draw(list);
-                 SDL_RenderPresent(w.softRenderer);
-             },
-             [&](const std::string& file) {
-                 sdlSoft.draw(list);
-                 savePicture(w.softRenderer, file);
-             },
-             {}, {}, {}},
-            {"game, turns triangles", pumpWindows,
-             [&] {
-                 gameSoftTriangles.draw(scene.stage(), layout);
-                 SDL_RenderPresent(w.softRenderer);
-             },
-             [&](const std::string& file) {
-                 gameSoftTriangles.draw(scene.stage(), layout);
-                 savePicture(w.softRenderer, file);
-             },
-             {}, {}, {}},
-            {"game, SDL turned copies", pumpWindows,
-             [&] {
-                 gameSoftSdlCopies.draw(scene.stage(), layout);
-                 SDL_RenderPresent(w.softRenderer);
-             },
-             [&](const std::string& file) {
-                 gameSoftSdlCopies.draw(scene.stage(), layout);
-                 savePicture(w.softRenderer, file);
-             },
-             {}, {}, {}},
-        };
-        summary.software = runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
-                layout, o, "plain SDL2");
-        summary.softwareTriangles = percentile(software[2].ms, 0.5) / percentile(software[1].ms, 0.5);
-        summary.softwareSdlCopies = percentile(software[3].ms, 0.5) / percentile(software[1].ms, 0.5);
+            std::vector<Drawer> software{
+                {"game renderer", pumpWindows,
+                 [&] {
+                     gameSoft.draw(scene.stage(), layout);
+                     SDL_RenderPresent(w.softRenderer);
+                 },
+                 [&](const std::string& file) {
+                     gameSoft.draw(scene.stage(), layout);
+                     savePicture(w.softRenderer, file);
+                 },
+                 {}, {}, {}},
+                {"plain SDL2", pumpWindows,
+                 [&] {
+                     sdlSoft.draw(list);
+                     SDL_RenderPresent(w.softRenderer);
+                 },
+                 [&](const std::string& file) {
+                     sdlSoft.draw(list);
+                     savePicture(w.softRenderer, file);
+                 },
+                 {}, {}, {}},
+                {"game, turns triangles", pumpWindows,
+                 [&] {
+                     gameSoftTriangles.draw(scene.stage(), layout);
+                     SDL_RenderPresent(w.softRenderer);
+                 },
+                 [&](const std::string& file) {
+                     gameSoftTriangles.draw(scene.stage(), layout);
+                     savePicture(w.softRenderer, file);
+                 },
+                 {}, {}, {}},
+                {"game, SDL turned copies", pumpWindows,
+                 [&] {
+                     gameSoftSdlCopies.draw(scene.stage(), layout);
+                     SDL_RenderPresent(w.softRenderer);
+                 },
+                 [&](const std::string& file) {
+                     gameSoftSdlCopies.draw(scene.stage(), layout);
+                     savePicture(w.softRenderer, file);
+                 },
+                 {}, {}, {}},
+            };
+            summary.software = runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
+                    layout, o, "plain SDL2");
+            summary.softwareTriangles = percentile(software[2].ms, 0.5) / percentile(software[1].ms, 0.5);
+            summary.softwareSdlCopies = percentile(software[3].ms, 0.5) / percentile(software[1].ms, 0.5);
+        }
         w.activateGl();  // the game's textures are freed on the context they were made on
     }
     w.close();
@@ -670,6 +679,7 @@ void printSummary(const Summary& s) {
     };
     line("game / SFML, heavy scene at rest", s.rest, "%.2f", "at most 0.5");
     line("game / SFML, a sticker dragged", s.drag, "%.2f", "at most 1.0");
+    line("game / SFML, both multisampled 4x, at rest", s.multisampledRest, "%.2f", "at most 0.7");
     line("game / plain SDL, software renderer", s.software, "%.2f", "at most 0.5");
     line("  the same, particles by SDL's turned copy", s.softwareSdlCopies, "%.2f", "not composited");
     line("  the same, turned pictures as triangles", s.softwareTriangles, "%.2f", "not composited either");
@@ -711,7 +721,8 @@ int main(int argc, char** argv) {
         return 0;
     }
     Summary summary;
-    const int status = o.draw ? drawComparison(o, summary) : 0;
+    int status = o.draw ? drawComparison(o, summary, 0) : 0;
+    if (o.draw && status == 0) status = drawComparison(o, summary, 4);
     if (o.launch) reportLaunch(summary, {o.vsync, o.driverTime});
     if (o.memory) reportMemory(o.settleSeconds, summary);
     reportPlayed(o, summary);
