@@ -44,8 +44,9 @@ if [ -x "$here/build/tillowby_bench" ]; then
   "$here/scripts/run-bench.sh" "$here/build/tillowby_bench" --benchmark_min_time=0.01
 fi
 # The drawing comparison in real windows under Xvfb (Mesa's software OpenGL),
-# briefly: a second of frames per case, the launch into a scene, the memory.
+# briefly: a second of frames per case, the launch into a scene, the memory,
+# the played game once, on two cores.
 if [ -x "$here/build/tillowby_draw_bench" ]; then
   env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 2600x1480x24" \
-    "$here/scripts/run-bench.sh" "$here/build/tillowby_draw_bench" --seconds 1 --block 3
+    "$here/scripts/run-bench.sh" "$here/build/tillowby_draw_bench" --seconds 1 --block 3 --play brief
 fi

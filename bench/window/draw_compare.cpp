@@ -3,11 +3,14 @@
 // each within one run, and prints the median and 90th percentile frame
 // times and their ratios to SFML's; then the same scene through SDL's
 // software renderer, the game's against plain SDL's. Also the slowest frame
-// of the real game from launch into a scene, and its peak memory with a
-// scene open. Nothing is judged: the figures are printed.
+// of the real game from launch into a scene, its peak memory with a scene
+// open, and a played game (see played_game.h) in child processes: on every
+// core, on two (taskset -c 0,1) and multisampled. Nothing is judged: the
+// figures are printed.
 //
 //   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]
 //                       [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time] [--vsync]
+//                       [--play all|brief|none]
 //
 // S: seconds of frames per case (all its drawers together), N: frames per
 // turn, T: seconds the game runs with its scene open before its memory is read;
@@ -17,7 +20,8 @@
 // The launch run's window does not wait for the display's refresh, so each
 // frame's time is its work (see LaunchOptions); --vsync makes it wait, as the
 // game does. --driver-time times the OpenGL driver's drawing of each launch
-// frame apart from its present, at a small cost.
+// frame apart from its present, at a small cost. --play brief plays the game
+// once, on two cores; none not at all.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,9 +29,12 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SFML/Graphics.hpp>
@@ -35,6 +42,7 @@
 #include "bench/heavy_scene.h"
 #include "bench/window/launch_frames.h"
 #include "bench/window/peak_memory.h"
+#include "bench/window/played_game.h"
 #include "bench/window/quad_list.h"
 #include "bench/window/sdl_quads.h"
 #include "bench/window/sfml_quads.h"
@@ -77,6 +85,10 @@ struct Options {
     double settleSeconds = 10;
     bool draw = true, launch = true, memory = true, maskPasses = false, driverTime = false, vsync = false;
     std::string pictures;
+    std::string play = "all";
+    // Set in the child process that plays the game: "" (this is no such
+    // child), "plain" or "multisampled".
+    std::string playedGameChild;
 };
 
 bool parse(int argc, char** argv, Options& o) {
@@ -92,9 +104,11 @@ bool parse(int argc, char** argv, Options& o) {
         else if (a == "--mask-passes") o.maskPasses = true;
         else if (a == "--driver-time") o.driverTime = true;
         else if (a == "--vsync") o.vsync = true;
+        else if (a == "--play" && i + 1 < argc) o.play = argv[++i];
+        else if (a == "--played-game-child" && i + 1 < argc) o.playedGameChild = argv[++i];
         else return false;
     }
-    return o.seconds > 0;
+    return o.seconds > 0 && (o.play == "all" || o.play == "brief" || o.play == "none");
 }
 
 double percentile(std::vector<double> v, double p) {
@@ -108,10 +122,13 @@ double percentile(std::vector<double> v, double p) {
 // negative: not measured.
 struct Summary {
     double rest = -1, drag = -1, software = -1;  // the game's renderer over the reference
+    double multisampledRest = -1;  // at rest, both windows at 4x
     double softwareTriangles = -1;  // with the option of turned pictures as triangles
     double softwareSdlCopies = -1;  // with particles through SDL's turned copy, not composited
     double slowestFrameMs = -1, peakMb = -1;
     int slowestFrame = 0;
+    // The played game on every core, on two, and multisampled.
+    std::optional<tb::bench::PlayedGame> played, playedOnTwo, playedMultisampled;
 };
 
 // One way of drawing a frame, timed from its first call to its picture done.
@@ -138,12 +155,12 @@ struct Windows {
     std::string glName, softName, glVendor;
     int sdlSamples = -1;
 
-    bool open() {
+    // `samples`: 0, or the multisampling every OpenGL drawer gets alike.
+    bool open(int samples) {
         SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return fail("SDL_Init");
-        // No multisampling for any drawer, so all fill the same pixels.
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         SDL_Rect screen{0, 0, 0, 0};
         if (SDL_GetDisplayBounds(0, &screen) == 0 && (screen.w < kScreenWidth || screen.h < kScreenHeight))
             std::printf("note: the screen is %dx%d, smaller than the %dx%d the windows need side by side; "
@@ -337,9 +354,11 @@ double runCase(const std::string& title, const std::string& tag, std::vector<Dra
     return reference > 0 ? percentile(drawers.front().ms, 0.5) / reference : -1;
 }
 
-int drawComparison(const Options& o, Summary& summary) {
+// Multisampled (`samples` > 0), only the scene at rest is drawn, the game's
+// renderer set as the window sets it there (no layer cache).
+int drawComparison(const Options& o, Summary& summary, int samples) {
     Windows w;
-    if (!w.open()) return 1;
+    if (!w.open(samples)) return 1;
     {
         Scene scene;
         tb::Platform& platform = scene.heavy().platform;
@@ -348,7 +367,7 @@ int drawComparison(const Options& o, Summary& summary) {
         tb::bench::QuadList list(platform.images, fonts);
 
         sf::ContextSettings settings;
-        settings.antialiasingLevel = 0;
+        settings.antialiasingLevel = static_cast<unsigned>(samples);
         sf::RenderWindow sfml(sf::VideoMode(kWidth, kHeight), "draw bench: SFML", sf::Style::Titlebar, settings);
         sfml.setPosition({kWidth + kGap, 0});
         sfml.setVerticalSyncEnabled(false);
@@ -360,7 +379,8 @@ int drawComparison(const Options& o, Summary& summary) {
         w.activateGl();
 
         // Declared after SFML's, so they go first, on SDL's context.
-        tb::SceneRenderer gameGl(w.glRenderer, platform.images, fonts, platform.diagnostics);
+        tb::SceneRenderer gameGl(w.glRenderer, platform.images, fonts, platform.diagnostics,
+                                 {.cacheLowerLayers = samples == 0});
         tb::SceneRenderer gameSoft(w.softRenderer, platform.images, fonts, platform.diagnostics);
         tb::RenderSettings byPasses;
         byPasses.rectangleMasksAsClips = false;
@@ -371,7 +391,7 @@ int drawComparison(const Options& o, Summary& summary) {
                                             {.compositeChangingPictures = false});
         tb::bench::SdlQuads sdlGl(w.glRenderer), sdlSoft(w.softRenderer);
 
-        std::printf("windows %dx%d, vsync off; SDL renderer \"%s\" on %s, SFML on %s; multisampling: SDL window %d "
+        std::printf("\nwindows %dx%d, vsync off; SDL renderer \"%s\" on %s, SFML on %s; multisampling: SDL window %d "
                     "samples, SFML window %u\n",
                     kWidth, kHeight, w.glName.c_str(), w.glVendor.c_str(), sfmlGl.c_str(), w.sdlSamples, sfmlSamples);
         std::printf("each frame: clear, draw, present, then glFinish (the software renderer presents synchronously)\n");
@@ -456,61 +476,66 @@ int drawComparison(const Options& o, Summary& summary) {
         };
 
         std::vector<Drawer> rest = glDrawers();
-        summary.rest = runCase("heavy scene at rest (particles and animations moving)", "rest", rest, scene, list, layout, o, "SFML 2.5");
+        if (samples > 0) {
+            summary.multisampledRest = runCase("heavy scene at rest, both windows multisampled", "multisampled", rest,
+                                               scene, list, layout, o, "SFML 2.5");
+        } else {
+            summary.rest = runCase("heavy scene at rest (particles and animations moving)", "rest", rest, scene, list, layout, o, "SFML 2.5");
 
-        scene.startDrag();
-        std::vector<Drawer> drag = glDrawers();
-        summary.drag = runCase("heavy scene with a placed sticker dragged every frame", "drag", drag, scene, list, layout, o, "SFML 2.5");
-        std::printf("  (the dragged sticker was moved; it is now %.0f content units from where it was taken)\n",
-                    scene.dragTravel());
-        scene.endDrag();
+            scene.startDrag();
+            std::vector<Drawer> drag = glDrawers();
+            summary.drag = runCase("heavy scene with a placed sticker dragged every frame", "drag", drag, scene, list, layout, o, "SFML 2.5");
+            std::printf("  (the dragged sticker was moved; it is now %.0f content units from where it was taken)\n",
+                        scene.dragTravel());
+            scene.endDrag();
 
-        std::vector<Drawer> software{
-            {"game renderer", pumpWindows,
-             [&] {
-                 gameSoft.draw(scene.stage(), layout);
-                 SDL_RenderPresent(w.softRenderer);
-             },
-             [&](const std::string& file) {
-                 gameSoft.draw(scene.stage(), layout);
-                 savePicture(w.softRenderer, file);
-             },
-             {}, {}, {}},
-            {"plain SDL2", pumpWindows,
-             [&] {
-                 sdlSoft.draw(list);
-                 SDL_RenderPresent(w.softRenderer);
-             },
-             [&](const std::string& file) {
-                 sdlSoft.draw(list);
-                 savePicture(w.softRenderer, file);
-             },
-             {}, {}, {}},
-            {"game, turns triangles", pumpWindows,
-             [&] {
-                 gameSoftTriangles.draw(scene.stage(), layout);
-                 SDL_RenderPresent(w.softRenderer);
-             },
-             [&](const std::string& file) {
-                 gameSoftTriangles.draw(scene.stage(), layout);
-                 savePicture(w.softRenderer, file);
-             },
-             {}, {}, {}},
-            {"game, SDL turned copies", pumpWindows,
-             [&] {
-                 gameSoftSdlCopies.draw(scene.stage(), layout);
-                 SDL_RenderPresent(w.softRenderer);
-             },
-             [&](const std::string& file) {
-                 gameSoftSdlCopies.draw(scene.stage(), layout);
-                 savePicture(w.softRenderer, file);
-             },
-             {}, {}, {}},
-        };
-        summary.software = runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
-                layout, o, "plain SDL2");
-        summary.softwareTriangles = percentile(software[2].ms, 0.5) / percentile(software[1].ms, 0.5);
-        summary.softwareSdlCopies = percentile(software[3].ms, 0.5) / percentile(software[1].ms, 0.5);
+            std::vector<Drawer> software{
+                {"game renderer", pumpWindows,
+                 [&] {
+                     gameSoft.draw(scene.stage(), layout);
+                     SDL_RenderPresent(w.softRenderer);
+                 },
+                 [&](const std::string& file) {
+                     gameSoft.draw(scene.stage(), layout);
+                     savePicture(w.softRenderer, file);
+                 },
+                 {}, {}, {}},
+                {"plain SDL2", pumpWindows,
+                 [&] {
+                     sdlSoft.draw(list);
+                     SDL_RenderPresent(w.softRenderer);
+                 },
+                 [&](const std::string& file) {
+                     sdlSoft.draw(list);
+                     savePicture(w.softRenderer, file);
+                 },
+                 {}, {}, {}},
+                {"game, turns triangles", pumpWindows,
+                 [&] {
+                     gameSoftTriangles.draw(scene.stage(), layout);
+                     SDL_RenderPresent(w.softRenderer);
+                 },
+                 [&](const std::string& file) {
+                     gameSoftTriangles.draw(scene.stage(), layout);
+                     savePicture(w.softRenderer, file);
+                 },
+                 {}, {}, {}},
+                {"game, SDL turned copies", pumpWindows,
+                 [&] {
+                     gameSoftSdlCopies.draw(scene.stage(), layout);
+                     SDL_RenderPresent(w.softRenderer);
+                 },
+                 [&](const std::string& file) {
+                     gameSoftSdlCopies.draw(scene.stage(), layout);
+                     savePicture(w.softRenderer, file);
+                 },
+                 {}, {}, {}},
+            };
+            summary.software = runCase("heavy scene at rest on SDL's software renderer (\"" + w.softName + "\")", "software", software, scene, list,
+                    layout, o, "plain SDL2");
+            summary.softwareTriangles = percentile(software[2].ms, 0.5) / percentile(software[1].ms, 0.5);
+            summary.softwareSdlCopies = percentile(software[3].ms, 0.5) / percentile(software[1].ms, 0.5);
+        }
         w.activateGl();  // the game's textures are freed on the context they were made on
     }
     w.close();
@@ -585,6 +610,62 @@ void reportMemory(double settleSeconds, Summary& summary) {
     std::fflush(stdout);
 }
 
+// Plays the game in a child process of this program, on the cores given
+// (empty: all), and reads back its figures.
+std::optional<tb::bench::PlayedGame> playInChild(const std::string& cores, bool multisampled) {
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return std::nullopt;
+    self[n] = 0;
+    const std::string command = (cores.empty() ? "" : "taskset -c " + cores + " ") + "'" + self +
+                                "' --played-game-child " + (multisampled ? "multisampled" : "plain");
+    std::FILE* child = popen(command.c_str(), "r");
+    if (!child) return std::nullopt;
+    std::optional<tb::bench::PlayedGame> result;
+    char line[512];
+    while (std::fgets(line, sizeof line, child)) {
+        tb::bench::PlayedGame game;
+        if (tb::bench::readFiguresLine(line, game)) result = game;
+    }
+    if (pclose(child) != 0) {
+        std::fprintf(stderr, "draw bench: the played game (%s) failed\n", command.c_str());
+        std::exit(1);  // a crash fails the benchmark
+    }
+    return result;
+}
+
+void printPlayed(const char* title, const std::optional<tb::bench::PlayedGame>& g) {
+    std::printf("\nthe played game %s (title, carousel, scene 1, %s)\n", title,
+                "12 pulls, 3 drags, still, 24 taps");
+    if (!g) {
+        std::printf("  no figures came back\n");
+        return;
+    }
+    if (!g->finished) std::printf("  IT STOPPED IN %s\n", g->stoppedIn.c_str());
+    std::printf("  processor share: title %.0f %%, still scene %.1f %% (%d frames drawn in its 3 s)\n",
+                g->titleCpu * 100, g->stillCpu * 100, g->stillFramesDrawn);
+    std::printf("  taps: %d frames, median %.1f a second, %d over 25 ms (%.1f %%), the longest %.1f ms; "
+                "at most %d particles\n",
+                g->tapFrames, g->tapMedianFps, g->tapFramesOver25Ms,
+                g->tapFrames ? 100.0 * g->tapFramesOver25Ms / g->tapFrames : 0.0, g->tapLongestMs,
+                g->tapParticlesMost);
+    std::printf("  a taps frame's work (logic, drawing, present): median %.1f ms, 90th percentile %.1f ms\n",
+                g->tapWorkMedianMs, g->tapWorkP90Ms);
+    std::printf("  peak memory (VmHWM) %.1f MB\n", g->peakMb);
+    std::fflush(stdout);
+}
+
+void reportPlayed(const Options& o, Summary& summary) {
+    if (o.play == "none") return;
+    summary.playedOnTwo = playInChild("0,1", false);
+    printPlayed("on 2 cores (taskset -c 0,1)", summary.playedOnTwo);
+    if (o.play == "brief") return;
+    summary.played = playInChild("", false);
+    printPlayed("on every core", summary.played);
+    summary.playedMultisampled = playInChild("", true);
+    printPlayed("multisampled (4x), on every core", summary.playedMultisampled);
+}
+
 }  // namespace
 
 // Each figure beside what it should be, so a run reads at a glance.
@@ -598,6 +679,7 @@ void printSummary(const Summary& s) {
     };
     line("game / SFML, heavy scene at rest", s.rest, "%.2f", "at most 0.5");
     line("game / SFML, a sticker dragged", s.drag, "%.2f", "at most 1.0");
+    line("game / SFML, both multisampled 4x, at rest", s.multisampledRest, "%.2f", "at most 0.7");
     line("game / plain SDL, software renderer", s.software, "%.2f", "at most 0.5");
     line("  the same, particles by SDL's turned copy", s.softwareSdlCopies, "%.2f", "not composited");
     line("  the same, turned pictures as triangles", s.softwareTriangles, "%.2f", "not composited either");
@@ -605,6 +687,22 @@ void printSummary(const Summary& s) {
         std::printf("  %-40s %.1f ms, frame %d  (at most 20 ms)\n", "slowest frame, launch into a scene",
                     s.slowestFrameMs, s.slowestFrame);
     line("peak memory with a scene open, MB", s.peakMb, "%.1f", "under 150");
+    const auto& main = s.played ? s.played : s.playedOnTwo;
+    if (main) {
+        line("played game: still scene, % of a core", main->stillCpu * 100, "%.1f", "under 3");
+        line("played game: title, % of a core", main->titleCpu * 100, "%.0f", "under 60");
+    }
+    if (s.played) {
+        line("played game: frames over 25 ms in the taps", s.played->tapFramesOver25Ms, "%.0f", "every core");
+        line("played game: peak memory, MB", s.played->peakMb, "%.1f", "under 150");
+    }
+    if (s.playedOnTwo) {
+        line("2 cores: taps, median frames a second", s.playedOnTwo->tapMedianFps, "%.1f", "60");
+        if (s.playedOnTwo->tapFrames > 0)
+            line("2 cores: taps, % of frames over 25 ms",
+                 100.0 * s.playedOnTwo->tapFramesOver25Ms / s.playedOnTwo->tapFrames, "%.1f", "at most 1");
+    }
+    if (s.playedMultisampled) line("multisampled: played game's peak memory, MB", s.playedMultisampled->peakMb, "%.1f", "under 170");
     std::fflush(stdout);
 }
 
@@ -612,13 +710,22 @@ int main(int argc, char** argv) {
     Options o;
     if (!parse(argc, argv, o)) {
         std::fprintf(stderr, "usage: tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]\n"
-                             "                           [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time] [--vsync]\n");
+                             "                           [--no-draw] [--no-launch] [--no-memory] [--mask-passes] [--driver-time] [--vsync]\n"
+                             "                           [--play all|brief|none]\n");
         return 2;
     }
+    if (!o.playedGameChild.empty()) {
+        tb::bench::PlayedGameOptions play;
+        play.multisampled = o.playedGameChild == "multisampled";
+        std::printf("%s\n", tb::bench::figuresLine(tb::bench::playGame(TILLOWBY_RESOURCES_DIR, play)).c_str());
+        return 0;
+    }
     Summary summary;
-    const int status = o.draw ? drawComparison(o, summary) : 0;
+    int status = o.draw ? drawComparison(o, summary, 0) : 0;
+    if (o.draw && status == 0) status = drawComparison(o, summary, 4);
     if (o.launch) reportLaunch(summary, {o.vsync, o.driverTime});
     if (o.memory) reportMemory(o.settleSeconds, summary);
+    reportPlayed(o, summary);
     printSummary(summary);
     return status;
 }

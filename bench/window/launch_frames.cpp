@@ -9,6 +9,7 @@
 
 #include <SDL.h>
 
+#include "bench/window/observed_backend.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/game.h"
@@ -36,36 +37,15 @@ void pushKey(Uint32 type) {
 // each drawn frame: Enter once the title is ready, Enter again once the
 // carousel is, then the scene's opening until a second after it takes touches. The window loop
 // reports each drawn frame's duration (its logic steps and drawing).
-class TimedBackend : public Backend {
+class TimedBackend : public ObservedBackend {
 public:
-    explicit TimedBackend(SdlBackend& inner) : inner_(inner), built_(Clock::now()) {
-        inner_.setFrameObserver([this](const SdlBackend::FrameTiming& t) { record(t); });
-    }
-
-    ScreenLayout screen() const override { return inner_.screen(); }
-    std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& d) override { return inner_.makeAudioDevice(d); }
-    bool recordsAudioCalls() const override { return inner_.recordsAudioCalls(); }
-    bool writesDocumentsInBackground() const override { return inner_.writesDocumentsInBackground(); }
-    std::unique_ptr<NetTransport> makeNetTransport() override { return inner_.makeNetTransport(); }
-    SystemUi& systemUi() override { return inner_.systemUi(); }
-    void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override {
-        inner_.attach(images, fonts, diagnostics);
-    }
-    void prepareImage(const std::string& packPath) override { inner_.prepareImage(packPath); }
-    void prepareMask(const std::string& packPath) override { inner_.prepareMask(packPath); }
-    void noteImage(const std::string& packPath) override { inner_.noteImage(packPath); }
-    void releaseImage(const std::string& packPath) override { inner_.releaseImage(packPath); }
-    void prepareShown(const DisplayObject& object) override { inner_.prepareShown(object); }
-    void setAside(const DisplayObject& object) override { inner_.setAside(object); }
-    std::shared_ptr<Picture> capture(const DisplayObject& stage) override { return inner_.capture(stage); }
-    void pumpInput(Platform& platform) override { inner_.pumpInput(platform); }
-    void present(const DisplayObject& stage) override { inner_.present(stage); }
+    explicit TimedBackend(SdlBackend& inner) : ObservedBackend(inner), built_(Clock::now()) {}
 
     Game* game = nullptr;
     LaunchRun run;
 
 private:
-    void record(const SdlBackend::FrameTiming& timing) {
+    void frameDone(const SdlBackend::FrameTiming& timing) override {
         const Clock::time_point end = Clock::now();
         const int number = static_cast<int>(run.frames.size()) + 1;
         run.frames.push_back({number, timing.durationMs, phase_, timing});
@@ -114,7 +94,6 @@ private:
         SDL_PushEvent(&e);
     }
 
-    SdlBackend& inner_;
     Clock::time_point built_, lastEnd_, phaseStart_{Clock::now()};
     bool keyHeld_ = false;
     std::optional<Clock::time_point> sceneReadyAt_;

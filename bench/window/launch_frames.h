@@ -30,8 +30,8 @@ struct LaunchRun {
 };
 
 struct LaunchOptions {
-    // Whether the window's presents wait for the display's refresh, as the
-    // game's do. Xvfb's refresh is a timer of the X server's own (62.5 Hz),
+    // Whether the window's presents may wait for the display's refresh, as
+    // the game's do (on software OpenGL they never do: the loop paces them). Xvfb's refresh is a timer of the X server's own (62.5 Hz),
     // so there a present waits up to a refresh, or longer while the server
     // is kept from running, and a frame's time is no longer its work alone.
     bool vsync = false;

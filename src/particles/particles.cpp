@@ -83,6 +83,11 @@ void Particles::newEmitter(const Obj& layer, const std::string& type, const std:
         tickListener_ = platform_.events.addFrameListener([this](const FrameEvent&) { updateParticles(); });
 }
 
+bool Particles::admitBurst() {
+    fillBudget_.update(platform_.frameTime());
+    return fillBudget_.admit();
+}
+
 bool Particles::step(Particle& p) {
     DisplayObject& o = *p.picture;
     double& xs = p.particleXSpeed;

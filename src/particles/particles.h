@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "particles/fill_budget.h"
 #include "platform/platform.h"
 
 namespace tb {
@@ -41,6 +42,10 @@ public:
     void newEmitter(const Obj& layer, const std::string& type, const std::string& picture, double width, double height,
                     int count, double x, double y, double xSpeedMin, double xSpeedMax, double ySpeedMin,
                     double ySpeedMax, int red, int green, int blue, double distanceToGround);
+    // Whether an effect's next burst should go, within the fill budget of
+    // the frames drawn lately (see FillBudget).
+    bool admitBurst();
+    const FillBudget& fillBudget() const { return fillBudget_; }
     // Destroys the burst with that number, or every particle for -1.
     void removeParticles(int group);
     // The per-frame rule: moves every particle; removes at most one ended burst.
@@ -61,6 +66,7 @@ private:
     std::vector<Particle> particleList_;  // oldest first
     int groupCounter_ = 0;                // number of the last burst; only grows
     ListenerId tickListener_ = 0;
+    FillBudget fillBudget_;
 };
 
 }  // namespace tb

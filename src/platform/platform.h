@@ -39,6 +39,16 @@ struct PlatformConfig {
     bool documentsLocked = false;  // this process holds the documents folder's FolderLock
 };
 
+// How long the last drawn frame's work took against the display's frame
+// period, as the window measures it (its logic steps and drawing; the
+// present too where it does not wait for the display). The headless clock's
+// frames are always on time: it reports none.
+struct FrameTime {
+    long long frame = 0;  // the drawn frame it is of; 0: none measured yet
+    double workMs = 0;
+    double periodMs = 1000.0 / 60.0;
+};
+
 class Platform {
 public:
     Platform(Backend& backend, const PlatformConfig& config);
@@ -100,6 +110,12 @@ public:
         backend_.prepareMask(packPath);
     }
 
+    // Set by a backend that draws in real time, after each drawn frame.
+    void reportFrameTime(double workMs, double periodMs) {
+        frameTime_ = {frameTime_.frame + 1, workMs, periodMs};
+    }
+    const FrameTime& frameTime() const { return frameTime_; }
+
     SystemFacts facts;
     Diagnostics diagnostics;  // silent from the start when the environment is "device"
     Storage storage;
@@ -120,6 +136,7 @@ private:
     int frame_ = 0;
     bool holdingBackPictures_ = false;
     bool quitRequested_ = false;
+    FrameTime frameTime_;
 
 public:
     ImageFiles images;

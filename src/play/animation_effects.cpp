@@ -158,6 +158,7 @@ void AnimationEffects::emit(const PlacedSticker& sticker, double px, double py) 
     if (!row || !app_.particles) return;
     Random& random = app_.platform.random;
     if (row->chance < kEvery && !(random.unit() < row->chance)) return;
+    if (!app_.particles->admitBurst()) return;  // frames are running late
 
     const double s = sticker.image->yScale;
     Range xSpeeds = row->fixedX;

@@ -3,7 +3,8 @@
 // behind a running animal, eggs from a shaking chicken, hearts, bubbles,
 // notes, birds and the like. Each effect id asks the particle engine for at
 // most one one-particle burst a frame, from the sticker's particle point,
-// sized with the sticker.
+// sized with the sticker; fewer while drawn frames run late (the particles'
+// fill budget).
 #include <string>
 
 #include "particles/particles.h"

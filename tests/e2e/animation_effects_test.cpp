@@ -121,5 +121,27 @@ TEST_F(AnimationEffectsTest, ASpinGivesOffNothing) {
     EXPECT_FALSE(sticker(0).animating());
 }
 
+TEST_F(AnimationEffectsTest, LateFramesThinAnEffectsParticlesAndOnTimeOnesKeepThemAll) {
+    open("[" + kCow + "]");
+    setAnimations(2, 4, {animation("shake", "smoke", 3000)});
+    // Counts the bursts given off over 40 frames, each reported as drawn in
+    // this share of its period.
+    auto given = [&](double load) {
+        tap(200, 250);
+        const int before = particles().groupCounter();
+        for (int i = 0; i < 40; ++i) {
+            app().platform.reportFrameTime(load * kFrame, kFrame);
+            frames(1);
+        }
+        particles().removeParticles(-1);
+        return particles().groupCounter() - before;
+    };
+    const int onTime = given(0.5);
+    EXPECT_GE(onTime, 38) << "one a frame while the animation runs";
+    const int late = given(1.5);
+    EXPECT_LT(late, onTime * 2 / 3);
+    EXPECT_GT(late, 0) << "a few always go";
+}
+
 }  // namespace
 }  // namespace tb::testing

@@ -88,7 +88,20 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
     return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
 }
 
-// Whether the window's OpenGL framebuffer has multisample buffers.
+// How the window's presents wait for the display; whether they do. A
+// software OpenGL driver fills on the same cores as the game, and a frame a
+// little late would wait a whole refresh more in a vsynced present: there the
+// loop's clock paces frames and a late one is shown at once. A graphics card
+// swaps late frames at once too where its driver can (adaptive vsync).
+bool setPresentWaits(SDL_Renderer* renderer) {
+    if (!isOpenGl(renderer)) return false;  // the software renderer never waits
+    if (isSoftwareGlRenderer(currentGlRendererName())) {
+        SDL_RenderSetVSync(renderer, 0);
+        return false;
+    }
+    SDL_GL_SetSwapInterval(-1);  // refused where unsupported: stays at 1
+    return SDL_GL_GetSwapInterval() != 0;
+}
 
 }  // namespace
 
@@ -96,6 +109,7 @@ struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool multisampled = false;
+    bool presentsWait = false;  // for the display's refresh (vsync)
     std::string drawnBy;  // the renderer and its OpenGL driver, for the diagnostics
     ScreenLayout laidOut;  // the size the game laid itself out for, at start
     ScreenLayout layout;   // that area letter-boxed into the window's size now
@@ -173,6 +187,9 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
         s.open(options, choice == Multisampling::on, false);
     }
     s.multisampled = drawsMultisampled(s.renderer);
+    // Before the renderer's first present; SDL's hint set to 0 keeps it off.
+    const char* vsyncHint = SDL_GetHint(SDL_HINT_RENDER_VSYNC);
+    s.presentsWait = vsyncHint && std::string(vsyncHint) == "0" ? false : setPresentWaits(s.renderer);
     if (isOpenGl(s.renderer)) s.glFinish = reinterpret_cast<void(APIENTRY*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_RendererInfo info;
     s.drawnBy = SDL_GetRendererInfo(s.renderer, &info) == 0 && info.name ? info.name : "an unknown renderer";
@@ -410,6 +427,11 @@ void SdlBackend::runFrame(Platform& platform) {
     timing.presentMs = s.drawing.presentMs;
     timing.pictures = s.drawing.pictures;
     timing.drawn = s.drawing.drawn;
+    // A present that waits for the display is no part of the frame's work.
+    if (timing.drawn)
+        platform.reportFrameTime(
+            s.presentsWait ? timing.logicMs + timing.drawMs + timing.rasteriseMs : timing.durationMs,
+            1000 / s.refreshRate);
     if (s.frameObserver) s.frameObserver(timing);
     s.nextFrameMs += 1000 / s.refreshRate;
     if (s.nextFrameMs < now) s.nextFrameMs = now;  // fell behind: carry on from here
