@@ -17,6 +17,9 @@ SoftwareCanvas::SoftwareCanvas(int pixelWidth, int pixelHeight, ImageFiles& imag
     if (!renderer_) return;
     RenderSettings drawing = settings;
     drawing.surface = surface_;
+    // Knowing the surface's format lets the unchanged bottom of the screen
+    // stay drawn from one screenshot to the next.
+    drawing.surfaceFormat = surface_->format->format;
     scene_ = std::make_unique<SceneRenderer>(renderer_, images, fonts, diagnostics, drawing);
 }
 

@@ -406,6 +406,14 @@ struct SceneRenderer::Impl {
         return settings.shareSmallPictures && !software && picture.error.empty() && picture.held &&
                picture.held->w <= PictureAtlas::kLargest && picture.held->h <= PictureAtlas::kLargest;
     }
+    // The textures whose drawing the layer cache shows count as drawn now.
+    void keepCachedInUse() {
+        uint64_t since = 0;
+        if (!layers.holdsDrawingSince(since)) return;
+        keepInUse(imageTextures, since, frame);
+        keepInUse(textTextures, since, frame);
+        keepInUse(pictureTextures, since, frame);
+    }
     void freeReleasedImages();
     void freeIdleLargeImages();
     // The screen's size in pixels, this drawing's.
@@ -527,12 +535,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     s.freeReleasedImages();
     s.freeSetAside();
     if (++s.frame % kEvictionPeriodFrames == 0) {
-        uint64_t since = 0;
-        if (s.layers.holdsDrawingSince(since)) {
-            keepInUse(s.imageTextures, since, s.frame);
-            keepInUse(s.textTextures, since, s.frame);
-            keepInUse(s.pictureTextures, since, s.frame);
-        }
+        s.keepCachedInUse();
         evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFreeingImages);
         s.freeIdleLargeImages();
         s.freeFarImages();
@@ -797,6 +800,7 @@ void SceneRenderer::finishPreparing() {
 
 void SceneRenderer::freeTexturesIdleFor(uint64_t draws) {
     Impl& s = *impl_;
+    s.keepCachedInUse();
     evictIdle(s.imageTextures, s.frame, draws);
     evictIdle(s.textTextures, s.frame, draws);
     evictIdle(s.pictureTextures, s.frame, draws);
