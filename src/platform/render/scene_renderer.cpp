@@ -349,6 +349,11 @@ struct SceneRenderer::Impl {
                                const SDL_Rect& box, const MaskTextures& pictures, const Affine& maskMatrix);
     void drawThroughMask(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect* clip,
                          const SDL_Rect& box, const MaskTextures* pictures, const Affine& maskMatrix);
+    // The four passes of a masked object into `targets`, over `box`.
+    void drawPasses(const DisplayObject& o, const Affine& toPixels, double alpha, const SDL_Rect& box,
+                    const MaskTextures* pictures, const Affine& maskMatrix, MaskTargets& targets);
+    void beginPass(SDL_Texture* target, Uint8 grey, const SDL_Rect& local);
+    void copyPass(SDL_Texture* from, SDL_BlendMode mode, const SDL_Rect& local);
     SDL_Color tone(SDL_Color c) const { return silhouette ? SDL_Color{0, 0, 0, c.a} : c; }
     MaskTextures* maskTexturesFor(const std::string& packPath);
     // Masks read ahead go up a strip at a time within the upload budget as
@@ -1178,67 +1183,11 @@ void SceneRenderer::Impl::drawThroughMask(const DisplayObject& o, const Affine& 
         ++layers.stats().keptMaskPasses;
         return composite(kept->targets, box, clip);
     }
-    const Mask& mask = *o.mask;
     MaskTargets* targets = kept ? &kept->targets : maskTargets[maskDepth].get();
     SDL_Texture* screen = SDL_GetRenderTarget(renderer);
-    const Affine toTarget = Affine::translate(-box.x, -box.y) * m;
-    const Affine maskToTarget = Affine::translate(-box.x, -box.y) * maskMatrix;
-    const SDL_Rect local{0, 0, box.w, box.h};
-    const Bounds maskRect{-mask.width / 2, -mask.height / 2, mask.width / 2, mask.height / 2};
-    const bool wasSilhouette = silhouette;
-    auto begin = [&](SDL_Texture* target, Uint8 grey) {
-        SDL_SetRenderTarget(renderer, target);
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, grey, grey, grey, 255);
-        SDL_RenderFillRect(renderer, &local);
-        SDL_RenderSetClipRect(renderer, &local);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    };
-    auto copy = [&](SDL_Texture* from, SDL_BlendMode mode, const SDL_Rect& to) {
-        SDL_SetTextureBlendMode(from, mode);
-        SDL_SetTextureColorMod(from, 255, 255, 255);
-        SDL_SetTextureAlphaMod(from, 255);
-        SDL_RenderCopy(renderer, from, &local, &to);
-    };
-    auto drawMaskPicture = [&](const CachedTexture* picture, bool inverse) {
-        silhouette = false;
-        const Uint8 grey = inverse ? 0 : 255;
-        drawQuad(maskToTarget, maskRect, {grey, grey, grey, 255}, picture);
-    };
-
     ++maskDepth;
-    begin(targets->coverage, 0);
-    drawMaskPicture(pictures ? &pictures->coverage : nullptr, false);
-    const bool inverting = invertsByBlending();
-    if (!inverting) {
-        begin(targets->inverse, 255);
-        drawMaskPicture(pictures ? &pictures->inverse : nullptr, !pictures);
-    }
-    begin(targets->colour, 0);
-    silhouette = wasSilhouette;
-    drawBody(o, toTarget, alpha, &local);
-    SDL_SetRenderTarget(renderer, targets->colour);
-    SDL_RenderSetClipRect(renderer, nullptr);
-    copy(targets->coverage, SDL_BLENDMODE_MOD, local);
-
-    begin(targets->transmission, 255);
-    silhouette = true;
-    drawBody(o, toTarget, alpha, &local);
-    SDL_SetRenderTarget(renderer, targets->transmission);
-    SDL_RenderSetClipRect(renderer, nullptr);
-    if (inverting) {
-        // 1 - (1 - t) m, which is t m + (1 - m).
-        invertTarget(local);
-        copy(targets->coverage, SDL_BLENDMODE_MOD, local);
-        invertTarget(local);
-    } else {
-        copy(targets->coverage, SDL_BLENDMODE_MOD, local);
-        copy(targets->inverse, SDL_BLENDMODE_ADD, local);
-    }
-    silhouette = wasSilhouette;
+    drawPasses(o, m, alpha, box, pictures, maskMatrix, *targets);
     --maskDepth;
-
     SDL_SetRenderTarget(renderer, screen);
     if (kept) {
         // Only the colour and the transmission are laid over the screen again.
@@ -1248,6 +1197,68 @@ void SceneRenderer::Impl::drawThroughMask(const DisplayObject& o, const Affine& 
         kept->ready = true;
     }
     composite(*targets, box, clip);
+}
+
+// Clears a pass's target to a grey and clips the drawing to its box.
+void SceneRenderer::Impl::beginPass(SDL_Texture* target, Uint8 grey, const SDL_Rect& local) {
+    SDL_SetRenderTarget(renderer, target);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, grey, grey, grey, 255);
+    SDL_RenderFillRect(renderer, &local);
+    SDL_RenderSetClipRect(renderer, &local);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+}
+
+void SceneRenderer::Impl::copyPass(SDL_Texture* from, SDL_BlendMode mode, const SDL_Rect& local) {
+    SDL_SetTextureBlendMode(from, mode);
+    SDL_SetTextureColorMod(from, 255, 255, 255);
+    SDL_SetTextureAlphaMod(from, 255);
+    SDL_RenderCopy(renderer, from, &local, &local);
+}
+
+void SceneRenderer::Impl::drawPasses(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect& box,
+                                     const MaskTextures* pictures, const Affine& maskMatrix, MaskTargets& targets) {
+    const Mask& mask = *o.mask;
+    const Affine toTarget = Affine::translate(-box.x, -box.y) * m;
+    const Affine maskToTarget = Affine::translate(-box.x, -box.y) * maskMatrix;
+    const SDL_Rect local{0, 0, box.w, box.h};
+    const Bounds maskRect{-mask.width / 2, -mask.height / 2, mask.width / 2, mask.height / 2};
+    const bool wasSilhouette = silhouette;
+    auto drawMaskPicture = [&](const CachedTexture* picture, bool inverse) {
+        silhouette = false;
+        const Uint8 grey = inverse ? 0 : 255;
+        drawQuad(maskToTarget, maskRect, {grey, grey, grey, 255}, picture);
+    };
+    beginPass(targets.coverage, 0, local);
+    drawMaskPicture(pictures ? &pictures->coverage : nullptr, false);
+    const bool inverting = invertsByBlending();
+    if (!inverting) {
+        beginPass(targets.inverse, 255, local);
+        drawMaskPicture(pictures ? &pictures->inverse : nullptr, !pictures);
+    }
+    beginPass(targets.colour, 0, local);
+    silhouette = wasSilhouette;
+    drawBody(o, toTarget, alpha, &local);
+    SDL_SetRenderTarget(renderer, targets.colour);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    copyPass(targets.coverage, SDL_BLENDMODE_MOD, local);
+
+    beginPass(targets.transmission, 255, local);
+    silhouette = true;
+    drawBody(o, toTarget, alpha, &local);
+    SDL_SetRenderTarget(renderer, targets.transmission);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    if (inverting) {
+        // 1 - (1 - t) m, which is t m + (1 - m).
+        invertTarget(local);
+        copyPass(targets.coverage, SDL_BLENDMODE_MOD, local);
+        invertTarget(local);
+    } else {
+        copyPass(targets.coverage, SDL_BLENDMODE_MOD, local);
+        copyPass(targets.inverse, SDL_BLENDMODE_ADD, local);
+    }
+    silhouette = wasSilhouette;
 }
 
 void SceneRenderer::Impl::composite(const MaskTargets& targets, const SDL_Rect& box, const SDL_Rect* clip) {
