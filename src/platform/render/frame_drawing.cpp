@@ -34,6 +34,12 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
         SDL_RenderClear(renderer);
     }
     SDL_RenderSetClipRect(renderer, &shown);
+    drawAboveCache(cached, shown);
+    dropUnusedPasses();
+    std::swap(current, previous);
+}
+
+void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown) {
     const size_t count = current->items().size();
     // What the cache holds above its leading items is left out here, but
     // for the part of an item split at its opaque band below the band; and
@@ -78,9 +84,7 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
         }
     }
     drawAllBut(first, count);
-    dropUnusedPasses();
     layers.stats().drawnItems = count - cached - lifted.size() + (split != LayerCache::kNone);
-    std::swap(current, previous);
 }
 
 // The row above which an item, spanning the area shown from its top, draws

@@ -333,6 +333,9 @@ struct SceneRenderer::Impl {
     void drawWhole(const DisplayObject& stage, const Affine& contentToPixels, const SDL_Rect& shown);
     void drawCached(const DisplayObject& stage, const Affine& contentToPixels, const ScreenLayout& layout,
                     const SDL_Rect& shown, Uint32 format);
+    // The items above the `cached` ones the layer cache's copy holds, but
+    // for those it lifted.
+    void drawAboveCache(size_t cached, const SDL_Rect& shown);
     void drawItems(size_t from, size_t to, const SDL_Rect& shown);
     int opaqueBandBottom(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect& shown);
     // A capture: what the frames draw, without the cache, so what lies
