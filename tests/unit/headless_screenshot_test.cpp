@@ -59,6 +59,13 @@ TEST(HeadlessScreenshot, ALaterShotReusesThePicturesOfTheFirst) {
     const auto second = platform.captureScreen();
     ASSERT_TRUE(second);
     EXPECT_EQ(second->rgba, first->rgba);
+    // Later shots of the unchanged screen start from its kept drawing, and
+    // keep the pictures that drawing shows: moved, the picture is still there.
+    for (int shot = 0; shot < 4; ++shot) EXPECT_EQ(platform.captureScreen()->rgba, first->rgba);
+    image->x += 40;
+    platform.captureScreen();
+    image->x -= 40;
+    EXPECT_EQ(platform.captureScreen()->rgba, first->rgba);
     const auto blank = renderToPicture(*platform.stage, platform.screen(), platform.images, fonts, quiet);
     EXPECT_NE(blank->rgba, first->rgba) << "the file really is gone";
 
