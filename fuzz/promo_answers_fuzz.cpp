@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Platform platform(backend, config);
     platform.diagnostics.setEnabled(false);
     BuildRecord record;
+    record.becomeStoreBuild();
     App app(platform, record);
     PromotionKit kit(app);
     int calledBack = 0;

@@ -7,7 +7,7 @@ namespace tb {
 
 Platform::Platform(Backend& backend, const PlatformConfig& config)
     : facts(config.facts),
-      diagnostics(config.facts.environment != "device"),
+      diagnostics(config.facts.environment != "device", config.verboseDiagnostics),
       storage(config.documentsDir, config.resourcesDir, config.documentsLocked),
       stage(newGroup()),
       touch(stage),

@@ -37,6 +37,7 @@ struct PlatformConfig {
     SystemFacts facts;
     std::optional<long long> seedSecond;  // fixes the clock second the generator is seeded from
     bool documentsLocked = false;  // this process holds the documents folder's FolderLock
+    bool verboseDiagnostics = true;  // notes of a normal run too, not only what went wrong
 };
 
 class Platform {

@@ -40,7 +40,7 @@ std::set<std::string> listedFileNames(const nlohmann::json& allSettings, const s
 }  // namespace
 
 void PromotionKit::log(const std::string& line) const {
-    if (verboseLog_) app_.print(line);
+    if (verboseLog_) app_.note(line);
 }
 
 std::string PromotionKit::serverPath(const std::string& path) const {

@@ -73,6 +73,7 @@ struct App {
     // Pack path of a content file: the root folder, then the path.
     std::string asset(const std::string& path) const;
     void print(const std::string& line) const { platform.diagnostics.print(line); }
+    void note(const std::string& line) const { platform.diagnostics.note(line); }
 };
 
 }  // namespace tb

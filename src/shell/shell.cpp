@@ -16,7 +16,6 @@ constexpr double kLogoFadeMs = 1100;
 constexpr double kStepGapMs = 10;
 constexpr int kLastStep = 7;
 constexpr double kMasterVolume = 0.8;
-constexpr const char* kNoPromotionBundle = "com.quillopgames.tillowbyfreetime";
 
 }  // namespace
 
@@ -221,7 +220,7 @@ void Shell::onSceneSkip() {
 }
 
 void Shell::makeButtonsActive() {
-    app_.print("MAKE BUTTONS ACTIVE");
+    app_.note("MAKE BUTTONS ACTIVE");
     app_.state.buttonsActive = true;
 }
 

@@ -35,7 +35,7 @@ struct ProgramRun {
 ProgramRun runFor9Seconds(const TempDir& dir, const std::string& args, const std::string& shot) {
     dir.write("script.txt", "advance 9000\nscreenshot " + shot + "\nstate\nquit\n");
     ProgramRun run;
-    std::tie(run.status, run.printed) = runBinary("--headless --seed 1 --promo-server https://127.0.0.1:9 --script " +
+    std::tie(run.status, run.printed) = runBinary("--headless --seed 1 --promo-server https://127.0.0.1:9" + std::string(kStoreBuild) + " --script " +
                                                   dir.file("script.txt") + " " + args);
     std::istringstream lines(run.printed);
     for (std::string line; std::getline(lines, line);)

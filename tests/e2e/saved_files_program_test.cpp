@@ -195,7 +195,7 @@ TEST(SavedFilesInTheProgram, EachRenameIntoPlaceIsFollowedByAFlushOfTheFolder) {
     fs::create_directories(docs);
     const std::string trace = dir.file("trace.txt");
     const HeadlessRun run = runHeadless(
-        docs, "", kStartAndLook, "strace -f -qq -e trace=rename,renameat,renameat2,openat,fsync,close -o " + trace);
+        docs, kStoreBuild, kStartAndLook, "strace -f -qq -e trace=rename,renameat,renameat2,openat,fsync,close -o " + trace);
     ASSERT_EQ(run.code, 0) << run.errors;
     std::istringstream lines(TempDir::readFile(trace));
     const std::regex rename(R"re(rename(?:at2?)?\(.*"[^"]*\.tmp-\w{6}", .*"([^"]+)".*\)\s*= 0)re");

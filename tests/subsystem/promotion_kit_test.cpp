@@ -27,6 +27,7 @@ struct KitRig {
 
     static BuildRecord record(const std::string& store) {
         BuildRecord r;
+        r.becomeStoreBuild();
         r.appStore = store;
         return r;
     }
