@@ -67,7 +67,7 @@ TEST(CommandLine, ValuesAfterAnEqualsSignAreTaken) {
 TEST(CommandLine, WithNoDisplayTheWindowBuildSaysSoAndStops) {
     TempDir dir;
     const auto [code, printed] =
-        runBinary("--promo-server https://127.0.0.1:9",
+        runBinary("--verbose",
                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=" +
                       dir.path() + " " + homeIn(dir));
     EXPECT_EQ(code, 1);
