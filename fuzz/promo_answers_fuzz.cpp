@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The promotion kit at start-up against a server whose answers are fuzzed:
 // the input holds the saved settings file, the settings answer and the
 // bodies of the downloads, apart by "\n--\n"; the first byte of each answer

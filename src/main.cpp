@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picks the backend from the command line and hands over to the game.
 #include <cerrno>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The one diagnostic channel, on standard error. A line about something
 // wrong (a missing picture, a save that failed) is printed unless the channel

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The 2D platform the game runs on: one object holding every service. It
 // knows nothing of the game.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The one App context: the shared run-time state, the display layers, the
 // build record, the catalogues, the saved records and the services. Every

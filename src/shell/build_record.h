@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The build record: what differs between builds (store, identifiers, content
 // folder). Read from "version.json" in the resource directory; the command

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the program's files are on a Linux desktop: the saved files by the
 // XDG base directory rules, the content pack beside the installed program,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program started from a shell, window build and headless: what it
 // refuses it says at once, before it opens a window or sound device or makes
 // a folder; "--name=value" is "--name value"; with no display at all the

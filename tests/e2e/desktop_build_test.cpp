@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The desktop build against a store build from outside the game: which
 // requests leave it and what it says on standard error in a normal run.
 #include <gtest/gtest.h>

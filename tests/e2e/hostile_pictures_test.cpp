@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures that claim more than the game can hold, through the program
 // itself: a promotion picture in the documents folder that the title shows,
 // and pictures and a mask of a pack copy. Each is refused before it is

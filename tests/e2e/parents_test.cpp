@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The grown-ups' side as a parent and a child meet it: the options button, the
 // parental gate, the options panel and its switches, the rate prompt and the
 // review card on the openings that offer them, and random taps that must

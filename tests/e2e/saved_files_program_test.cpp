@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The saved files as the program itself meets them: things in their place it
 // cannot use, broken files too large to read or to copy, the folder synced
 // after each rename, and two copies of the game started on one folder.

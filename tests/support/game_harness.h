@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The whole game on the headless backend in this process, with a fresh
 // documents folder, driven by the same commands as `tillowby --headless`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The program binary itself, run as a script or a user would run it.
 #include <sys/types.h>

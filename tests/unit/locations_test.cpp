@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where saved files and the content pack are looked for.
 #include "shell/locations.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line: values outside each option's range are refused with a
 // message naming the option, never wrapped or clamped into some other value.
 #include <gtest/gtest.h>
