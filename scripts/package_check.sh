@@ -7,8 +7,9 @@
 # and the desktop entry validate; both packages install together with apt;
 # the program runs from /usr/games/tillowby in another folder, opens scene 1
 # headless and prints nothing; run in a network namespace with only loopback,
-# under strace, it makes no connect() at all; `apt-get purge` leaves none of
-# their files under /usr.
+# under strace, it makes no connect() at all headless, and in a window under
+# Xvfb none but to the X server's local socket; `apt-get purge` leaves none
+# of their files under /usr.
 # Usage: scripts/package_check.sh [WORK_DIR]   (default: a temporary folder)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -59,7 +60,7 @@ for f in /usr/games/tillowby /usr/share/games/tillowby/version.json /usr/share/a
   grep -qx "$f" "$work/files.txt" || fail "the packages do not install $f"
 done
 font=/usr/share/games/tillowby/pack/Fonts/Quicksand-Bold.ttf
-[ "$(readlink "$font")" = /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf ] || fail "$font is not a link to fonts-quicksand's"
+[ -L "$font" ] && [ "$(readlink -f "$font")" = /usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf ] || fail "$font is not a link to fonts-quicksand's"
 appstreamcli validate --no-net /usr/share/metainfo/io.github.tillowby.Tillowby.metainfo.xml >"$work/appstream.txt" ||
   { cat "$work/appstream.txt" >&2; fail "the metainfo does not validate"; }
 desktop-file-validate /usr/share/applications/tillowby.desktop || fail "the desktop entry is not valid"
@@ -86,6 +87,17 @@ rm -rf "$work/docs"
   >"$work/offline-state.txt" 2>"$work/stderr.txt") || fail "the program failed in the network namespace"
 grep -q '"currentState":"title"' "$work/offline-state.txt" || fail "the offline run did not reach the title"
 if grep -q 'connect(' "$work/connect.txt"; then cat "$work/connect.txt" >&2; fail "the desktop build tried to connect"; fi
+# The window under Xvfb in the same namespace, for a few seconds: it speaks
+# to the X server over its local socket and to nothing else, and says nothing.
+status=0
+(cd "$work/elsewhere" && "${as_root[@]}" ip netns exec "$namespace" env SDL_AUDIODRIVER=dummy \
+  xvfb-run -a -s "-screen 0 1280x800x24" timeout 8 strace -f -qq -e trace=connect -o "$work/window-connect.txt" \
+  /usr/games/tillowby --documents "$work/window-docs" 2>"$work/window-stderr.txt") || status=$?
+[ "$status" = 124 ] || { cat "$work/window-stderr.txt" >&2; fail "the window ended by itself (status $status)"; }
+if grep 'connect(' "$work/window-connect.txt" | grep -v 'sa_family=AF_UNIX'; then
+  fail "the window build tried to connect elsewhere than a local socket"
+fi
+[ ! -s "$work/window-stderr.txt" ] || { cat "$work/window-stderr.txt" >&2; fail "the window printed on standard error"; }
 
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get purge -y tillowby tillowby-data >"$work/purge.log" 2>&1 ||
   { cat "$work/purge.log" >&2; fail "apt-get purge failed"; }
