@@ -87,3 +87,45 @@ TEST(Options, AValueAfterAnEqualsSignIsTheNextWord) {
 
 }  // namespace
 }  // namespace tb
+
+namespace tb {
+namespace {
+
+// The record describes the desktop build; --store or --bundle lays its
+// store build over it, then the option's own value.
+TEST(Options, AStoreOrABundleMakesTheRecordsStoreBuild) {
+    const auto record = BuildRecord::fromJson(nlohmann::json::parse(R"({
+        "appStore": "none", "bundleID": "desk", "rateURL": "", "promoServer": "",
+        "storeBuild": {"appStore": "Shop", "bundleID": "shop.id", "rateURL": "https://shop/page",
+                       "promoServer": "https://promo.shop"}})"));
+    const struct {
+        std::vector<std::string> args;
+        const char *store, *bundle, *rateURL, *promoServer;
+    } cases[] = {
+        {{}, "none", "desk", "", ""},
+        {{"--verbose"}, "none", "desk", "", ""},
+        {{"--store", "Amazon"}, "Amazon", "shop.id", "https://shop/page", "https://promo.shop"},
+        {{"--bundle", "other.id"}, "Shop", "other.id", "https://shop/page", "https://promo.shop"},
+        {{"--store", "iTunes", "--promo-server", "https://127.0.0.1:9"}, "iTunes", "shop.id", "https://shop/page",
+         "https://127.0.0.1:9"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto o = parseOptions(c.args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->verbose, !c.args.empty() && c.args[0] == "--verbose");
+        BuildRecord r = record;
+        ASSERT_TRUE(applyBuildOptions(*o, r, error)) << error;
+        const std::string what = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(r.appStore, c.store) << what;
+        EXPECT_EQ(r.bundleID, c.bundle) << what;
+        EXPECT_EQ(r.rateURL, c.rateURL) << what;
+        EXPECT_EQ(r.promoServer, c.promoServer) << what;
+    }
+    const BuildRecord builtIn;
+    EXPECT_EQ(builtIn.bundleID, kNoPromotionBundle) << "without a record the program is the desktop build too";
+    EXPECT_TRUE(builtIn.promoServer.empty());
+}
+
+}  // namespace
+}  // namespace tb
