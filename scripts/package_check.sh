@@ -10,7 +10,8 @@
 # under strace, it makes no connect() at all headless, and in a window under
 # Xvfb none but to the X server's local socket; `apt-get purge` leaves none
 # of their files under /usr.
-# Usage: scripts/package_check.sh [WORK_DIR]   (default: a temporary folder)
+# Usage: [TILLOWBY_JOBS=N] scripts/package_check.sh [WORK_DIR]
+#   (default: a temporary folder; N compile jobs, default one a core)
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 work=${1:-$(mktemp -d)}
@@ -39,7 +40,7 @@ rm -rf "$work/source" && mkdir -p "$work/source/tillowby"
 
 # Only the program and its pack are built, on every core.
 (cd "$work/source/tillowby" &&
-  DEB_BUILD_OPTIONS="parallel=$(nproc) nocheck" dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) ||
+  DEB_BUILD_OPTIONS="parallel=${TILLOWBY_JOBS:-$(nproc)} nocheck" dpkg-buildpackage -us -uc -b >"$work/build.log" 2>&1) ||
   { tail -40 "$work/build.log" >&2; fail "dpkg-buildpackage failed (log: $work/build.log)"; }
 changes=$(ls "$work"/source/tillowby_*.changes)
 program_deb=$(ls "$work"/source/tillowby_*_"$(dpkg --print-architecture)".deb)
@@ -54,7 +55,7 @@ DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-r
   >"$work/install.log" 2>&1 || { cat "$work/install.log" >&2; fail "apt could not install both packages"; }
 installed=1
 dpkg -L tillowby tillowby-data | sort -u >"$work/files.txt"
-for f in /usr/games/tillowby /usr/share/games/tillowby/version.json /usr/share/applications/tillowby.desktop \
+for f in /usr/share/doc/tillowby-data/CREDITS /usr/games/tillowby /usr/share/games/tillowby/version.json /usr/share/applications/tillowby.desktop \
   /usr/share/metainfo/io.github.tillowby.Tillowby.metainfo.xml /usr/share/man/man6/tillowby.6.gz \
   /usr/share/icons/hicolor/scalable/apps/tillowby.svg /usr/share/doc/tillowby/copyright; do
   grep -qx "$f" "$work/files.txt" || fail "the packages do not install $f"
