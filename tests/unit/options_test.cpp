@@ -3,6 +3,10 @@
 // message naming the option, never wrapped or clamped into some other value.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <regex>
+
 #include "shell/options.h"
 
 namespace tb {
@@ -125,6 +129,32 @@ TEST(Options, AStoreOrABundleMakesTheRecordsStoreBuild) {
     const BuildRecord builtIn;
     EXPECT_EQ(builtIn.bundleID, kNoPromotionBundle) << "without a record the program is the desktop build too";
     EXPECT_TRUE(builtIn.promoServer.empty());
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+// Every option of --help is in the man page (as roff writes it) and in the
+// README's option table.
+TEST(Options, TheManPageAndTheReadmeListEveryOption) {
+    auto read = [](const std::string& path) {
+        std::ifstream in(std::string(TILLOWBY_SOURCE_DIR) + "/" + path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string man = read("packaging/tillowby.6"), readme = read("README.md");
+    ASSERT_FALSE(man.empty());
+    const std::string usage = usageText();
+    const std::regex option(R"(\n  (--[a-z-]+))");
+    int listed = 0;
+    for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it, ++listed) {
+        const std::string name = (*it)[1];
+        EXPECT_NE(man.find(std::regex_replace(name, std::regex("-"), "\\-")), std::string::npos) << name;
+        EXPECT_NE(readme.find("| `" + name), std::string::npos) << name;
+    }
+    EXPECT_GT(listed, 20);
 }
 
 }  // namespace
