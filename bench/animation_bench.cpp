@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One frame's update of a heavy play scene: 100 placed stickers, 20 of them
 // animating with their particle effects, about 600 live particles. Timers,
 // tweens, the stickers' motion and the particles' rules; no drawing.

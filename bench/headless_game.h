@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The whole game on the headless backend with the real content pack and a
 // documents folder of its own, for benchmarks.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A heavy play scene for benchmarks: scene 1 open with 100 placed stickers,
 // 20 of them animating with their particle effects for as long as the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Per-frame cost of an open play scene with many stickers placed, and of
 // writing every scene's layout (flush to disk included).
 #include <benchmark/benchmark.h>

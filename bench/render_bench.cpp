@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing an open play scene with the tray shown and 100 placed stickers,
 // frame after frame, with SDL's software renderer at 1280 x 720: an upper
 // bound for the window, whose renderer is usually the graphics card's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // How long each start-up step and each loading slice of a play scene takes on
 // the headless backend with the real content pack. No step may hold a frame
 // for long, or the logo fade stutters.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Cost of one frame's update of the title with every animal scooting and the
 // girl swaying: the frame listeners (sun, animals, girl) and the tweens.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The build record ("version.json") from any text, as start-up reads it:
 // the defaults stand wherever the file has no usable field.
 #include "fuzz_rig.h"

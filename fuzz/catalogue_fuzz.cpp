@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sticker and scene catalogues (TILLOWBY_CATALOGUE picks one at build
 // time) from any text: read or refused with a reason, never more; what was
 // read answers every look-up inside and outside its range.

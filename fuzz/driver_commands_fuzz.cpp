@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless driver's command lines from any text, run against one whole
 // game for the life of the process (offline, no window, no sound device).
 // Each reply is one JSON line. Three things are bounded so an input stays

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fonts list ("fonts.json" of the content folder) from any text, read by
 // the bring-up of a game on the headless platform.
 #include "fuzz_rig.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What every fuzz target shares: a quiet platform on the headless backend
 // (no window, no sound device, no network) over a documents folder of its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Any bytes as a picture file and as a mask, through the decode entries the
 // game's renderers use (a documents picture's bytes, a mask's), and what
 // decodes uploaded to a software renderer as the headless screenshots do.

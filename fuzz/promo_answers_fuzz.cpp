@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The promotion kit at start-up against a server whose answers are fuzzed:
 // the input holds the saved settings file, the settings answer and the
 // bodies of the downloads, apart by "\n--\n"; the first byte of each answer
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Platform platform(backend, config);
     platform.diagnostics.setEnabled(false);
     BuildRecord record;
+    record.becomeStoreBuild();
     App app(platform, record);
     PromotionKit kit(app);
     int calledBack = 0;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The promotion settings from any text: the entry of every store it names
 // (and of the stores the builds use) is read or refused with a reason, and
 // what was read holds only plain file names for pictures it would fetch.

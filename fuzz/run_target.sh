@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs one fuzz target over its seed corpus and its saved regression cases,
 # then fuzzes for a bounded time or number of runs. New inputs go to a
 # scratch folder, never into the source tree. A crash, a sanitizer report or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // One saved file (named by TILLOWBY_SAVED_FILE at build time) through load
 // and save, the other two absent. After the save every file parses; a file
 // that could not be taken whole is kept aside byte for byte; what the game

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Writes the bytes of INPUT as a C++ array named NAME into OUTPUT.
 #   cmake -DINPUT=icon.png -DOUTPUT=icon.inc -DNAME=kIcon -P embed_file.cmake
 file(READ ${INPUT} hex HEX)

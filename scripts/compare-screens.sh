@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Takes headless screenshots of the title and of every scene with two builds
 # of the program and says how many pixels differ on each, and by how much.
 #   scripts/compare-screens.sh OLD_PROGRAM NEW_PROGRAM [OUT_DIR]

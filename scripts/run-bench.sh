@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs a benchmark program so its figures show: scripts/run-bench.sh PROGRAM [ARGS...]
 # The figures are never judged, so a slow one passes; a program that crashes,
 # aborts or fails ends this script with its status.

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets up a Debian 12 machine for Tillowby and builds it: installs the Debian
-# packages the program and the content pack need when they are missing, then
-# configures and builds into build/ (program, tests and content pack; only
-# the targets named in TILLOWBY_BUILD_TARGETS when it is set).
+# packages the program and the content pack need when they are missing (and
+# the test tools with TILLOWBY_TEST_TOOLS=1), then configures and builds into
+# build/ (program, tests and content pack; only the targets named in
+# TILLOWBY_BUILD_TARGETS when it is set).
 # TILLOWBY_APT_LISTS names further package lists to install from.
-# Usage: [TILLOWBY_BUILD_TARGETS="t1 t2"] scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
+# Usage: [TILLOWBY_TEST_TOOLS=1] [TILLOWBY_BUILD_TARGETS="t1 t2"] scripts/setup.sh [BUILD_DIR [extra cmake arguments...]]
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -12,7 +14,9 @@ build=${1:-$here/build}
 shift || true
 
 wanted=()
-for list in "$here/scripts/apt-packages.txt" "$here/content/apt-packages.txt" ${TILLOWBY_APT_LISTS:-}; do
+lists=("$here/scripts/apt-packages.txt" "$here/content/apt-packages.txt")
+if [ "${TILLOWBY_TEST_TOOLS:-0}" = 1 ]; then lists+=("$here/scripts/apt-packages-test.txt"); fi
+for list in "${lists[@]}" ${TILLOWBY_APT_LISTS:-}; do
   [ -f "$list" ] || continue
   while read -r pkg; do
     pkg=${pkg%%#*}

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Long runs of the project's fuzzing, monkey and kill loop on an optimised
 # build of their own, shared out over a few cores, then the figures:
 # executions per target, monkey events, kills, crashes, sanitizer reports,

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Sets everything up and runs every test: the suite (unit, subsystem,
 # end-to-end, the content pack check, the monkey over every screen and the
-# kill loop) on the normal build, the install and
-# the .deb (scripts/package_check.sh), the real window under Xvfb
+# kill loop) on the normal build, the Debian packages built from a clean
+# export with dpkg-buildpackage, installed, run offline and purged
+# (scripts/package_check.sh), the real window under Xvfb
 # (scripts/window_check.sh), then the suite again built with
 # AddressSanitizer and UndefinedBehaviorSanitizer, a build with clang that
 # must give no warning and that runs every fuzz target for a few seconds, and the benchmarks once so their figures show (a
@@ -13,11 +15,12 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
-"$here/scripts/setup.sh" "$here/build"
+export TILLOWBY_TEST_TOOLS=1
+"$here/scripts/setup.sh" "$here/build" -DTILLOWBY_TESTS=ON
 # Xvfb and Mesa are installed by the set-up, so the OpenGL drawing tests must
 # really run here: a missing OpenGL fails them rather than skipping them.
 (cd "$here/build" && TILLOWBY_REQUIRE_GL=1 ctest --output-on-failure -j"$jobs")
-"$here/scripts/package_check.sh" "$here/build"
+"$here/scripts/package_check.sh" "$here/build/package-check"
 "$here/scripts/window_check.sh" "$here/build"
 
 # The sanitizer build shares the content pack of the normal build; it is

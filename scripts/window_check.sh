@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Checks the real window under Xvfb, with a window manager (openbox) and on a
 # bare X server without one:
 # - fits: on a 1024x600 screen the window, its title bar and frame fit on screen;

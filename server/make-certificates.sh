@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Makes a certificate authority of this machine and a server certificate it
 # signed for 127.0.0.1 and localhost (or the names given), into DIR:
 #   ca.pem       the authority's certificate: what the app is told to trust

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Fills in the promotion site's nginx configuration.
 # Usage: server/render-site.sh LISTEN SERVER_NAME CERT KEY CONTENT_DIR > promo-site.conf
 #   e.g. server/render-site.sh 443 promo.quillopgames.com /etc/ssl/promo.pem /etc/ssl/promo.key /srv/promo

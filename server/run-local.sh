@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Runs the promotion server on this machine over HTTPS, in the foreground,
 # with a certificate made here (nginx and openssl from Debian; scripts/setup.sh
 # installs them). Stop it with Ctrl-C (or SIGTERM to its process).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Picks the backend from the command line and hands over to the game.
 #include <cerrno>
 #include <cstdio>
@@ -106,7 +107,9 @@ int main(int argc, char** argv) {
     // Everything the command line may refuse is settled before any window,
     // sound device or folder is opened or made.
     if (options->environment) config.facts.environment = *options->environment;
-    const tb::Diagnostics diagnostics(config.facts.environment != "device");
+    // Notes of a normal run are printed when asked for; faults always, but on a device.
+    config.verboseDiagnostics = options->verbose || options->environment == "simulator";
+    const tb::Diagnostics diagnostics(config.facts.environment != "device", config.verboseDiagnostics);
     // Read from the pack alone: no documents folder is named, so none is made.
     tb::BuildRecord version = tb::loadBuildRecord(tb::Storage("", config.resourcesDir), diagnostics);
     if (!tb::applyBuildOptions(*options, version, error)) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Draws the heavy play scene at 1280 x 720 in real windows through the
 // game's renderer, plain SDL2 and SFML 2.5 sprites, in turns of a few frames
 // each within one run, and prints the median and 90th percentile frame

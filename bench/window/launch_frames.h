@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The real game in a window from launch: through the title appearing, into
 // the carousel with the Enter key and into its first scene, with how long

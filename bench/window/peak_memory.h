@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The game's peak memory: the program started in a window with a scene open,
 // its high-water resident size read from /proc once the scene has settled.

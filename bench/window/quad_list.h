@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The display tree flattened into the textured and filled quads it draws,
 // bottom first, in window pixels: what a program written straight on SDL or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Draws a quad list straight through an SDL renderer: one SDL_RenderCopyExF
 // per picture, textures loaded from the same files with SDL_image.

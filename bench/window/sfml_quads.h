@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Draws a quad list with SFML 2.5: one sf::Sprite draw per picture, textures
 // loaded from the same files; clips are views over their box.

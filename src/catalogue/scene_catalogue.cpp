@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "catalogue/scene_catalogue.h"
 
 #include "platform/json_text.h"

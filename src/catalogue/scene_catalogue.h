@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The scene catalogue: the nine farm scenes, with what the carousel shows and
 // what the play scene needs to open each one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The sticker catalogue: categories (tray tabs) of sticker records, category
 // 1 holding references into the others; and the old catalogue of the same

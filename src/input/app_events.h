@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The app-wide event functions `listen`, `ignore` and `post`: named events
 // that any part of the app posts and listens to, stamped with their name and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The desktop keyboard's own keys, beside those the remote-key adapter turns
 // into remote keys: Ctrl+Q ends the program from any screen, Escape or

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Which native key codes carry an app key name ("up", "select", "back", ...),
 // by platform. The codes are those the platform's raw key events carry: the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Turns raw key events into the app's remote-key event "onFTVKey": a TV
 // remote, a game controller or the desktop keyboard, as app key names

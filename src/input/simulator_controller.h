@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Keyboard keys standing in for a game controller's buttons on the desktop
 // simulator: the raw key event's name is rewritten ("b" becomes "buttonB")

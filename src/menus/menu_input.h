@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // One input event of the menu screens: a touch on a named control, a touch
 // anywhere (the carousel), the app's remote-key event or a raw key event.

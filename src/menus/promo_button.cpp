@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "menus/promo_button.h"
 
 #include "menus/scene_carousel.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The title's promotion button: the picture of the promotion chosen at
 // start-up, sliding down into view with the title and back up when the title

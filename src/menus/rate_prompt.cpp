@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "menus/rate_prompt.h"
 
 #include "menus/title_screen.h"

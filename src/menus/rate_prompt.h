@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The two in-game invitations to review the app, both behind the parental
 // gate: the rate prompt, a dark window over the first title of every fifth

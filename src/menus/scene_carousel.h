@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The scene carousel: one large scene thumbnail in the middle with its
 // neighbours half visible, the centred scene's title on a ribbon below it and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The five farm animals of the title: they blink at random and now and then
 // scoot sideways with small bounces or jiggle in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "menus/title_character_data.h"
 
 namespace tb {

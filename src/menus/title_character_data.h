@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The title figures' data from the content pack: the girl's body parts and
 // where they sit, and the five title animals with their eyelids.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The girl of the title and of every scene's intro: she rises from below the
 // screen, waves, swings her arm down, then breathes, sways, blinks and tilts

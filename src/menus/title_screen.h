@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The title screen and the screen flow of the menu side: the play logo, the
 // options button, the back button, the one handler of every menu control

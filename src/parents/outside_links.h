@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The one way out of the game: every address goes to the platform's open-URL
 // service through here. An address opens only while a grown-up action that

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The parental gate: a small panel in front of everything meant for grown-ups.
 // It spells three random digits out in words; typing the same digits on its

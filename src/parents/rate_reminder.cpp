@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "parents/rate_reminder.h"
 
 #include "shell/shell.h"
@@ -19,6 +20,8 @@ void RateReminder::alertLink(bool countOpening, const AlertLinkValues& v, const 
         if (opening != saved.counter("showPopupAt") || opening > showLimit) return;
         saved.addToCounter("showPopupAt", v.frequency);
     }
+    // A build without a store page (the desktop) has nowhere to send a rating.
+    if (linkURL.empty()) return;
     // Only the no and yes buttons are shown; the remind text goes unused.
     app_.platform.alerts.show(v.title, v.description, {v.noButton, v.yesButton}, [this, linkURL](int button) {
         if (button == 2) {

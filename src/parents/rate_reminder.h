@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The native rate reminder, shown on a schedule counted in app openings; it
 // also keeps the opening counter other screens rely on. And the opener of

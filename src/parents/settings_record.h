@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The built-in settings record: the rate reminder's texts and schedule, the
 // privacy page, the default promotion links and the per-store affiliate

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Bursts of short-lived pictures (dust, stars, bubbles, hearts, leaves,
 // notes, bouncing objects, birds) moved every frame by the fixed rule of

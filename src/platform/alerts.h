@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Native modal alerts answered by button index (1-based), and opening
 // addresses in the store app or the browser.

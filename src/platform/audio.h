@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Audio: sounds loaded by pack path, numbered channels (1 to 40 reserved for
 // explicit use, the rest for the event-sound player), play with a loop count,

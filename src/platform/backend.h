@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What a backend supplies to the platform: input, drawing, a still picture of
 // the screen, its mixer, its network transport and its system dialogs.

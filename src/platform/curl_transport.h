@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The real network: libcurl's multi interface, moved on from the frame loop
 // and never waited on there. Only https (and http when the policy allows it)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The display tree: groups own their children; every object has a position,
 // anchor, rotation, scale, alpha, tint, visibility, a name and on-screen bounds.

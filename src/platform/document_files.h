@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Plain file operations on the documents directory, beside Storage's
 // crash-safe saves: for files the game fetches rather than writes (the

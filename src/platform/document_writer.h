@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A thread of its own that writes documents in the order they were queued,
 // so a slow flush to disk (hundreds of milliseconds while the disk is busy)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Penner's easing equations: value at time t of a change c from b over d.
 

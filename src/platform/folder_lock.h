@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // One copy of the game at a time on a documents folder: an exclusive flock
 // on a lock file in the folder, held while the object lives. The system lets

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Font names the game uses, mapped to font files; read by whatever draws texts.
 #include <map>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Game controller buttons as raw key events. Each button press becomes the
 // key events an Android TV box sends for it, with Android's key codes and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Small value types shared by the whole platform: points, boxes, colours and
 // 2D affine transforms in content units.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Finds the file of a picture by its pack path, or of a documents file named
 // by documentsPicturePath: the variant of the content scale when it exists,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // JSON that comes from outside the program (saved files, content data): read
 // without exceptions, refused when it nests deeper than any real document

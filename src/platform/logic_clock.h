@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // When the game's logic steps, given when frames are drawn. The logic steps
 // at fixed times n * stepMs (n = 1, 2, ...) whatever the display's refresh:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Asynchronous HTTPS GET, for a body or into a file of the documents
 // directory. Answers arrive on the game thread, in the frame step for

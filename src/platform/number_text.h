@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Strict reading of numbers typed on a command line or in a script: the whole
 // word must be the number, so "12abc", "4294967297" for an int or "nan" never

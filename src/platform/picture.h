@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A still picture held in memory: RGBA pixels, row by row, 4 bytes a pixel.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/platform.h"
 
 #include <cmath>
@@ -7,7 +8,7 @@ namespace tb {
 
 Platform::Platform(Backend& backend, const PlatformConfig& config)
     : facts(config.facts),
-      diagnostics(config.facts.environment != "device"),
+      diagnostics(config.facts.environment != "device", config.verboseDiagnostics),
       storage(config.documentsDir, config.resourcesDir, config.documentsLocked),
       stage(newGroup()),
       touch(stage),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The 2D platform the game runs on: one object holding every service. It
 // knows nothing of the game.
@@ -37,6 +38,7 @@ struct PlatformConfig {
     SystemFacts facts;
     std::optional<long long> seedSecond;  // fixes the clock second the generator is seeded from
     bool documentsLocked = false;  // this process holds the documents folder's FolderLock
+    bool verboseDiagnostics = true;  // notes of a normal run too, not only what went wrong
 };
 
 // How long the last drawn frame's work took against the display's frame

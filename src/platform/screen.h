@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Display configuration: how the 512 x 384 logical screen maps onto a device
 // screen of any pixel size, and which picture variant that scale uses.

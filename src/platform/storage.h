@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Files: the documents directory (saved files, read and written) and the
 // resource directory (the content pack, read only).

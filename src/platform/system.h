@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // System facts, all settable from the command line so every device case can
 // be tried on the desktop.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // One-shot and repeating timers on the platform clock. A timer fires in the
 // first frame whose time has reached its due time; a 0 ms timer fires in the

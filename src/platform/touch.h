@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Multi-touch dispatch. A touch is offered to the topmost object under it
 // first and goes on downward until a listener returns true; then to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Tweens of an object's x, y, xScale, yScale, rotation, alpha and mask
 // rotation. Start values are taken when the delay has passed; the final frame

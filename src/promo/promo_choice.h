@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The promotion of this run, chosen once at start-up from the kit's
 // settings: the option the title's promotion button shows, and the maker's

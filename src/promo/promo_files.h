@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The files of the promotion kit in the documents directory and the rules
 // that keep it to them: which names a settings text may make the kit write,

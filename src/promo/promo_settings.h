@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The promotion settings: one entry per store name, read from the maker's
 // server, the saved "doviraraSettings.txt" or the shipped

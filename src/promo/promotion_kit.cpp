@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "promo/promotion_kit.h"
 
 #include <algorithm>
@@ -40,7 +41,7 @@ std::set<std::string> listedFileNames(const nlohmann::json& allSettings, const s
 }  // namespace
 
 void PromotionKit::log(const std::string& line) const {
-    if (verboseLog_) app_.print(line);
+    if (verboseLog_) app_.note(line);
 }
 
 std::string PromotionKit::serverPath(const std::string& path) const {

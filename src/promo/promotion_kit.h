@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The cross-promotion kit (`dovirAra`): at start-up it fetches this app's
 // promotion settings from the maker's server, downloads the pictures they

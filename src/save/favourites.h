@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The favourites record ("favoriteData.txt"): how often each sticker was
 // pulled out of the tray, one entry per sticker, in the order entries were

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The layouts record ("stickerData.txt"): one slot per scene, indexed by the
 // scene's id, each the list of its placed stickers from the lowest drawn up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The three records the game remembers between runs, and their files in the
 // documents directory: settings and counters ("savedData.txt"), one sticker

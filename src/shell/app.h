@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The one App context: the shared run-time state, the display layers, the
 // build record, the catalogues, the saved records and the services. Every
@@ -73,6 +74,7 @@ struct App {
     // Pack path of a content file: the root folder, then the path.
     std::string asset(const std::string& path) const;
     void print(const std::string& line) const { platform.diagnostics.print(line); }
+    void note(const std::string& line) const { platform.diagnostics.note(line); }
 };
 
 }  // namespace tb

@@ -1,10 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/build_record.h"
 
 namespace tb {
 
-BuildRecord BuildRecord::fromJson(const nlohmann::json& json) {
-    BuildRecord r;
-    if (!json.is_object()) return r;
+namespace {
+
+// Fields present in `json` replace those of `r`; others stay.
+void layOver(const nlohmann::json& json, BuildRecord& r) {
+    if (!json.is_object()) return;
     auto take = [&](const char* key, std::string& field) {
         auto it = json.find(key);
         if (it != json.end() && it->is_string()) field = it->get<std::string>();
@@ -25,8 +28,19 @@ BuildRecord BuildRecord::fromJson(const nlohmann::json& json) {
         for (const auto& scheme : *it)
             if (scheme.is_string()) r.storeSchemes.push_back(scheme.get<std::string>());
     }
+}
+
+}  // namespace
+
+BuildRecord BuildRecord::fromJson(const nlohmann::json& json) {
+    BuildRecord r;
+    layOver(json, r);
+    if (json.is_object())
+        if (auto it = json.find("storeBuild"); it != json.end() && it->is_object()) r.storeBuild = *it;
     return r;
 }
+
+void BuildRecord::becomeStoreBuild() { layOver(storeBuild, *this); }
 
 bool detectFireTV(const std::string& appStore, const std::string& model) {
     if (appStore == "Amazon FTV") return true;

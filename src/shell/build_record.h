@@ -1,7 +1,13 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The build record: what differs between builds (store, identifiers, content
 // folder). Read from "version.json" in the resource directory; the command
 // line may override single fields.
+//
+// The record describes the desktop build, which has no store: no promotion
+// kit, no promotion or review controls, no rate prompt, so it sends nothing
+// over the network. Its "storeBuild" object holds the fields of the store
+// build, which --store and --bundle turn it into.
 #include <string>
 #include <vector>
 
@@ -9,12 +15,16 @@
 
 namespace tb {
 
+// The bundle identifier of the build without promotion.
+inline constexpr const char* kNoPromotionBundle = "com.quillopgames.tillowbyfreetime";
+
 struct BuildRecord {
     std::string appName = "Tillowby Free";
     std::string appVersion = "1.3.0";
-    std::string appStore = "Google Play";
-    std::string rateURL = "https://play.google.com/store/apps/details?id=com.quillopgames.tillowbyfree";
-    std::string bundleID = "com.quillopgames.tillowbyfree";
+    std::string appStore = "none";
+    // The store page the rate reminder sends parents to; none on the desktop.
+    std::string rateURL;
+    std::string bundleID = kNoPromotionBundle;
     std::string analyticsKey;
     std::string dovirAraID = "tillowby-free";
     std::string root = "tillowby";
@@ -22,14 +32,23 @@ struct BuildRecord {
     // its paths. Plain http is spoken only when the build allows it (a test
     // server); `promoCertificates` names a PEM file of authorities trusted
     // for it besides the system's (a test authority).
-    std::string promoServer = "https://promo.quillopgames.com";
+    std::string promoServer;
     bool promoAllowHttp = false;
     std::string promoCertificates;
     // Schemes of store addresses that may open besides https and http.
     std::vector<std::string> storeSchemes = {"market", "itms-apps", "amzn"};
+    // The fields the store build has in place of the ones above.
+    nlohmann::json storeBuild = {
+        {"appStore", "Google Play"},
+        {"rateURL", "https://play.google.com/store/apps/details?id=com.quillopgames.tillowbyfree"},
+        {"bundleID", "com.quillopgames.tillowbyfree"},
+        {"promoServer", "https://promo.quillopgames.com"},
+    };
 
     // Fields present in `json` replace the defaults above; others stay.
     static BuildRecord fromJson(const nlohmann::json& json);
+    // Lays the store build's fields over this record.
+    void becomeStoreBuild();
 };
 
 // Run-time facts learned at bring-up.

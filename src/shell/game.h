@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The whole game on a platform: the App context and every subsystem, brought
 // up in order and started.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/locations.h"
 
 #include <pwd.h>
@@ -65,7 +66,9 @@ bool makePrivateFolders(const std::string& dir) {
 
 std::optional<std::string> installedPackBeside(const std::string& programPath) {
     if (programPath.empty()) return std::nullopt;
-    const fs::path pack = fs::path(programPath).parent_path().parent_path() / "share" / "tillowby";
+    const fs::path folder = fs::path(programPath).parent_path();
+    const fs::path share = folder.parent_path() / "share";
+    const fs::path pack = folder.filename() == "games" ? share / "games" / "tillowby" : share / "tillowby";
     if (!holdsContentPack(pack.string())) return std::nullopt;
     return pack.lexically_normal().string();
 }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the program's files are on a Linux desktop: the saved files by the
 // XDG base directory rules, the content pack beside the installed program,
@@ -25,8 +26,9 @@ std::string savedFilesDirectory(const EnvLookup& env);
 // (0700), as the XDG rules ask for the folders they name; false on failure.
 bool makePrivateFolders(const std::string& dir);
 
-// The pack of an installed program: PREFIX/share/tillowby for a program in
-// PREFIX/bin, when a pack is there.
+// The pack of an installed program, when a pack is there: PREFIX/share/tillowby
+// for a program in PREFIX/bin, PREFIX/share/games/tillowby for one in
+// PREFIX/games (the layout of Debian's games).
 std::optional<std::string> installedPackBeside(const std::string& programPath);
 // The running program's own file, from /proc/self/exe.
 std::string runningProgramPath();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/options.h"
 
 #include <fstream>
@@ -62,19 +63,24 @@ const char* usageText() {
            "  --resources DIR       where the build record and the content pack are (default:\n"
            "                        share/tillowby beside the installed program)\n"
            "  --scene N             open scene N (1 to 9) directly after start-up\n"
-           "  --store NAME          store of this build (\"Google Play\", \"Amazon\", \"Amazon FTV\", ...)\n"
-           "  --bundle ID           bundle identifier\n"
+           "  --store NAME          run as the build for the store NAME (\"Google Play\", \"Amazon\",\n"
+           "                        \"Amazon FTV\", ...), with its promotions and rate prompts; the\n"
+           "                        desktop build has none and sends nothing over the network\n"
+           "  --bundle ID           run as a store build with the bundle identifier ID\n"
            "  --platform NAME       platform name (\"Android\", \"iPhone OS\", ...)\n"
-           "  --environment ENV     \"simulator\" or \"device\" (silences diagnostics)\n"
+           "  --environment ENV     \"simulator\" (prints every diagnostic, as --verbose) or\n"
+           "                        \"device\" (prints none, not even faults)\n"
            "  --model TEXT          device model string\n"
            "  --country CC          the locale's country code\n"
            "  --safe-insets L,T,R,B content units cut off by notches, from each edge (0 to 100)\n"
            "  --seed N              fix the clock second the random generator is seeded from\n"
            "                        (0 to 4294967295)\n"
-           "  --promo-server URL    the promotion server, scheme://host[:port] (https; http only\n"
+           "  --promo-server URL    a store build's promotion server, scheme://host[:port] (https; http only\n"
            "                        when the build record allows it)\n"
            "  --promo-ca FILE       a PEM certificate trusted for the promotion server besides\n"
            "                        the system's (a test authority); verification stays on\n"
+           "  --verbose             print notes of a normal run on standard error, not only\n"
+           "                        what went wrong\n"
            "  --version             print the version and exit\n"
            "  --help                this text\n"
            "A value may also follow its option after an equals sign: --screen=1280x720.\n";
@@ -106,6 +112,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             o.help = true;
         } else if (a == "--version") {
             o.version = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--script" || a == "--documents" || a == "--resources" || a == "--store" || a == "--bundle" ||
@@ -183,6 +191,7 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 }
 
 bool applyBuildOptions(const Options& options, BuildRecord& record, std::string& error) {
+    if (options.store || options.bundle) record.becomeStoreBuild();
     if (options.store) record.appStore = *options.store;
     if (options.bundle) record.bundleID = *options.bundle;
     if (options.promoServer) {

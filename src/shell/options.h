@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The program's command line.
 #include <optional>
@@ -23,6 +24,7 @@ struct Options {
     bool headless = false;
     bool help = false;
     bool version = false;
+    bool verbose = false;  // print notes of a normal run, not only what went wrong
     std::string script;  // headless: command file, "" for standard input
     int screenWidth = 1280, screenHeight = 720;
     bool fullscreen = false;
@@ -46,7 +48,7 @@ bool isServerAddress(const std::string& text);
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
 
 // Lays the command line's store, bundle and promotion server over the build
-// record. False, with `error` set, for a choice this build refuses (plain http
+// record; a store or a bundle makes it the record's store build. False, with `error` set, for a choice this build refuses (plain http
 // where it speaks https only, a certificate file that cannot be read).
 bool applyBuildOptions(const Options& options, BuildRecord& record, std::string& error);
 const char* usageText();

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The run-time state that several screens share, under the names the game's
 // rules use, and the screen metrics taken once at bring-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/shell.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ constexpr double kLogoFadeMs = 1100;
 constexpr double kStepGapMs = 10;
 constexpr int kLastStep = 7;
 constexpr double kMasterVolume = 0.8;
-constexpr const char* kNoPromotionBundle = "com.quillopgames.tillowbyfreetime";
 
 }  // namespace
 
@@ -221,7 +221,7 @@ void Shell::onSceneSkip() {
 }
 
 void Shell::makeButtonsActive() {
-    app_.print("MAKE BUTTONS ACTIVE");
+    app_.note("MAKE BUTTONS ACTIVE");
     app_.state.buttonsActive = true;
 }
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Start-up: bring-up of every subsystem in a fixed order, then the timed
 // sequence while the maker's logo fades in and out over the title backdrop,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Every sound of the game plays on a fixed, numbered channel, so a new sound
 // of one kind cuts off the last sound of the same kind and never another kind.

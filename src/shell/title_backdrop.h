@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The animated sky behind the title and the carousel: a bobbing sun, clouds
 // that drift from right to left for ever, and the ground strip. Built once at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The particles an animating sticker gives off: every effect's pictures come
 // from the pack, sized, placed and mirrored with the sticker, trailing behind
 // a moving one; a spin gives off nothing.

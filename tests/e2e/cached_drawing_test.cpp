@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's frames drawn with the unchanged bottom of the screen kept in a
 // texture, against the same frames drawn whole, on the title, a scene
 // opening, stickers dragged and tapped, the tray, the clear-all popup and the

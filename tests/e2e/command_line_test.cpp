@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program started from a shell, window build and headless: what it
 // refuses it says at once, before it opens a window or sound device or makes
 // a folder; "--name=value" is "--name value"; with no display at all the
@@ -67,7 +68,7 @@ TEST(CommandLine, ValuesAfterAnEqualsSignAreTaken) {
 TEST(CommandLine, WithNoDisplayTheWindowBuildSaysSoAndStops) {
     TempDir dir;
     const auto [code, printed] =
-        runBinary("--promo-server https://127.0.0.1:9",
+        runBinary("--verbose",
                   "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR=" +
                       dir.path() + " " + homeIn(dir));
     EXPECT_EQ(code, 1);

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A parent at the desktop keyboard (in the simulator, where "b" stands for a
 // controller's B): the back keys, the gate's digits and Ctrl+Q.
 #include <gtest/gtest.h>

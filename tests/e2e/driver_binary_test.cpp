@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The program itself, driven from outside through its headless driver.
 #include <SDL_image.h>
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures that claim more than the game can hold, through the program
 // itself: a promotion picture in the documents folder that the title shows,
 // and pictures and a mask of a pack copy. Each is refused before it is
@@ -35,7 +36,7 @@ struct ProgramRun {
 ProgramRun runFor9Seconds(const TempDir& dir, const std::string& args, const std::string& shot) {
     dir.write("script.txt", "advance 9000\nscreenshot " + shot + "\nstate\nquit\n");
     ProgramRun run;
-    std::tie(run.status, run.printed) = runBinary("--headless --seed 1 --promo-server https://127.0.0.1:9 --script " +
+    std::tie(run.status, run.printed) = runBinary("--headless --seed 1 --promo-server https://127.0.0.1:9" + std::string(kStoreBuild) + " --script " +
                                                   dir.file("script.txt") + " " + args);
     std::istringstream lines(run.printed);
     for (std::string line; std::getline(lines, line);)

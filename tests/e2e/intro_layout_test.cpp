@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The intro as it looks on screens of every shape: the speech bubble stands
 // clear of the girl's waving hand and of her head, inside the screen, and
 // the bar's close chevron waits for the bar instead of floating in the sky.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The girl's intro voice shares channel 13 with the tray's opening sound: in
 // every scene, opened from the carousel or straight at start-up, the voice
 // has finished before the tray opens, so nothing stops it mid-word.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A toddler's hands: many random touches with up to three fingers all over
 // the play scene. The game must keep running and every saved file must stay
 // readable.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The grown-ups' side as a parent and a child meet it: the options button, the
 // parental gate, the options panel and its switches, the rate prompt and the
 // review card on the openings that offer them, and random taps that must
@@ -192,6 +193,42 @@ TEST_F(Parents, PrivacyAndRatePagesOpenFromThePanelAndNowhereElse) {
     EXPECT_FALSE(node("stripes")["visible"]);
     // Once the panel is closed its pass is gone.
     EXPECT_FALSE(h->game.app().links->open("https://example.com/"));
+    EXPECT_TRUE(urls().empty());
+}
+
+// The desktop build (no --store, no --bundle) at the opening where a store
+// build offers the rate prompt and the review card: neither comes, the title
+// has no promotion button, the carousel no promotion card, the panel neither
+// the privacy nor the rate button, and the rate reminder has no store page
+// to show.
+TEST_F(Parents, TheDesktopBuildOffersNoPromotionRatingOrOutsideLink) {
+    HarnessOptions desktop;
+    desktop.store = "";
+    start({{"appOpenNum", 39}}, desktop);
+    EXPECT_EQ(h->state()["promoEnabled"], false);
+    EXPECT_EQ(h->state()["bundleID"], "com.quillopgames.tillowbyfreetime");
+    EXPECT_EQ(state(), "title") << "no rate prompt";
+    const auto title = h->query("dump");
+    EXPECT_TRUE(nodesNamed(title, "promo").empty());
+
+    AlertLinkValues everyOpening;
+    everyOpening.frequency = 1;
+    h->game.alertLink().alertLink(false, everyOpening, h->game.app().version.rateURL);
+    EXPECT_TRUE(h->state()["alert"].is_null()) << "no rate reminder";
+
+    tap(256, 345);
+    h->advance(2500);
+    ASSERT_EQ(state(), "select");
+    EXPECT_EQ(h->game.carousel().items().size(), 9u) << "the nine scenes, no review or promotion card";
+    tapNode("back");
+    h->advance(2500);
+
+    openGate();
+    passGate();
+    ASSERT_EQ(state(), "parentsMenu");
+    const auto panel = h->query("dump");
+    EXPECT_TRUE(nodesNamed(panel, "privacyPolicy").empty());
+    EXPECT_TRUE(nodesNamed(panel, "rateApp").empty());
     EXPECT_TRUE(urls().empty());
 }
 

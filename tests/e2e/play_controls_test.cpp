@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The play scene's bar and hands: locking a sticker by holding it or with
 // the lock control, clearing the scene through its popup, the rotation
 // switch, and turning and resizing a held sticker with two fingers or the

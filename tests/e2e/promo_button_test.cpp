@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title's promotion button and the carousel's promotion card, from the
 // shipped promotion settings, as a parent and a child meet them.
 #include <gtest/gtest.h>

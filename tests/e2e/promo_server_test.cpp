@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The promotion kit against real servers on this machine, through the real
 // network client: the project's own nginx set-up for the good path, and a
 // scripted server for each fault. Every run starts on a fresh documents

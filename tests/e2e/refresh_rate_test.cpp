@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game in the real window loop at different display refresh rates, on
 // SDL's dummy video driver and a clock of the test's own: the logic keeps
 // 60 steps a second, so a fling of the tray travels the same distance in

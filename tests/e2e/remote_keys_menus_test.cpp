@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A child on a TV box or at a desktop keyboard, without touching the screen:
 // the remote, a controller or the keyboard through the headless driver, from
 // the title through the carousel into a scene and back.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The saved files as the program itself meets them: things in their place it
 // cannot use, broken files too large to read or to copy, the folder synced
 // after each rename, and two copies of the game started on one folder.
@@ -195,7 +196,7 @@ TEST(SavedFilesInTheProgram, EachRenameIntoPlaceIsFollowedByAFlushOfTheFolder) {
     fs::create_directories(docs);
     const std::string trace = dir.file("trace.txt");
     const HeadlessRun run = runHeadless(
-        docs, "", kStartAndLook,
+        docs, kStoreBuild, kStartAndLook,
         // The leak checker cannot work under strace.
         "env ASAN_OPTIONS=detect_leaks=0 strace -f -qq -e trace=rename,renameat,renameat2,openat,fsync,close -o " + trace);
     ASSERT_EQ(run.code, 0) << run.errors;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saved state across starts, as a family's device would see it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Opening a play scene through the play scene's one way in, and leaving it
 // through the back control and the hand-over the shell sets.
 #include <algorithm>

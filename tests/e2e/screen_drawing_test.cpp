@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's screens drawn by the renderer as it saves work (pictures over
 // their visible box, opaque ones without blending, nothing outside the screen
 // or a clip) and drawn plainly: the same pictures.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The monkey: random touches (fingers 1 to 5, every phase, out of order, off
 // the screen), taps on a scene's back control, keys, controller buttons,
 // alert answers and waits, over every screen from the title and from each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Start-up as a player sees it: the logo timeline, the title, and the direct
 // start into a play scene with its intro and reveal.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Tapping placed stickers: the chosen animation's motion, its sounds on the
 // rotating channels, its particles, the snap back to the rest pose and the
 // layout, which is written only at rest.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Placed stickers as a child handles them: picked up, dragged, turned,
 // dropped, deleted on the tray band, tapped, and found again after a restart.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pulling stickers out of the tray into the scene, as a child does.
 #include <gtest/gtest.h>
 

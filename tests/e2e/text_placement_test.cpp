@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every label sits on its plate, whatever platform the build stands for and
 // whatever the screen: the rate prompt and review card, the parental gate
 // (tapping the digits as drawn passes it), the carousel's ribbon, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The way in, as a child goes: the title with its sky, animals and girl, the
 // play logo, the carousel's drags and taps, a scene and the way back.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sticker tray as a child uses it: the strip scrolled and flung by a
 // finger, category buttons, the close control and swipes that open and close
 // the tray, and the favourites order of the first category.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The play scene on screens from 4:3 to 21:9: the play area takes touches
 // and shows the scene across the whole visible width.
 #include <gtest/gtest.h>

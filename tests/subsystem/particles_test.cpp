@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The particle engine on the headless platform: each type's life and end,
 // the speed rules of flying and bouncing types, removal of whole bursts one
 // per frame, and the per-frame rule attached only while particles live.

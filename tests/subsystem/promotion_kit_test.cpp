@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The promotion kit on the headless platform with a network whose answers
 // the test gives: when the start-up is called back, which settings win, what
 // is saved, fetched and kept.
@@ -27,6 +28,7 @@ struct KitRig {
 
     static BuildRecord record(const std::string& store) {
         BuildRecord r;
+        r.becomeStoreBuild();
         r.appStore = store;
         return r;
     }

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The remote-key adapter, the app-wide event functions and the simulator's
 // keyboard mapper, on the game in this process.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A save killed at any moment leaves each file whole: the old version or the
 // new one, never a torn one.
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A save that cannot be written tells the parent, once, why.
 #include <gtest/gtest.h>
 

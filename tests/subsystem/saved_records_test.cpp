@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The saved records on the headless platform with a small fixture pack:
 // first run, migration, numbers stored as text, unknown keys, broken files.
 #include <filesystem>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The sound service's channel plan on the headless mixer.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The title's sky, animals and girl on the headless platform with the real
 // content pack.
 #include <gtest/gtest.h>

@@ -1,7 +1,10 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/game_harness.h"
 
 #include <fstream>
 #include <random>
+
+#include "shell/options.h"
 
 namespace tb::testing {
 
@@ -49,8 +52,11 @@ BuildRecord recordFor(const HarnessOptions& o) {
     Diagnostics quiet;
     quiet.setEnabled(false);
     BuildRecord r = loadBuildRecord(storage, quiet);
-    if (!o.store.empty()) r.appStore = o.store;
-    if (!o.bundle.empty()) r.bundleID = o.bundle;
+    Options asked;
+    if (!o.store.empty()) asked.store = o.store;
+    if (!o.bundle.empty()) asked.bundle = o.bundle;
+    std::string refused;
+    applyBuildOptions(asked, r, refused);
     if (!o.promoServer.empty()) r.promoServer = o.promoServer;
     if (!o.promoCertificates.empty()) r.promoCertificates = o.promoCertificates;
     return r;

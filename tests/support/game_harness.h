@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The whole game on the headless backend in this process, with a fresh
 // documents folder, driven by the same commands as `tillowby --headless`.
@@ -35,7 +36,11 @@ struct HarnessOptions {
     int width = 1280, height = 720;
     int scene = 0;
     std::string resources = TILLOWBY_RESOURCES_DIR;
-    std::string store, bundle, platformName, environment = "simulator", model;
+    // A store build, as with --store: the promotion kit, the rate prompt and
+    // the review card are there. An empty store and bundle give the desktop
+    // build, as with neither option.
+    std::string store = "Google Play";
+    std::string bundle, platformName, environment = "simulator", model;
     long long seed = 1;
     // With `network` the game speaks to `promoServer` through the real
     // client; without it every request fails at once, as offline.

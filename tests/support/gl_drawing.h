@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // An OpenGL renderer (Mesa's, on the processor) on a hidden window of an X
 // server of the test's own, drawing the tree into a texture that is then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Picture files that claim more than they hold, made in a few hundred bytes:
 // a PNG header of any size over a handful of rows, and a real JPEG with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // How far two drawings of the same screen are apart, pixel by pixel.
 #include <algorithm>

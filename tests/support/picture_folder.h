@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A folder of test pictures of its own under the temporary directory, read
 // through the platform's storage and picture files as the game reads its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The program binary itself, run as a script or a user would run it.
 #include <sys/types.h>
@@ -15,6 +16,8 @@ namespace tb::testing {
 // The promotion server of these runs: a closed port of this machine, so the
 // kit's request fails at once and nothing leaves the machine.
 inline const char* const kNoPromoServer = " --promo-server https://127.0.0.1:9";
+// A store build, whose promotion kit runs (the desktop build has none).
+inline const char* const kStoreBuild = " --store \"Google Play\"";
 
 // Runs the program binary with `args` after `environment` (VAR=value ...),
 // standard input empty; returns its exit status and all it printed, standard

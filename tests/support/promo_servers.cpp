@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "support/promo_servers.h"
 
 #include <arpa/inet.h>

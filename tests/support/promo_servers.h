@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Promotion servers of the tests, on 127.0.0.1 only: the project's own nginx
 // set-up (server/run-local.sh) and a scripted server that misbehaves on

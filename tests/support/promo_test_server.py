@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A promotion server that misbehaves on purpose, for the tests.
 
 Listens on 127.0.0.1 on a free port over HTTPS, prints the port on its first

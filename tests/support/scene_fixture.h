@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // An open play scene with a given saved layout, for tests that tap, drag and
 // watch placed stickers frame by frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A network whose answers the caller gives: every transfer waits until it is
 // answered, and a backend that hands out such a network.

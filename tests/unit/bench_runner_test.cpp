@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The benchmark step of scripts/test.sh: a benchmark that crashes, aborts or
 // fails fails the step; figures, however slow, never do.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Timers, tweens and frame listeners on a hand-driven clock.
 #include <vector>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Documents written on a thread of their own: the game's thread never waits
 // for the disk, reads see what was queued, and every answer comes back in
 // order on the thread that asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The drawing benchmark hands plain SDL (and SFML) the tree as a flat list of
 // quads. Its figures are fair only if that list draws what the game's
 // renderer draws: the same pictures, turned, mirrored, faded, tinted and

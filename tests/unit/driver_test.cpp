@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The headless driver's command language on a bare platform: every answer is
 // one valid JSON line whatever bytes the script holds, and numbers outside a
 // command's range are refused without touching the clock or the input.

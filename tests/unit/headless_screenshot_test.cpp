@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Headless screenshots keep their renderer between shots: a picture read for
 // one screenshot is not read again for the next, and every shot shows the
 // same as a one-off drawing of the same tree.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Reading JSON and its numbers from files the game does not control.
 #include <gtest/gtest.h>
 

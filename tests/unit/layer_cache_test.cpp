@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The renderer's cache of the unchanged bottom of the frame, on SDL's
 // software renderer: which objects it holds as the frames go by, what an
 // opaque picture over the whole screen hides, and drawing into a texture;

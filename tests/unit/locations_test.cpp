@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Where saved files and the content pack are looked for.
 #include "shell/locations.h"
 
@@ -57,6 +58,9 @@ TEST(ContentPack, IsFoundBesideTheInstalledProgramOnlyWhenItIsWhole) {
     std::filesystem::create_directories(dir.file("prefix/share/tillowby/farm"));
     EXPECT_EQ(installedPackBeside(program), dir.file("prefix/share/tillowby"));
     EXPECT_FALSE(installedPackBeside(""));
+    dir.write("usr/share/games/tillowby/version.json", R"({"root": "pack"})");
+    std::filesystem::create_directories(dir.file("usr/share/games/tillowby/pack"));
+    EXPECT_EQ(installedPackBeside(dir.file("usr/games/tillowby")), dir.file("usr/share/games/tillowby"));
 
     dir.write("unreadable/version.json", "{not json");
     std::filesystem::create_directories(dir.file("unreadable/tillowby"));

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The fixed logic rate: which logic steps a drawn frame runs, at any display
 // refresh, when frames come late and after a stall.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend's modules (fonts, texture loader, SDL audio, message
 // boxes) report through the platform's diagnostics: each line carries its
 // module's prefix in the simulator, and on a device not a single byte reaches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // When the window keeps multisampling: forced on or off, or chosen by the
 // OpenGL driver's name.
 #include <gtest/gtest.h>

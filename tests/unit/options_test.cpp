@@ -1,6 +1,11 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The command line: values outside each option's range are refused with a
 // message naming the option, never wrapped or clamped into some other value.
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <regex>
 
 #include "shell/options.h"
 
@@ -82,6 +87,74 @@ TEST(Options, AValueAfterAnEqualsSignIsTheNextWord) {
         EXPECT_FALSE(parse(args, error)) << args[0];
         EXPECT_EQ(error.rfind(refusal, 0), 0u) << error;
     }
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+// The record describes the desktop build; --store or --bundle lays its
+// store build over it, then the option's own value.
+TEST(Options, AStoreOrABundleMakesTheRecordsStoreBuild) {
+    const auto record = BuildRecord::fromJson(nlohmann::json::parse(R"({
+        "appStore": "none", "bundleID": "desk", "rateURL": "", "promoServer": "",
+        "storeBuild": {"appStore": "Shop", "bundleID": "shop.id", "rateURL": "https://shop/page",
+                       "promoServer": "https://promo.shop"}})"));
+    const struct {
+        std::vector<std::string> args;
+        const char *store, *bundle, *rateURL, *promoServer;
+    } cases[] = {
+        {{}, "none", "desk", "", ""},
+        {{"--verbose"}, "none", "desk", "", ""},
+        {{"--store", "Amazon"}, "Amazon", "shop.id", "https://shop/page", "https://promo.shop"},
+        {{"--bundle", "other.id"}, "Shop", "other.id", "https://shop/page", "https://promo.shop"},
+        {{"--store", "iTunes", "--promo-server", "https://127.0.0.1:9"}, "iTunes", "shop.id", "https://shop/page",
+         "https://127.0.0.1:9"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto o = parseOptions(c.args, error);
+        ASSERT_TRUE(o) << error;
+        EXPECT_EQ(o->verbose, !c.args.empty() && c.args[0] == "--verbose");
+        BuildRecord r = record;
+        ASSERT_TRUE(applyBuildOptions(*o, r, error)) << error;
+        const std::string what = c.args.empty() ? "(none)" : c.args[0];
+        EXPECT_EQ(r.appStore, c.store) << what;
+        EXPECT_EQ(r.bundleID, c.bundle) << what;
+        EXPECT_EQ(r.rateURL, c.rateURL) << what;
+        EXPECT_EQ(r.promoServer, c.promoServer) << what;
+    }
+    const BuildRecord builtIn;
+    EXPECT_EQ(builtIn.bundleID, kNoPromotionBundle) << "without a record the program is the desktop build too";
+    EXPECT_TRUE(builtIn.promoServer.empty());
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+// Every option of --help is in the man page (as roff writes it) and in the
+// README's option table.
+TEST(Options, TheManPageAndTheReadmeListEveryOption) {
+    auto read = [](const std::string& path) {
+        std::ifstream in(std::string(TILLOWBY_SOURCE_DIR) + "/" + path);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string man = read("packaging/tillowby.6"), readme = read("README.md");
+    ASSERT_FALSE(man.empty());
+    const std::string usage = usageText();
+    const std::regex option(R"(\n  (--[a-z-]+))");
+    int listed = 0;
+    for (std::sregex_iterator it(usage.begin(), usage.end(), option), end; it != end; ++it, ++listed) {
+        const std::string name = (*it)[1];
+        EXPECT_NE(man.find(std::regex_replace(name, std::regex("-"), "\\-")), std::string::npos) << name;
+        EXPECT_NE(readme.find("| `" + name), std::string::npos) << name;
+    }
+    EXPECT_GT(listed, 20);
 }
 
 }  // namespace

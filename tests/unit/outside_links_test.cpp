@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Which addresses may leave the game, the affiliate suffix of store links and
 // the rate reminder's schedule over successive openings.
 #include <gtest/gtest.h>

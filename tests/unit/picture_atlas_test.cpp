@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Small pictures in one shared texture: each in a cell of its own within a
 // border that repeats its edges, cells running out and coming back.
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures prepared ahead are decoded by worker threads and uploaded later:
 // a drawing still shows every one of them exactly as a drawing that loads
 // them itself, and a file that cannot be read is reported once.

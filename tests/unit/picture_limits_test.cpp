@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Every way a picture is decoded (pictures from their bytes or their file,
 // masks from their file) refuses a file whose header claims too many pixels,
 // and a file too large, before decoding: each says why, and nothing is

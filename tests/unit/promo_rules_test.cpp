@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The promotion kit's pure rules: the weighted choice, what makes settings
 // usable, plain file names, the server option, and what the network client refuses before it connects.
 #include <gtest/gtest.h>

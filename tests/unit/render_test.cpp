@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The scene renderer on SDL's software renderer: transforms, opacity down the
 // tree, pictures, masks, texts and PNG files, checked pixel by pixel.
 #include <chrono>

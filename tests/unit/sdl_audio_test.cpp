@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The SDL_mixer device on SDL's silent dummy driver: platform channels 1 to
 // 48 map onto the mixer, a looping sound keeps its channel playing until
 // stopped, and channels out of range do nothing. Long music streams: its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The window backend on SDL's dummy video driver: the mouse and fingers
 // become touches in content units, keys become raw key events.
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Game controllers in the window backend, on SDL's dummy drivers with a
 // virtual controller plugged in and out while the game runs, and the
 // platform's own handling of a key nobody takes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keyboard keys as raw key events: the names screens test for and the native
 // codes the desktop key tables are written in.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The documents directory's crash-safe writes and kept-aside copies, against
 // links and leftovers an earlier run or someone else left there.
 #include <gtest/gtest.h>

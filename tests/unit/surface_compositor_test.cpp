@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The compositor draws a picture only over the bands of rows its footprint
 // reaches: the pixels come out exactly as pixman's composite of the whole box
 // gives them, whatever the picture's shape, turn, scale, mirror or clip.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A new window fits inside the desktop's usable area with room for its frame.
 #include "platform/sdl/window_placement.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The headless driver: runs the platform on a virtual clock (1000/60 ms a
 // frame) and takes one command a line from a script, printing one JSON line

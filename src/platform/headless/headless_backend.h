@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The headless backend: no window and no sound device. The screen is a pixel
 // size given on the command line, the mixer is virtual (it knows how long each

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Whether the window has a display to show on. Left to choose, SDL falls
 // back to video drivers that show nothing (offscreen, dummy) when the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The platform's mixer over SDL_mixer. Platform channel n is mixer channel
 // n - 1. When no audio device opens, it stays silent: nothing plays and no

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/sdl/sdl_backend.h"
 
 #include <algorithm>
@@ -285,7 +286,7 @@ void SdlBackend::attach(ImageFiles& images, const FontRegistry& fonts, const Dia
     settings.cacheLowerLayers = !s.multisampled;
     s.scene = std::make_unique<SceneRenderer>(s.renderer, images, *s.fonts, diagnostics, settings);
     ModuleDiagnostics(diagnostics, "window: ")
-        .print("drawing with " + s.drawnBy + (s.multisampled ? ", multisampled" : ", not multisampled"));
+        .note("drawing with " + s.drawnBy + (s.multisampled ? ", multisampled" : ", not multisampled"));
 }
 
 void SdlBackend::present(const DisplayObject& stage) {

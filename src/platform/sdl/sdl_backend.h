@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The desktop backend: a resizable SDL window (F11 toggles full screen), the
 // mouse as touch 1 and touch-screen fingers as further touches, keyboard keys

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Game controllers SDL knows, opened as they are plugged in and closed as
 // they go: buttons, the d-pad and the left stick become raw key events with

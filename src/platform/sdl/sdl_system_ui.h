@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Native message boxes and the system's URL opener. A message box blocks
 // until it is answered; the answer is handed to the platform in the next

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Decodes an MP3 held in memory a block at a time, into samples of the
 // mixer's format, passing over the file as many times as it loops. It touches

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where a new window goes: inside the desktop's usable area (without its
 // panels), title bar and frame included, made smaller with its shape kept

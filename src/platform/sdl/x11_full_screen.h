@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Whether full screen can be left to the window manager. On X11 SDL asks the
 // window manager for it (_NET_WM_STATE_FULLSCREEN) and takes the display's
