@@ -9,7 +9,9 @@
 # AddressSanitizer and UndefinedBehaviorSanitizer, a build with clang that
 # must give no warning and that runs every fuzz target for a few seconds, and the benchmarks once so their figures show (a
 # benchmark that crashes fails the run; slow figures never do), the drawing one
-# in windows under Xvfb.
+# in windows under Xvfb; last the browser build (scripts/web.sh: its libraries
+# come from a cache under ~/.cache after the first run), played through in
+# headless chromium, and its figures.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -53,3 +55,7 @@ if [ -x "$here/build/tillowby_draw_bench" ]; then
   env -u SDL_VIDEODRIVER xvfb-run -a -s "-screen 0 2600x1480x24" \
     "$here/scripts/run-bench.sh" "$here/build/tillowby_draw_bench" --seconds 1 --block 3 --play brief
 fi
+
+# The browser build, its tests in headless chromium and its figures.
+"$here/scripts/web.sh" test
+"$here/scripts/web.sh" bench

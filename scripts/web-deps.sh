@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libraries of the web build (SDL2, SDL2_image, SDL2_mixer,
-# SDL2_ttf, libpng, zlib, freetype, mpg123, pixman) as static WebAssembly
+# SDL2_ttf, libpng, libjpeg, zlib, freetype, mpg123, pixman) as static WebAssembly
 # libraries from Debian's own source packages, into a prefix outside the
 # clone keyed by the packages' versions and this recipe, so clean clones
 # reuse it. Prints the prefix on its last line.
@@ -10,7 +10,7 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 jobs=${1:-6}
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 
-packages=(zlib libpng1.6 freetype pixman mpg123 libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf)
+packages=(zlib libpng1.6 libjpeg-turbo freetype pixman mpg123 libsdl2 libsdl2-image libsdl2-mixer libsdl2-ttf)
 
 # apt-get source needs a deb-src entry; the one added mirrors the archive the
 # machine already installs from.
@@ -28,7 +28,7 @@ version_of() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tai
 
 ensure_source_entries
 # Raise when the recipes below change what they build.
-recipe=1
+recipe=2
 key_text=$(for p in "${packages[@]}"; do echo "$p=$(version_of "$p")"; done; emcc --version | head -1; echo "recipe $recipe")
 key=$(echo "$key_text" | sha256sum | cut -c1-16)
 cache=${TILLOWBY_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tillowby-web}
@@ -85,6 +85,17 @@ build_libpng() {
      && emmake make -j"$jobs" install) >>"$log" 2>&1
 }
 
+# The plain C build: no SIMD code for WebAssembly, no TurboJPEG interface.
+# Its type sizes given: CMake's check reads 9 for size_t from emscripten's
+# objects. Its install leaves out the static library here, so it is copied.
+build_libjpeg() {
+  d=$(unpack libjpeg-turbo libjpeg-turbo-)
+  (mkdir -p "$d/web" && cd "$d/web" && emcmake cmake .. "${cmake_flags[@]}" -DENABLE_SHARED=OFF \
+     -DENABLE_STATIC=ON -DWITH_SIMD=OFF -DWITH_TURBOJPEG=OFF -DCMAKE_INSTALL_LIBDIR=lib \
+     -DSIZE_T=4 -DHAVE_SIZE_T=TRUE -DUNSIGNED_LONG=4 -DHAVE_UNSIGNED_LONG=TRUE \
+     && emmake make -j"$jobs" install && cp libjpeg.a "$p/lib/") >>"$log" 2>&1
+}
+
 build_freetype() {
   d=$(unpack freetype freetype-)
   (mkdir -p "$d/web" && cd "$d/web" && emcmake cmake .. "${cmake_flags[@]}" -DFT_DISABLE_HARFBUZZ=ON \
@@ -125,7 +136,7 @@ build_sdl2_image() {
   d=$(unpack libsdl2-image libsdl2-image-)
   (mkdir -p "$d/web" && cd "$d/web" && emcmake cmake .. "${sdl_addon_flags[@]}" -DSDL2IMAGE_SAMPLES=OFF \
      -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON \
-     -DSDL2IMAGE_PNG_SHARED=OFF -DSDL2IMAGE_JPG=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
+     -DSDL2IMAGE_PNG_SHARED=OFF -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_JPG_SHARED=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
      -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
      -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
      && emmake make -j"$jobs" install) >>"$log" 2>&1
@@ -147,7 +158,7 @@ build_sdl2_ttf() {
      && emmake make -j"$jobs" install) >>"$log" 2>&1
 }
 
-for lib in zlib libpng freetype pixman mpg123 sdl2 sdl2_image sdl2_mixer sdl2_ttf; do
+for lib in zlib libpng libjpeg freetype pixman mpg123 sdl2 sdl2_image sdl2_mixer sdl2_ttf; do
   [ -f "$p/.built-$lib" ] && continue
   echo "  $lib" >&2
   "build_$lib"

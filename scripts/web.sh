@@ -8,6 +8,8 @@
 #   scripts/web.sh serve [PORT]   build, then serve it on http://127.0.0.1:PORT/ (8080)
 #   scripts/web.sh test      build, then play it through in headless chromium
 #                            (tests/web; the native build's screenshots to compare with)
+#   scripts/web.sh bench     build, then print its figures in headless chromium
+#                            (size, time to title, frame intervals, memory)
 # TILLOWBY_PACK_DIR=DIR uses a content pack built elsewhere; TILLOWBY_JOBS
 # caps parallel jobs (6).
 set -euo pipefail
@@ -29,9 +31,14 @@ emcmake cmake -S "$here/packaging/web" -B "$here/build/web-build" -DTILLOWBY_WEB
 cmake --build "$here/build/web-build" -j"$TILLOWBY_JOBS"
 echo "The web build is in $out"
 
-if [ "${1:-}" = test ]; then
+if [ "${1:-}" = test ] || [ "${1:-}" = bench ]; then
   (cd "$here/tests/web" && PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm ci --no-audit --no-fund >/dev/null)
-  TILLOWBY_BINARY="$here/build/tillowby" exec node --test --test-concurrency=1 "$here/tests/web/"
+fi
+if [ "${1:-}" = test ]; then
+  TILLOWBY_BINARY="$here/build/tillowby" exec node --test --test-concurrency=1 "$here"/tests/web/*.test.mjs
+fi
+if [ "${1:-}" = bench ]; then
+  exec node "$here/tests/web/bench.mjs"
 fi
 if [ "${1:-}" = serve ]; then
   port=${2:-8080}

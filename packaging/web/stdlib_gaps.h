@@ -1,8 +1,14 @@
 #pragma once
 // What the browser build's standard library (emscripten 3.1.6's libc++)
-// lacks and the game uses: std::bit_cast, and std::from_chars for doubles.
+// lacks and the game uses: std::bit_cast, std::from_chars for doubles, and
+// renameat2 (its C library's).
 // Included before every source of the browser build only.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -42,3 +48,16 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
     return {stop, errc{}};
 }
 }  // namespace std
+
+#if !defined(RENAME_NOREPLACE)
+#define RENAME_NOREPLACE 1
+// The page runs one thread: nothing takes the name between the look and the rename.
+inline int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+    struct stat taken;
+    if ((flags & RENAME_NOREPLACE) && ::fstatat(toFolder, to, &taken, AT_SYMLINK_NOFOLLOW) == 0) {
+        errno = EEXIST;
+        return -1;
+    }
+    return ::renameat(fromFolder, from, toFolder, to);
+}
+#endif

@@ -38,12 +38,12 @@ export async function serve(dir = webDir) {
   return { url: `http://127.0.0.1:${server.address().port}/`, served, close: () => new Promise((r) => server.close(r)) };
 }
 
-export async function launch() {
+export async function launch(extra = []) {
   const { chromium } = await import('playwright-core');
   const args = ['--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
                 '--autoplay-policy=user-gesture-required', '--enable-unsafe-swiftshader', '--use-angle=swiftshader'];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  return chromium.launch({ executablePath: chromiumPath, headless: true, args });
+  return chromium.launch({ executablePath: chromiumPath, headless: true, args: [...args, ...extra] });
 }
 
 // A browser context that reaches 127.0.0.1 only: anything else (the
@@ -107,3 +107,35 @@ export function differingShare(pngA, pngB, { threshold = 40, reach = 3 } = {}) {
   }
   return differing / (width * height);
 }
+
+// The game's display tree, as the headless driver's "dump" gives it.
+export function screenTree(page) {
+  return page.evaluate(() => JSON.parse(UTF8ToString(_tillowbyScreenTree()) || 'null'));
+}
+
+export function findNode(node, name) {
+  if (!node) return null;
+  if (node.name === name) return node;
+  for (const child of node.children || []) {
+    const hit = findNode(child, name);
+    if (hit) return hit;
+  }
+  return null;
+}
+
+// Until the node named `name` shows, and `settle` ms more (its screen's
+// controls take touches once their tweens are done); returns it.
+export async function waitForNode(page, name, { timeout = 20000, settle = 1200 } = {}) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const node = findNode(await screenTree(page), name);
+    if (node && node.visible && node.alpha >= 0.99) {
+      await page.waitForTimeout(settle);
+      return findNode(await screenTree(page), name);
+    }
+    if (Date.now() > end) throw new Error(`${name} did not show`);
+    await page.waitForTimeout(100);
+  }
+}
+
+export const centre = ({ bounds: [l, t, r, b] }) => [(l + r) / 2, (t + b) / 2];

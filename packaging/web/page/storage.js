@@ -7,18 +7,14 @@ Module.preRun.push(() => {
   const root = '/saved';
   ENV.XDG_DATA_HOME = root;
   FS.mkdir(root);
-  const notice = (text) => {
-    const box = document.getElementById('notice');
-    if (!box) return;
-    box.textContent = text;
-    box.style.display = text ? 'block' : 'none';
-  };
-  const refused = 'This browser does not let Tillowby keep its saved play (its storage is turned off or full). ' +
-                  'The game works, but what is made now is lost when the page closes.';
+  // Said once each time the storage stops taking what is saved.
+  const refused = () => Module.dialog.alert('Tillowby cannot keep its saved play',
+    'This browser does not let Tillowby keep its saved play (its storage is turned off or full). ' +
+    'The game works, and what was kept before stays, but what is made now is lost when the page closes.', ['OK']);
   try {
     FS.mount(IDBFS, {}, root);
   } catch (e) {
-    notice(refused);
+    refused();
     return;
   }
   let writing = false, again = false, failed = false;
@@ -28,7 +24,8 @@ Module.preRun.push(() => {
     FS.syncfs(false, (err) => {
       writing = false;
       // What is in memory stays; the next save tries again.
-      if (err) { failed = true; notice(refused); } else if (failed) { failed = false; notice(''); }
+      if (err && !failed) refused();
+      failed = !!err;
       if (again) { again = false; flush(); }
     });
   };
@@ -59,7 +56,7 @@ Module.preRun.push(() => {
   window.addEventListener('pagehide', flush);
   addRunDependency('saved-play');
   FS.syncfs(true, (err) => {
-    if (err) notice(refused);
+    if (err) { failed = true; refused(); }
     removeRunDependency('saved-play');
   });
 });

@@ -6,6 +6,9 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include "platform/headless/driver.h"
+#include "platform/platform.h"
+
 namespace tb {
 
 namespace {
@@ -21,12 +24,22 @@ SdlBackend::Options inPage(SdlBackend::Options options) {
     return options;
 }
 
+std::pair<WebBackend*, Platform*> running;
+
 void frame(void* backend) {
     auto& self = *static_cast<std::pair<WebBackend*, Platform*>*>(backend);
     self.first->runFrame(*self.second);
 }
 
 }  // namespace
+
+// The display tree as JSON text, valid until the next call; empty before
+// the frames start.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tillowbyScreenTree() {
+    static std::string text;
+    text = running.second ? dumpTree(*running.second->stage).dump() : "";
+    return text.c_str();
+}
 
 WebBackend::WebBackend(Options options) : SdlBackend(inPage(std::move(options))) {}
 
@@ -38,9 +51,13 @@ std::pair<int, int> WebBackend::pageSize() {
     return {static_cast<int>(std::lround(width)), static_cast<int>(std::lround(height))};
 }
 
+void WebBackend::pumpInput(Platform& platform) {
+    SdlBackend::pumpInput(platform);
+    if (auto answer = dialog_.takeAnswer()) platform.alerts.answer(*answer);
+}
+
 void WebBackend::run(Platform& platform) {
     startFrames(platform);
-    static std::pair<WebBackend*, Platform*> running;
     running = {this, &platform};
     // 0: at the browser's animation frames; true: main() goes no further,
     // its objects left in place for the frames.

@@ -1,0 +1,20 @@
+#pragma once
+// Alerts as a dialog of the page's own (SDL has no message boxes in the
+// browser), answered by a tap or a key on its buttons; outside addresses in
+// a new tab. The page's dialog queues alerts behind one another and keeps
+// the button chosen until the next input pump takes it.
+#include <optional>
+
+#include "platform/alerts.h"
+
+namespace tb {
+
+class PageDialog : public SystemUi {
+public:
+    void showAlert(const Alert& alert) override;
+    void openURL(const std::string& url) override;
+    // The button chosen since the last call (1-based), if any.
+    std::optional<int> takeAnswer();
+};
+
+}  // namespace tb

@@ -1,0 +1,91 @@
+// The grown-ups' way in the browser: the parental gate opened with the
+// mouse and passed with the keyboard, the options panel behind it, its
+// outside link in a new tab only then (and never answered, as nothing
+// beyond 127.0.0.1 is), and the game's alerts in the page's own dialog.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { centre, findNode, launch, localContext, missing, screenTree, serve, waitForGame, waitForNode }
+  from './support.mjs';
+
+const why = missing();
+const width = 1024, height = 768, scale = 2;
+const digitWords = ['ZERO', 'ONE', 'TWO', 'THREE', 'FOUR', 'FIVE', 'SIX', 'SEVEN', 'EIGHT', 'NINE'];
+
+describe('grown-ups in the browser', { skip: why || false }, () => {
+  let server, browser, context, page, cdp;
+  const reached = [];  // every request that was answered
+
+  before(async () => {
+    server = await serve();
+    browser = await launch();
+    context = await localContext(browser, { viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true });
+    context.on('requestfinished', (request) => reached.push(request.url()));
+    page = await context.newPage();
+    page.on('pageerror', (e) => console.log('page error:', e.message));
+    cdp = await context.newCDPSession(page);
+  });
+  after(async () => {
+    await browser?.close();
+    await server?.close();
+  });
+
+  const tap = async ([x, y]) => {
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x * scale, y: y * scale, id: 0 }] });
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  };
+  const click = ([x, y]) => page.mouse.click(x * scale, y * scale);
+  const dialogText = () => page.evaluate(() => {
+    const box = document.getElementById('dialog');
+    return box && box.open ? box.textContent : null;
+  });
+
+  test('the gate opens to the mouse, a touch outside closes it, typed digits pass it', async () => {
+    await page.goto(`${server.url}?seed=3`);
+    await waitForGame(page);
+    await click(centre(await waitForNode(page, 'openParentsMenu')));
+    const words = await waitForNode(page, 'gateNumberWords');
+    assert.match(words.text, /^[A-Z]+ [A-Z]+ [A-Z]+$/);
+    await tap([256, 20]);  // the blocker, above the panel
+    await page.waitForTimeout(3000);
+    assert.ok(!findNode(await screenTree(page), 'gateNumberWords').visible, 'the gate closed');
+    assert.equal(context.pages().length, 1);
+
+    await click(centre(await waitForNode(page, 'openParentsMenu')));
+    const challenge = (await waitForNode(page, 'gateNumberWords')).text.split(' ').map((w) => digitWords.indexOf(w));
+    await page.waitForTimeout(500);
+    for (const digit of challenge) await page.keyboard.press(String(digit));
+    await waitForNode(page, 'savePicture');
+    await page.waitForTimeout(800);
+    await page.screenshot({ path: '/tmp/tillowby-web-options.png' });
+  });
+
+  test('the privacy link opens in a new tab behind the gate, and nothing beyond 127.0.0.1 answers', async () => {
+    const opened = context.waitForEvent('page');
+    const navigated = context.waitForEvent('request', (request) => request.isNavigationRequest() &&
+                                                                  new URL(request.url()).hostname !== '127.0.0.1');
+    await tap(centre(await waitForNode(page, 'privacyPolicy')));
+    const tab = await opened;
+    const address = new URL((await navigated).url());
+    assert.equal(address.protocol, 'https:');
+    assert.notEqual(address.hostname, '127.0.0.1');
+    await tab.close();
+    assert.deepEqual(reached.filter((url) => new URL(url).hostname !== '127.0.0.1'), []);
+  });
+
+  test("Save pictures answers in the page's dialog, which keeps keys from the game", async () => {
+    await tap(centre(await waitForNode(page, 'savePicture')));
+    await page.waitForFunction(() => document.getElementById('dialog')?.open, null, { timeout: 5000 });
+    assert.match(await dialogText(), /Pictures not saved.*nothing to save/s);
+    await page.screenshot({ path: '/tmp/tillowby-web-dialog.png' });
+    // Escape closes the dialog unanswered and goes no further: the panel stays.
+    await page.keyboard.press('Escape');
+    await page.waitForTimeout(500);
+    assert.equal(await dialogText(), null);
+    assert.ok(findNode(await screenTree(page), 'savePicture').visible, 'the key went past the dialog');
+    // Again, answered with its button by the mouse.
+    await click(centre(await waitForNode(page, 'savePicture')));
+    await page.waitForFunction(() => document.getElementById('dialog')?.open, null, { timeout: 5000 });
+    await page.getByRole('button', { name: 'OK' }).click();
+    assert.equal(await dialogText(), null);
+  });
+});
