@@ -74,11 +74,6 @@ struct RenderSettings {
     // while the many pictures above are still being set up; hundreds of
     // them go in two halves.
     bool flushBeforeChangingPictures = true;
-    // On OpenGL, every combination of target, texture and blend mode the
-    // drawing uses is drawn once, tiny, before the first frame, so the
-    // driver's compiling of code for each (llvmpipe) stalls no later frame.
-    // The first frame is drawn over it in full.
-    bool warmUpDriver = true;
     // The surface a software renderer made with SDL_CreateSoftwareRenderer
     // draws on; a window's is asked of SDL.
     SDL_Surface* surface = nullptr;
@@ -98,7 +93,7 @@ struct RenderSettings {
         RenderSettings s;
         s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = s.liftClearItems = false;
         s.rectangleMasksAsClips = s.compositeChangingPictures = false;
-        s.keepMaskPasses = s.shareSmallPictures = s.flushBeforeChangingPictures = s.warmUpDriver = false;
+        s.keepMaskPasses = s.shareSmallPictures = s.flushBeforeChangingPictures = false;
         s.skipUnchangedFrames = false;
         return s;
     }
