@@ -19,6 +19,7 @@
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/textures.h"
+#include "platform/sdl/driver_measures.h"
 #include "support/gl_drawing.h"
 #include "support/picture_difference.h"
 #include "support/picture_folder.h"
@@ -855,10 +856,10 @@ TEST_F(RenderTest, HandingTheDrawingUnderTheParticlesToTheDriverFirstLeavesTheFr
                 sparks[i]->alpha = 0.4 + 0.05 * static_cast<double>((n + i) % 10);
             }
         };
-        RenderSettings inOneGo;
-        inOneGo.flushBeforeChangingPictures = false;
-        const auto flushed =
-            gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {}, 8, frame);
+        RenderSettings handedOver, inOneGo;
+        handedOver.flushBeforeChangingPictures = true;
+        const auto flushed = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts,
+                                             pictures_.diagnostics, handedOver, 8, frame);
         const auto whole =
             gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, inOneGo, 8, frame);
         ASSERT_TRUE(flushed && whole);
@@ -867,6 +868,47 @@ TEST_F(RenderTest, HandingTheDrawingUnderTheParticlesToTheDriverFirstLeavesTheFr
         ASSERT_TRUE(once);
         EXPECT_LT(testing::compare(*once, *flushed).differingShare(), 0.001)
             << "not the scene drawn: " << testing::compare(*once, *flushed);
+    }
+}
+
+// Each driver's measures run where its record chose them and nowhere else,
+// on the same frames: the cache of the unchanged bottom and the hand-over of
+// the drawing under the particles count their work.
+TEST_F(RenderTest, EachDriversMeasuresRunWhereChosenAndNotElsewhere) {
+    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    add(newImage("pics/opaque.png", 60, 40), 400, 300)->rotation = 10;
+    Obj moving = add(newImage("pics/opaque.png", 60, 40), 200, 250);
+    std::vector<Obj> sparks;
+    for (int i = 0; i < 12; ++i) {
+        Obj spark = add(newImage("pics/spark.png", 40, 40), 40 + 38 * i, 120);
+        spark->changesEveryFrame = true;
+        sparks.push_back(spark);
+    }
+    testing::GlDrawing gl;
+    TILLOWBY_NEED_GL(gl);
+    auto frame = [&](int n) {
+        moving->x = 200 + 3 * n;
+        for (Obj& spark : sparks) spark->rotation = 7.0 * n;
+    };
+    const struct {
+        const char* glRenderer;
+        bool multisampled;
+    } drivers[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},  // multisampling refused
+        {"", false},  // not OpenGL
+    };
+    for (const auto& d : drivers) {
+        const DriverMeasures measures = measuresFor(d.glRenderer).withMultisampling(d.multisampled);
+        SCOPED_TRACE(std::string(d.glRenderer) + (d.multisampled ? ", multisampled" : ""));
+        RenderSettings settings;
+        measures.applyTo(settings);
+        RenderWork work;
+        ASSERT_TRUE(gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics,
+                                    settings, 8, frame, [&](const SceneRenderer& r) { work = r.work(); }));
+        EXPECT_EQ(work.framesFromCache > 0, measures.cacheLowerLayers) << work.framesFromCache;
+        EXPECT_EQ(work.driverHandOvers > 0, measures.flushBeforeChangingPictures) << work.driverHandOvers;
     }
 }
 

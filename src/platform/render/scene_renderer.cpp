@@ -27,6 +27,8 @@ const LayerCacheStats& SceneRenderer::cacheStats() const { return impl_->layers.
 
 const PictureWork& SceneRenderer::pictureWork() const { return impl_->pictureWork; }
 
+const RenderWork& SceneRenderer::work() const { return impl_->work; }
+
 void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     Impl& s = *impl_;
     s.pictureWork = {};

@@ -206,6 +206,7 @@ struct SceneRenderer::Impl {
     };
     std::optional<Uploading> uploading;
     PictureWork pictureWork;  // of the drawing under way, then of the last one
+    RenderWork work;
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
     // A capture's pixels in the target texture it was drawn into.
