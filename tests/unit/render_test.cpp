@@ -912,43 +912,6 @@ TEST_F(RenderTest, EachDriversMeasuresRunWhereChosenAndNotElsewhere) {
     }
 }
 
-// A title's frame: a sun turning and a cloud drifting under resting
-// pictures (a girl, a masked logo) and beside others. The window draws only
-// the areas they change, into the frame kept from before, and the frames
-// come out as those drawn whole, to the bit; a jump across the screen is
-// drawn whole again.
-TEST_F(RenderTest, OnlyTheAreasAFrameChangesAreDrawnAgainAndTheFrameIsAsIfDrawnWhole) {
-    add(newRect(512, 384, {0.4, 0.7, 0.9, 1}), 256, 192);
-    add(newImage("pics/opaque.png", 512, 100), 256, 334);  // ground
-    Obj sun = add(newImage("pics/spark.png", 80, 80), 120, 90);
-    Obj cloud = add(newImage("pics/framed.png", 90, 50), 300, 70);
-    add(newImage("pics/framed.png", 120, 200), 140, 200)->rotation = 5;  // over the sun
-    Obj logo = add(newImage("pics/framed.png", 200, 80), 320, 80);
-    logo->mask = Mask{"pics/halfByBrightness.png", 200, 80, 0, 0, 1, 1, 30};
-    add(newRect(60, 30, {0.9, 0.9, 0.2, 0.8}), 460, 350);  // a button clear of them
-    testing::GlDrawing gl;
-    TILLOWBY_NEED_GL(gl);
-    auto frame = [&](int n) {
-        sun->rotation = 2.5 * n;
-        cloud->x = 300 - 1.3 * n;
-        if (n == 20) cloud->x = 60;  // far in one frame
-    };
-    RenderSettings whole;
-    whole.redrawChangedAreas = false;
-    for (const int frames : {12, 21, 30}) {
-        SCOPED_TRACE(std::to_string(frames) + " frames");
-        RenderWork byAreas, drawnWhole;
-        const auto areas = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics,
-                                           {}, frames, frame, [&](const SceneRenderer& r) { byAreas = r.work(); });
-        const auto plain = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics,
-                                           whole, frames, frame, [&](const SceneRenderer& r) { drawnWhole = r.work(); });
-        ASSERT_TRUE(areas && plain);
-        EXPECT_GT(byAreas.framesByAreas, static_cast<uint64_t>(frames / 2));
-        EXPECT_EQ(drawnWhole.framesByAreas, 0u);
-        EXPECT_EQ(testing::compare(*plain, *areas).differing, 0) << testing::compare(*plain, *areas);
-    }
-}
-
 // A masked group drawn opaque across the top of the window (a tray: a mask
 // of one rectangle over a picture opaque in its upper part) is lifted into
 // the cache above that band while a sticker moves under it, in a window as

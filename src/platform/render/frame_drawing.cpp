@@ -26,60 +26,18 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     layers.stats().keptMaskPasses = 0;
     const size_t cached = layers.prepare(screen, *current, *previous,
                                          [&](size_t from, size_t to, const SDL_Rect& clip) { drawItems(from, to, clip); });
-    if (cached > 0) ++work.framesFromCache;
-    drawFrameAbove(cached, screen, shown);
-    dropUnusedPasses();
-    std::swap(current, previous);
-}
-
-// A frame changing the last in a few small areas is drawn into the kept
-// frame, only those areas again where it holds the last, and shown from it.
-void SceneRenderer::Impl::drawFrameAbove(size_t cached, const CacheScreen& screen, const SDL_Rect& shown) {
-    keptFrame.setFrame(frame);
-    bool holdsLast = false;
-    SDL_Texture* const screenTarget = SDL_GetRenderTarget(renderer);
-    if (!settings.redrawChangedAreas || software ||
-        !KeptFrame::changedAreas(*current, *previous, shown, changedAreas) ||
-        !keptFrame.begin(screen, holdsLast)) {
-        keptFrame.forget();
-        SDL_SetRenderTarget(renderer, screenTarget);
-        drawLayers(cached, shown, shown, true);
-        return;
-    }
-    if (holdsLast) {
-        for (const SDL_Rect& area : changedAreas) drawLayers(cached, area, shown, false);
-        ++work.framesByAreas;
-    } else {
-        drawLayers(cached, shown, shown, true);
-    }
-    keptFrame.showOnScreen(screenTarget);
-    SDL_RenderSetClipRect(renderer, &shown);
-}
-
-// The frame from its bottom on the whole screen, or in `area` alone: the
-// cache's copy, or black, and the items above. Within an area every clip
-// and mask box is the whole frame's, cut to the area, so each pixel in it
-// comes out as in the frame drawn whole.
-void SceneRenderer::Impl::drawLayers(size_t cached, const SDL_Rect& area, const SDL_Rect& shown, bool wholeScreen) {
-    if (!wholeScreen) {
-        areaLimit = area;
-        areaTarget = SDL_GetRenderTarget(renderer);
-    }
-    setClip(nullptr);
+    SDL_RenderSetClipRect(renderer, nullptr);
     if (cached > 0) {
+        ++work.framesFromCache;
         layers.copyToTarget();
-    } else if (wholeScreen) {
+    } else {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-    } else {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_RenderFillRect(renderer, &area);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     }
-    setClip(&shown);
+    SDL_RenderSetClipRect(renderer, &shown);
     drawAboveCache(cached, shown);
-    areaLimit.reset();
+    dropUnusedPasses();
+    std::swap(current, previous);
 }
 
 void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown) {
@@ -89,17 +47,13 @@ void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown) {
     // what lies beneath that item is drawn below the band only.
     const std::vector<size_t>& lifted = layers.lifted();
     const size_t split = layers.split();
-    const SDL_Rect band{shown.x, layers.splitBottom(), shown.w, shown.y + shown.h - layers.splitBottom()};
-    SDL_Rect underBand{0, 0, 0, 0};
-    SDL_IntersectRect(&band, &shown, &underBand);
+    const SDL_Rect underBand{shown.x, layers.splitBottom(), shown.w, shown.y + shown.h - layers.splitBottom()};
     auto drawInOrder = [&](size_t from, size_t to) {
         if (split == LayerCache::kNone || from > split) return drawItems(from, to, shown);
         const size_t clippedTo = std::min(to, split + 1);
-        if (!SDL_RectEmpty(&underBand)) {
-            setClip(&underBand);
-            drawItems(from, clippedTo, underBand);
-            setClip(&shown);
-        }
+        SDL_RenderSetClipRect(renderer, &underBand);
+        drawItems(from, clippedTo, underBand);
+        SDL_RenderSetClipRect(renderer, &shown);
         drawItems(clippedTo, to, shown);
     };
     auto drawAllBut = [&](size_t from, size_t to) {
@@ -252,7 +206,6 @@ bool SceneRenderer::Impl::coversScreen(const DisplayObject& o, const Affine& m, 
 void SceneRenderer::Impl::drawItems(size_t from, size_t to, const SDL_Rect& shown) {
     const std::vector<DrawnItem>& items = current->items();
     for (size_t i = from; i < to; ++i) {
-        if (areaLimit && !touchesArea(items[i].pixels)) continue;  // draws nothing in it
         drawingItem = items[i].object->mask ? current->signaturesOf(i) : std::span<const DrawnSignature>{};
         drawObject(*items[i].object, items[i].parentToPixels, items[i].parentAlpha, &shown);
     }

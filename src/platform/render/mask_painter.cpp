@@ -35,9 +35,9 @@ void SceneRenderer::Impl::drawMasked(const DisplayObject& o, const Affine& m, do
     }
     if (!passes || !targetsFor(box.w, box.h)) {
         // Upright plain window, or a renderer without offscreen targets: a clip box.
-        setClip(&box);
+        SDL_RenderSetClipRect(renderer, &box);
         drawBody(o, m, alpha, &box);
-        setClip(clip);
+        SDL_RenderSetClipRect(renderer, clip);
         return;
     }
     drawThroughMask(o, m, alpha, clip, box, pictures, maskMatrix);
@@ -82,9 +82,9 @@ void SceneRenderer::Impl::drawMaskedByRectangle(const DisplayObject& o, const Af
         if (targetsFor(outer.w, outer.h)) drawThroughMask(o, m, alpha, clip, outer, &pictures, maskMatrix);
         return;
     }
-    setClip(&inner);
+    SDL_RenderSetClipRect(renderer, &inner);
     drawBody(o, m, alpha, &inner);
-    setClip(clip);
+    SDL_RenderSetClipRect(renderer, clip);
     const int innerRight = inner.x + inner.w, innerBottom = inner.y + inner.h;
     const SDL_Rect strips[4] = {
         {outer.x, outer.y, outer.w, inner.y - outer.y},
@@ -193,7 +193,7 @@ void SceneRenderer::Impl::composite(const MaskTargets& targets, const SDL_Rect& 
         SDL_SetTextureAlphaMod(from, 255);
         SDL_RenderCopy(renderer, from, &local, &box);
     };
-    setClip(clip);
+    SDL_RenderSetClipRect(renderer, clip);
     copy(targets.transmission, SDL_BLENDMODE_MOD);
     // Inside an outer mask's transmission pass only the opacity counts.
     if (!silhouette) copy(targets.colour, SDL_BLENDMODE_ADD);

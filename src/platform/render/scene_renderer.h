@@ -35,11 +35,6 @@ struct RenderSettings {
     // changing items below them are drawn into that texture too (the tray
     // and the bar above a scene's moving stickers).
     bool liftClearItems = true;
-    // With the cache, a frame that differs from the last in a few small
-    // areas draws only those again, into a copy of the last frame kept in a
-    // texture, which then goes onto the screen whole (KeptFrame). Not on
-    // SDL's software renderer: its clipped scaled copies sample differently.
-    bool redrawChangedAreas = true;
     // A mask picture that is one upright rectangle of full coverage shows
     // its inside as a clip box does; only the strips along its edges, where
     // filtering blends coverage, are drawn through the mask's passes. Not on
@@ -96,7 +91,7 @@ struct RenderSettings {
     // Every saving off: the plain drawing.
     static RenderSettings plain() {
         RenderSettings s;
-        s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = s.liftClearItems = s.redrawChangedAreas = false;
+        s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = s.liftClearItems = false;
         s.rectangleMasksAsClips = s.compositeChangingPictures = false;
         s.keepMaskPasses = s.shareSmallPictures = s.flushBeforeChangingPictures = false;
         s.skipUnchangedFrames = false;
@@ -118,7 +113,6 @@ struct PictureWork {
 struct RenderWork {
     uint64_t framesFromCache = 0;  // frames started from the layer cache's copy
     uint64_t driverHandOvers = 0;  // parts of a frame handed to the driver ahead of the rest
-    uint64_t framesByAreas = 0;    // frames drawn again only where they changed the kept one
 };
 
 class SceneRenderer {

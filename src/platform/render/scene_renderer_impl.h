@@ -23,7 +23,6 @@
 #include <SDL_opengl.h>
 
 #include "platform/render/decode_pool.h"
-#include "platform/render/kept_frame.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/shown_frame.h"
 #include "platform/render/surface_compositor.h"
@@ -278,30 +277,6 @@ struct SceneRenderer::Impl {
     DrawList* current = &lists[0];
     DrawList* previous = &lists[1];
     LayerCache layers;
-    // The last frame drawn, for a frame that changes it in a few small areas.
-    KeptFrame keptFrame;
-    std::vector<SDL_Rect> changedAreas;  // reused
-    // While one of them is drawn again: the area, and the kept frame's
-    // texture, on which every clip stays within it.
-    std::optional<SDL_Rect> areaLimit;
-    SDL_Texture* areaTarget = nullptr;
-    // Sets the drawing's clip (null: none), within the area drawn again if one is.
-    void setClip(const SDL_Rect* clip) {
-        if (!areaLimit || SDL_GetRenderTarget(renderer) != areaTarget) {
-            SDL_RenderSetClipRect(renderer, clip);
-            return;
-        }
-        SDL_Rect within = *areaLimit;
-        if (clip && !SDL_IntersectRect(clip, &*areaLimit, &within)) within = {areaLimit->x, areaLimit->y, 0, 0};
-        SDL_RenderSetClipRect(renderer, &within);
-    }
-    // Draws the frame above the cache's copy, into the kept frame where that pays.
-    void drawFrameAbove(size_t cached, const CacheScreen& screen, const SDL_Rect& shown);
-    void drawLayers(size_t cached, const SDL_Rect& area, const SDL_Rect& shown, bool wholeScreen);
-    bool touchesArea(const Bounds& b) const {
-        return b.xMax > areaLimit->x && b.xMin < areaLimit->x + areaLimit->w && b.yMax > areaLimit->y &&
-               b.yMin < areaLimit->y + areaLimit->h;
-    }
     // What the screen shows, so an unchanged frame need not be drawn.
     ShownFrame shownFrame;
     // Draws pictures that change every frame onto a software renderer's surface.
@@ -309,7 +284,7 @@ struct SceneRenderer::Impl {
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
         : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)),
-          glFlush(openGlFlush(r)), atlas(r), layers(r, s.liftClearItems), keptFrame(r) {}
+          glFlush(openGlFlush(r)), atlas(r), layers(r, s.liftClearItems) {}
     static bool isSoftware(SDL_Renderer* r) {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -335,7 +310,6 @@ struct SceneRenderer::Impl {
         decoder.reset();
         if (uploading && uploading->texture.texture) SDL_DestroyTexture(uploading->texture.texture);
         layers.release();
-        keptFrame.release();
         destroyAll(imageTextures);
         destroyAll(textTextures);
         destroyAll(pictureTextures);
@@ -441,10 +415,8 @@ struct SceneRenderer::Impl {
     }
     // The textures whose drawing the layer cache shows count as drawn now.
     void keepCachedInUse() {
-        uint64_t since = 0, keptSince = 0;
-        const bool cached = layers.holdsDrawingSince(since), kept = keptFrame.holdsDrawingSince(keptSince);
-        if (!cached && !kept) return;
-        if (!cached || (kept && keptSince < since)) since = keptSince;
+        uint64_t since = 0;
+        if (!layers.holdsDrawingSince(since)) return;
         keepInUse(imageTextures, since, frame);
         keepInUse(textTextures, since, frame);
         keepInUse(pictureTextures, since, frame);
