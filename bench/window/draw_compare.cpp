@@ -49,6 +49,7 @@
 #include "bench/window/sfml_quads.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/sdl/driver_measures.h"
 
 namespace {
 
@@ -380,10 +381,12 @@ int drawComparison(const Options& o, Summary& summary, int samples) {
         w.activateGl();
 
         // Declared after SFML's, so they go first, on SDL's context.
-        tb::SceneRenderer gameGl(w.glRenderer, platform.images, fonts, platform.diagnostics,
-                                 {.cacheLowerLayers = samples == 0});
+        // With the measures the game's window would choose for this driver.
+        tb::RenderSettings glSettings;
+        tb::measuresFor(w.glVendor).withMultisampling(samples > 0).applyTo(glSettings);
+        tb::SceneRenderer gameGl(w.glRenderer, platform.images, fonts, platform.diagnostics, glSettings);
         tb::SceneRenderer gameSoft(w.softRenderer, platform.images, fonts, platform.diagnostics);
-        tb::RenderSettings byPasses;
+        tb::RenderSettings byPasses = glSettings;
         byPasses.rectangleMasksAsClips = false;
         tb::SceneRenderer gameGlPasses(w.glRenderer, platform.images, fonts, platform.diagnostics, byPasses);
         tb::SceneRenderer gameSoftTriangles(w.softRenderer, platform.images, fonts, platform.diagnostics,

@@ -20,6 +20,7 @@
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/textures.h"
+#include "platform/sdl/driver_measures.h"
 #include "support/gl_drawing.h"
 #include "support/picture_difference.h"
 #include "support/picture_folder.h"
@@ -856,10 +857,10 @@ TEST_F(RenderTest, HandingTheDrawingUnderTheParticlesToTheDriverFirstLeavesTheFr
                 sparks[i]->alpha = 0.4 + 0.05 * static_cast<double>((n + i) % 10);
             }
         };
-        RenderSettings inOneGo;
-        inOneGo.flushBeforeChangingPictures = false;
-        const auto flushed =
-            gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, {}, 8, frame);
+        RenderSettings handedOver, inOneGo;
+        handedOver.flushBeforeChangingPictures = true;
+        const auto flushed = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts,
+                                             pictures_.diagnostics, handedOver, 8, frame);
         const auto whole =
             gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, inOneGo, 8, frame);
         ASSERT_TRUE(flushed && whole);
@@ -868,6 +869,47 @@ TEST_F(RenderTest, HandingTheDrawingUnderTheParticlesToTheDriverFirstLeavesTheFr
         ASSERT_TRUE(once);
         EXPECT_LT(testing::compare(*once, *flushed).differingShare(), 0.001)
             << "not the scene drawn: " << testing::compare(*once, *flushed);
+    }
+}
+
+// Each driver's measures run where its record chose them and nowhere else,
+// on the same frames: the cache of the unchanged bottom and the hand-over of
+// the drawing under the particles count their work.
+TEST_F(RenderTest, EachDriversMeasuresRunWhereChosenAndNotElsewhere) {
+    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
+    add(newImage("pics/opaque.png", 60, 40), 400, 300)->rotation = 10;
+    Obj moving = add(newImage("pics/opaque.png", 60, 40), 200, 250);
+    std::vector<Obj> sparks;
+    for (int i = 0; i < 12; ++i) {
+        Obj spark = add(newImage("pics/spark.png", 40, 40), 40 + 38 * i, 120);
+        spark->changesEveryFrame = true;
+        sparks.push_back(spark);
+    }
+    testing::GlDrawing gl;
+    TILLOWBY_NEED_GL(gl);
+    auto frame = [&](int n) {
+        moving->x = 200 + 3 * n;
+        for (Obj& spark : sparks) spark->rotation = 7.0 * n;
+    };
+    const struct {
+        const char* glRenderer;
+        bool multisampled;
+    } drivers[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", false},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", true},
+        {"NVIDIA GeForce GTX 1060 6GB/PCIe/SSE2", false},  // multisampling refused
+        {"", false},  // not OpenGL
+    };
+    for (const auto& d : drivers) {
+        const DriverMeasures measures = measuresFor(d.glRenderer).withMultisampling(d.multisampled);
+        SCOPED_TRACE(std::string(d.glRenderer) + (d.multisampled ? ", multisampled" : ""));
+        RenderSettings settings;
+        measures.applyTo(settings);
+        RenderWork work;
+        ASSERT_TRUE(gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics,
+                                    settings, 8, frame, [&](const SceneRenderer& r) { work = r.work(); }));
+        EXPECT_EQ(work.framesFromCache > 0, measures.cacheLowerLayers) << work.framesFromCache;
+        EXPECT_EQ(work.driverHandOvers > 0, measures.flushBeforeChangingPictures) << work.driverHandOvers;
     }
 }
 
@@ -915,74 +957,6 @@ TEST_F(RenderTest, ATraysOpaqueBandIsLiftedAboveWhatMovesUnderItInAWindow) {
     ASSERT_TRUE(lifted && inOrder);
     EXPECT_GT(split, 10) << "frames with the tray lifted above its band";
     EXPECT_EQ(testing::compare(*inOrder, *lifted).differing, 0) << testing::compare(*inOrder, *lifted);
-}
-
-// The driver's warm-up draws in the window's top left pixel before its first
-// frame, which covers it: that frame, with fills, pictures, a masked picture
-// and a fade in it, shows none of it. (A window's first frame now and then
-// differs from another's by a few rows near its bottom, warmed up or not, so
-// the frames are compared exactly where the warm-up draws and closely elsewhere.)
-TEST_F(RenderTest, TheDriversWarmUpLeavesNoTraceOnTheFirstFrame) {
-    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
-    add(newImage("pics/opaque.png", 60, 40), 40, 30)->rotation = 20;
-    add(newImage("pics/spark.png", 40, 40), 20, 20);
-    Obj masked = add(newImage("pics/framed.png", 80, 60), 300, 200);
-    masked->mask = Mask{"pics/halfByBrightness.png", 80, 60, 0, 0, 1, 1, 30};
-    add(newRect(512, 384, {1, 1, 1, 1}), 256, 192)->alpha = 0.3;
-    testing::GlDrawing gl;
-    TILLOWBY_NEED_GL(gl);
-    RenderSettings cold;
-    cold.warmUpDriver = false;
-    auto firstFrame = [&](const RenderSettings& settings) {
-        return gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics, settings, 1);
-    };
-    firstFrame(cold);  // whatever a window's very first drawing leaves
-    const auto warmed = firstFrame({});
-    const auto plain = firstFrame(cold);
-    ASSERT_TRUE(warmed && plain);
-    ASSERT_EQ(warmed->width, plain->width);
-    for (int y = 0; y < 8; ++y)
-        for (int x = 0; x < 8; ++x)
-            for (int c = 0; c < 4; ++c) {
-                const size_t i = (static_cast<size_t>(y) * plain->width + x) * 4 + c;
-                ASSERT_EQ(warmed->rgba[i], plain->rgba[i]) << "at (" << x << ", " << y << ")";
-            }
-    EXPECT_LT(testing::compare(*plain, *warmed).differingShare(), 0.005) << testing::compare(*plain, *warmed);
-}
-
-// Freeing a large picture hands the driver's finished batches back through
-// a texture of their own: the frames after it show what they would have.
-TEST_F(RenderTest, HandingTheDriversBatchesBackLeavesTheFramesAsTheyWere) {
-    add(newRect(512, 384, {0.2, 0.5, 0.3, 1}), 256, 192);
-    Obj masked = add(newImage("pics/framed.png", 80, 60), 300, 200);
-    masked->mask = Mask{"pics/halfByBrightness.png", 80, 60, 0, 0, 1, 1, 30};
-    add(newImage("pics/spark.png", 40, 40), 120, 90)->rotation = 15;
-    {
-        SDL_Surface* big = SDL_CreateRGBSurfaceWithFormat(0, 400, 400, 32, SDL_PIXELFORMAT_RGBA32);
-        ASSERT_TRUE(big);
-        for (int y = 0; y < big->h; ++y)
-            for (int x = 0; x < big->w; ++x) {
-                uint8_t* p = static_cast<uint8_t*>(big->pixels) + y * big->pitch + x * 4;
-                p[0] = static_cast<uint8_t>(x), p[1] = static_cast<uint8_t>(y), p[2] = 90, p[3] = 255;
-            }
-        ASSERT_EQ(IMG_SavePNG(big, (pictures_.dir / "pics" / "large.png").c_str()), 0);
-        SDL_FreeSurface(big);
-    }
-    Obj large = add(newImage("pics/large.png", 400, 300), 256, 192);
-    testing::GlDrawing gl;
-    TILLOWBY_NEED_GL(gl);
-    // Hidden after the first frame, the large picture is freed as unseen a
-    // few seconds later, and the frames go on.
-    const int frames = 185;
-    const auto handedBack = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics,
-                                            {}, frames, [&](int n) { large->isVisible = n == 0; });
-    large->isVisible = false;
-    const auto direct = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics,
-                                        {}, 2);
-    ASSERT_TRUE(handedBack && direct);
-    const testing::PictureDifference d = testing::compare(*direct, *handedBack);
-    EXPECT_LE(d.largest, 1) << d;
-    EXPECT_LT(d.differingShare(), 0.005) << d;
 }
 
 TEST_F(RenderTest, APictureIsFreedOnceNoImageObjectShowsIt) {

@@ -28,6 +28,7 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
                                          [&](size_t from, size_t to, const SDL_Rect& clip) { drawItems(from, to, clip); });
     SDL_RenderSetClipRect(renderer, nullptr);
     if (cached > 0) {
+        ++work.framesFromCache;
         layers.copyToTarget();
     } else {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
@@ -72,6 +73,7 @@ void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown) {
         if (changing < count) {
             drawAllBut(cached, changing);
             startDriverDrawing();
+            ++work.driverHandOvers;
             first = changing;
             // Many of them (particles) go in two halves: the driver draws
             // the first while the second is set up.
@@ -79,6 +81,7 @@ void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown) {
                 const size_t middle = first + (count - first) / 2;
                 drawAllBut(first, middle);
                 startDriverDrawing();
+                ++work.driverHandOvers;
                 first = middle;
             }
         }

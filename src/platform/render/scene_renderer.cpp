@@ -27,13 +27,11 @@ const LayerCacheStats& SceneRenderer::cacheStats() const { return impl_->layers.
 
 const PictureWork& SceneRenderer::pictureWork() const { return impl_->pictureWork; }
 
+const RenderWork& SceneRenderer::work() const { return impl_->work; }
+
 void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     Impl& s = *impl_;
     s.pictureWork = {};
-    if (!s.driverWarmedUp && s.settings.warmUpDriver && s.glFlush && !SDL_GetRenderTarget(s.renderer)) {
-        s.driverWarmedUp = true;
-        warmUpDriver(s.renderer, s.screenFormat(), s.invertsByBlending() ? kInvertBlend : SDL_BLENDMODE_INVALID);
-    }
     // Pictures decoded ahead go up a little each frame, so no frame takes
     // all of a screen's uploads at once.
     uploadAhead();
@@ -77,10 +75,6 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
         evictIdle(s.pictureTextures, s.frame, kIdleFramesBeforeFreeingSnapshots);
         s.compositor.freeIdle(s.frame, kIdleFramesBeforeFreeingImages);
     }
-    // The driver may hold what was freed in batches it has finished with.
-    if (s.freedBytes >= kLargeImageBytes && s.glFlush && !SDL_GetRenderTarget(s.renderer))
-        handBackDriverBatches(s.renderer, s.glFlush);
-    s.freedBytes = 0;
 }
 
 bool SceneRenderer::showsLastFrame(const DisplayObject& stage, const ScreenLayout& layout) {

@@ -72,13 +72,8 @@ struct RenderSettings {
     // every frame (particles) is handed to the driver on its own, so that a
     // driver drawing on threads of its own (llvmpipe) fills those pixels
     // while the many pictures above are still being set up; hundreds of
-    // them go in two halves.
-    bool flushBeforeChangingPictures = true;
-    // On OpenGL, every combination of target, texture and blend mode the
-    // drawing uses is drawn once, tiny, before the first frame, so the
-    // driver's compiling of code for each (llvmpipe) stalls no later frame.
-    // The first frame is drawn over it in full.
-    bool warmUpDriver = true;
+    // them go in two halves. Off unless the driver's measures choose it.
+    bool flushBeforeChangingPictures = false;
     // The surface a software renderer made with SDL_CreateSoftwareRenderer
     // draws on; a window's is asked of SDL.
     SDL_Surface* surface = nullptr;
@@ -98,7 +93,7 @@ struct RenderSettings {
         RenderSettings s;
         s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = s.liftClearItems = false;
         s.rectangleMasksAsClips = s.compositeChangingPictures = false;
-        s.keepMaskPasses = s.shareSmallPictures = s.flushBeforeChangingPictures = s.warmUpDriver = false;
+        s.keepMaskPasses = s.shareSmallPictures = s.flushBeforeChangingPictures = false;
         s.skipUnchangedFrames = false;
         return s;
     }
@@ -111,6 +106,13 @@ struct PictureWork {
     int waitedPictures = 0;   // how many it finished so
     double loadMs = 0;        // reading and decoding pictures never prepared
     int loadedPictures = 0;
+};
+
+// What the savings a driver's measures switch on did, over the renderer's
+// life: a test tells from it that each ran where chosen and not elsewhere.
+struct RenderWork {
+    uint64_t framesFromCache = 0;  // frames started from the layer cache's copy
+    uint64_t driverHandOvers = 0;  // parts of a frame handed to the driver ahead of the rest
 };
 
 class SceneRenderer {
@@ -178,6 +180,7 @@ public:
 
     const LayerCacheStats& cacheStats() const;
     const PictureWork& pictureWork() const;
+    const RenderWork& work() const;
 
 private:
     struct Impl;

@@ -23,8 +23,6 @@
 #include <SDL_opengl.h>
 
 #include "platform/render/decode_pool.h"
-#include "platform/render/driver_scenes.h"
-#include "platform/render/driver_warm_up.h"
 #include "platform/render/picture_atlas.h"
 #include "platform/render/shown_frame.h"
 #include "platform/render/surface_compositor.h"
@@ -180,7 +178,6 @@ struct SceneRenderer::Impl {
         SDL_RenderFlush(renderer);
         glFlush();
     }
-    bool driverWarmedUp = false;
     double scale = 1;
     uint64_t frame = 1;
     // Declared before the textures it holds places for, so it goes after them.
@@ -197,8 +194,6 @@ struct SceneRenderer::Impl {
     void freeSetAside();
     // Frees an image's texture while unseen, to be prepared again when shown.
     void freeUnseenImage(const std::string& file, CachedTexture& texture);
-    // Bytes of textures of their own freed by this drawing.
-    int64_t freedBytes = 0;
     static int64_t ownBytes(const CachedTexture& texture);  // 0 for a place in the shared texture
     // Decodes prepared pictures; made by the first one.
     std::unique_ptr<DecodePool> decoder;
@@ -211,6 +206,7 @@ struct SceneRenderer::Impl {
     };
     std::optional<Uploading> uploading;
     PictureWork pictureWork;  // of the drawing under way, then of the last one
+    RenderWork work;
     std::map<TextKey, CachedTexture, TextKeyLess> textTextures;
     std::unordered_map<uint64_t, CachedTexture> pictureTextures;  // by pictureKey
     // A capture's pixels in the target texture it was drawn into.

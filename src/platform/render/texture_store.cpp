@@ -15,7 +15,6 @@ void SceneRenderer::Impl::freeReleasedImages() {
         const std::string& file = images.fileFor(packPath);
         auto it = imageTextures.find(file);
         if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
-        freedBytes += ownBytes(it->second);
         destroyTexture(it->second);
         imageTextures.erase(it);
         compositor.forget(file);
@@ -53,7 +52,6 @@ int64_t SceneRenderer::Impl::ownBytes(const CachedTexture& texture) {
 }
 
 void SceneRenderer::Impl::freeUnseenImage(const std::string& file, CachedTexture& texture) {
-    freedBytes += ownBytes(texture);
     destroyTexture(texture);  // its own texture, or its place in the shared one
     compositor.forget(file);
     freedUnseen.insert(file);

@@ -90,13 +90,10 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 }
 
 // How the window's presents wait for the display; whether they do. A
-// software OpenGL driver fills on the same cores as the game, and a frame a
-// little late would wait a whole refresh more in a vsynced present: there the
-// loop's clock paces frames and a late one is shown at once. A graphics card
-// swaps late frames at once too where its driver can (adaptive vsync).
-bool setPresentWaits(SDL_Renderer* renderer) {
+// graphics card swaps late frames at once where its driver can (adaptive vsync).
+bool setPresentWaits(SDL_Renderer* renderer, const DriverMeasures& measures) {
     if (!isOpenGl(renderer)) return false;  // the software renderer never waits
-    if (isSoftwareGlRenderer(currentGlRendererName())) {
+    if (measures.presentWithoutVsync) {
         SDL_RenderSetVSync(renderer, 0);
         return false;
     }
@@ -110,6 +107,7 @@ struct SdlBackend::Impl {
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     bool multisampled = false;
+    DriverMeasures measures;  // chosen from the driver's name when the window opened
     bool presentsWait = false;  // for the display's refresh (vsync)
     std::string drawnBy;  // the renderer and its OpenGL driver, for the diagnostics
     ScreenLayout laidOut;  // the size the game laid itself out for, at start
@@ -177,7 +175,8 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     const Multisampling choice = options.multisampling;
     if (choice == Multisampling::automatic) {
         s.open(options, false, true);
-        if (keepsMultisampling(choice, glRendererName(s.renderer))) {
+        s.measures = measuresFor(glRendererName(s.renderer));
+        if (s.measures.multisample) {
             s.close();
             s.open(options, true, false);
         } else {
@@ -186,11 +185,13 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
         }
     } else {
         s.open(options, choice == Multisampling::on, false);
+        s.measures = measuresFor(glRendererName(s.renderer));
     }
     s.multisampled = drawsMultisampled(s.renderer);
+    s.measures = s.measures.withMultisampling(s.multisampled);
     // Before the renderer's first present; SDL's hint set to 0 keeps it off.
     const char* vsyncHint = SDL_GetHint(SDL_HINT_RENDER_VSYNC);
-    s.presentsWait = vsyncHint && std::string(vsyncHint) == "0" ? false : setPresentWaits(s.renderer);
+    s.presentsWait = vsyncHint && std::string(vsyncHint) == "0" ? false : setPresentWaits(s.renderer, s.measures);
     if (isOpenGl(s.renderer)) s.glFinish = reinterpret_cast<void(APIENTRY*)()>(SDL_GL_GetProcAddress("glFinish"));
     SDL_RendererInfo info;
     s.drawnBy = SDL_GetRendererInfo(s.renderer, &info) == 0 && info.name ? info.name : "an unknown renderer";
@@ -280,10 +281,8 @@ void SdlBackend::attach(ImageFiles& images, const FontRegistry& fonts, const Dia
     s.ui.setDiagnostics(diagnostics);
     s.fonts = std::make_unique<FontLibrary>(fonts, diagnostics);
     installTextMeasurer(*s.fonts);
-    // Drawing into a texture is not multisampled: on a multisampled window
-    // the cached layers would lose their smoothed edges.
     RenderSettings settings;
-    settings.cacheLowerLayers = !s.multisampled;
+    s.measures.applyTo(settings);
     s.scene = std::make_unique<SceneRenderer>(s.renderer, images, *s.fonts, diagnostics, settings);
     ModuleDiagnostics(diagnostics, "window: ")
         .note("drawing with " + s.drawnBy + (s.multisampled ? ", multisampled" : ", not multisampled"));
@@ -338,6 +337,10 @@ void SdlBackend::pumpInput(Platform& platform) {
 bool SdlBackend::quitRequested() const { return impl_->quit; }
 
 bool SdlBackend::multisampled() const { return impl_->multisampled; }
+
+const DriverMeasures& SdlBackend::driverMeasures() const { return impl_->measures; }
+
+const RenderWork* SdlBackend::renderWork() const { return impl_->scene ? &impl_->scene->work() : nullptr; }
 
 size_t SdlBackend::gamepadCount() const { return impl_->gamepads ? impl_->gamepads->openCount() : 0; }
 

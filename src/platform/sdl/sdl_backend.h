@@ -10,6 +10,7 @@
 
 #include "platform/backend.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/sdl/driver_measures.h"
 #include "platform/sdl/multisampling.h"
 
 namespace tb {
@@ -86,6 +87,10 @@ public:
     bool quitRequested() const;
     // Whether the window's drawing is multisampled.
     bool multisampled() const;
+    // What the drawing does to suit the window's driver.
+    const DriverMeasures& driverMeasures() const;
+    // The renderer's work for those measures so far; null before attach.
+    const RenderWork* renderWork() const;
     // Game controllers open now.
     size_t gamepadCount() const;
 
