@@ -195,7 +195,7 @@ void Shell::runStep(int step) {
             run(bgAnimationStart);
             break;
         case 7:
-            app_.state.currentState = "title";
+            app_.screens.show(Screen::title);
             run(countOpening);
             app_.saved.save();
             app_.platform.tweens.to(logoMain, {.alpha = 0}, kLogoFadeMs, Easing::inExpo, [this] {
@@ -222,7 +222,7 @@ void Shell::onSceneSkip() {
 
 void Shell::makeButtonsActive() {
     app_.print("MAKE BUTTONS ACTIVE");
-    app_.state.buttonsActive = true;
+    app_.screens.takeInput();
 }
 
 void Shell::logAnalyticEvent(const std::string&, const std::map<std::string, std::string>&) {
