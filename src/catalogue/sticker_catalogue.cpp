@@ -33,7 +33,7 @@ void pair(const nlohmann::json& j, const char* key, double& a, double& b) {
     }
 }
 
-StickerRecord readRecord(const nlohmann::json& j) {
+StickerRecord readRecord(const nlohmann::json& j, std::vector<std::string>& diagnostics) {
     StickerRecord r;
     r.name = j["name"].is_string() ? j["name"].get<std::string>() : j["name"].dump();
     r.desc = text(j, "desc");
@@ -53,8 +53,13 @@ StickerRecord readRecord(const nlohmann::json& j) {
         for (const auto& a : j["animations"]) {
             if (!a.is_object()) continue;
             StickerAnimation anim;
-            anim.id = text(a, "id");
-            anim.particles = text(a, "particles");
+            const std::string motion = text(a, "id"), effect = text(a, "particles");
+            anim.motion = catalogueMotion(motion);
+            if (anim.motion == Motion::still)
+                diagnostics.push_back("Sticker " + r.name + ": animation \"" + motion +
+                                      "\" has no motion; the sticker stands still until it is touched");
+            if (auto known = effectNamed(effect)) anim.effect = *known;
+            else diagnostics.push_back("Sticker " + r.name + ": unknown effect \"" + effect + "\"; it gives off nothing");
             anim.duration = number(a, "duration", 0);
             pair(a, "anchor", anim.anchorX, anim.anchorY);
             pair(a, "particleOffset", anim.particleOffsetX, anim.particleOffsetY);
@@ -93,7 +98,7 @@ std::optional<StickerCatalogue> StickerCatalogue::fromJson(const nlohmann::json&
             if (i == 0) {
                 category.references.push_back({whole(s, "setID"), whole(s, "stickerID")});
             } else if (s.contains("name")) {
-                category.stickers.push_back(readRecord(s));
+                category.stickers.push_back(readRecord(s, c.diagnostics_));
             }
         }
         c.categories_.push_back(std::move(category));

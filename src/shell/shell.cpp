@@ -55,6 +55,7 @@ void Shell::loadCatalogues() {
     readJson("stickerDetails.json", [&](const nlohmann::json& j, std::string& error) {
         auto c = StickerCatalogue::fromJson(j, error);
         if (c) app_.stickerDetails = std::move(*c);
+        for (const std::string& line : app_.stickerDetails.diagnostics()) app_.print(line);
         return c.has_value();
     });
     readJson("stickerDetailsOld.json", [&](const nlohmann::json& j, std::string& error) {
