@@ -1,5 +1,7 @@
 #include "catalogue/scene_catalogue.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_text.h"
 
 namespace tb {

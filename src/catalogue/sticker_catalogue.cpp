@@ -1,5 +1,7 @@
 #include "catalogue/sticker_catalogue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 
 #include "platform/json_text.h"

@@ -1,5 +1,7 @@
 #include "input/app_events.h"
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 
 #include "platform/platform.h"

@@ -1,5 +1,7 @@
 #include "input/remote_key_adapter.h"
 
+#include <nlohmann/json.hpp>
+
 #include "shell/app.h"
 
 namespace tb {

@@ -1,5 +1,7 @@
 #include "menus/title_character_data.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tb {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "save/favourites.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "platform/json_text.h"

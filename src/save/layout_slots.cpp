@@ -1,5 +1,7 @@
 #include "save/layout_slots.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 #include "platform/json_text.h"

@@ -1,5 +1,7 @@
 #include "shell/build_record.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tb {
 
 BuildRecord BuildRecord::fromJson(const nlohmann::json& json) {

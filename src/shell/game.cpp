@@ -1,5 +1,7 @@
 #include "shell/game.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_text.h"
 
 namespace tb {
