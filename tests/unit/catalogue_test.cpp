@@ -1,5 +1,6 @@
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "catalogue/scene_catalogue.h"
 #include "catalogue/sticker_catalogue.h"

@@ -1,5 +1,6 @@
 // Reading JSON and its numbers from files the game does not control.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <limits>
 
