@@ -76,7 +76,7 @@ private:
             const StickerRecord* r = catalogue->find(ref);
             if (!r || r->animations.empty()) continue;
             bool all = true;
-            for (const auto& a : r->animations) all = all && !a.particles.empty() && !a.id.empty() && a.id != "spin";
+            for (const auto& a : r->animations) all = all && a.effect != Effect::none && a.motion && a.motion != Motion::spin;
             if (all) out.push_back(ref);
             if (static_cast<int>(out.size()) == kAnimating) break;
         }

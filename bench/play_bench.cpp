@@ -33,7 +33,7 @@ struct OpenScene : tb::bench::HeadlessGame {
 void SceneFrameWith300PlacedStickers(benchmark::State& state) {
     OpenScene scene(300);
     const size_t placed = scene.game.play().uiStickersPlaced.size();
-    if (scene.game.app().state.currentState != "game" || placed != 300) {
+    if (!scene.game.app().screens.is(tb::Screen::game) || placed != 300) {
         state.SkipWithError(("the scene did not open with 300 stickers placed (" + std::to_string(placed) + ")").c_str());
         return;
     }

@@ -40,7 +40,13 @@ if [ ${#wanted[@]} -gt 0 ]; then
 fi
 
 jobs=${TILLOWBY_JOBS:-$(nproc 2>/dev/null || echo 2)}
-cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+# Ninja when it is installed, for a new build folder only: a configured
+# folder keeps the generator it was made with, and a -G argument wins.
+generator=()
+if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1 && [[ " $* " != *" -G"* ]]; then
+  generator=(-G Ninja)
+fi
+cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
 targets=()
 for target in ${TILLOWBY_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
 cmake --build "$build" -j"$jobs" "${targets[@]}"

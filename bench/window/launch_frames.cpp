@@ -59,7 +59,7 @@ private:
         if (game) advanceScript(end);
     }
     void advanceScript(Clock::time_point now) {
-        const SharedState& state = game->app().state;
+        const ScreenFlow& screens = game->app().screens;
         const double sinceBuilt = msBetween(built_, now);
         const double inPhase = msBetween(phaseStart_, now);
         if (keyHeld_) {
@@ -72,18 +72,18 @@ private:
             phase_ = next;
             phaseStart_ = now;
         };
-        if (phase_ == "launch" && state.currentState == "title" && state.buttonsActive) {
+        if (phase_ == "launch" && screens.takesInput(Screen::title)) {
             phase_ = "title";
             phaseStart_ = now;
         } else if (phase_ == "title" && inPhase > 500) {
             enter("carousel");
-        } else if (phase_ == "carousel" && state.currentState == "select" && state.buttonsActive && inPhase > 1500) {
+        } else if (phase_ == "carousel" && screens.takesInput(Screen::select) && inPhase > 1500) {
             enter("scene opening");
-        } else if (phase_ == "scene opening" && state.currentState == "game") {
+        } else if (phase_ == "scene opening" && screens.is(Screen::game)) {
             run.reachedScene = true;
             // Through the intro, its still picture and the reveal, to a second
             // after the scene takes touches.
-            if (!state.buttonsActive) sceneReadyAt_.reset();
+            if (!screens.inputActive()) sceneReadyAt_.reset();
             else if (!sceneReadyAt_) sceneReadyAt_ = now;
             if (sceneReadyAt_ && msBetween(*sceneReadyAt_, now) > 1000) quit();
         }

@@ -132,9 +132,9 @@ private:
     double inPhase(Clock::time_point now) const { return msBetween(phaseStart_, now); }
 
     void advance(Clock::time_point now, const SdlBackend::FrameTiming& timing) {
-        const SharedState& state = game->app().state;
+        const ScreenFlow& screens = game->app().screens;
         const double t = inPhase(now);
-        if (phase == "launch" && state.currentState == "title" && state.buttonsActive) {
+        if (phase == "launch" && screens.takesInput(Screen::title)) {
             enterPhase("title", now);
         } else if (phase == "title") {
             // Its first second settles; the next two are measured.
@@ -146,10 +146,10 @@ private:
                 pressEnter();
                 enterPhase("carousel", now);
             }
-        } else if (phase == "carousel" && state.currentState == "select" && state.buttonsActive && t > 1500) {
+        } else if (phase == "carousel" && screens.takesInput(Screen::select) && t > 1500) {
             pressEnter();
             enterPhase("opening", now);
-        } else if (phase == "opening" && state.currentState == "game" && state.buttonsActive && t > 500) {
+        } else if (phase == "opening" && screens.takesInput(Screen::game) && t > 500) {
             enterPhase("pulls", now);
         } else if (phase == "pulls" && t > 700.0 * count_) {
             if (count_ == kPulls) enterPhase("drags", now);

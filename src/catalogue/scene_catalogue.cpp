@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "catalogue/scene_catalogue.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_text.h"
 
 namespace tb {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "catalogue/sticker_catalogue.h"
 
+#include <nlohmann/json.hpp>
+
 #include <charconv>
 
 #include "platform/json_text.h"
@@ -34,7 +36,7 @@ void pair(const nlohmann::json& j, const char* key, double& a, double& b) {
     }
 }
 
-StickerRecord readRecord(const nlohmann::json& j) {
+StickerRecord readRecord(const nlohmann::json& j, std::vector<std::string>& diagnostics) {
     StickerRecord r;
     r.name = j["name"].is_string() ? j["name"].get<std::string>() : j["name"].dump();
     r.desc = text(j, "desc");
@@ -54,8 +56,13 @@ StickerRecord readRecord(const nlohmann::json& j) {
         for (const auto& a : j["animations"]) {
             if (!a.is_object()) continue;
             StickerAnimation anim;
-            anim.id = text(a, "id");
-            anim.particles = text(a, "particles");
+            const std::string motion = text(a, "id"), effect = text(a, "particles");
+            anim.motion = catalogueMotion(motion);
+            if (anim.motion == Motion::still)
+                diagnostics.push_back("Sticker " + r.name + ": animation \"" + motion +
+                                      "\" has no motion; the sticker stands still until it is touched");
+            if (auto known = effectNamed(effect)) anim.effect = *known;
+            else diagnostics.push_back("Sticker " + r.name + ": unknown effect \"" + effect + "\"; it gives off nothing");
             anim.duration = number(a, "duration", 0);
             pair(a, "anchor", anim.anchorX, anim.anchorY);
             pair(a, "particleOffset", anim.particleOffsetX, anim.particleOffsetY);
@@ -94,7 +101,7 @@ std::optional<StickerCatalogue> StickerCatalogue::fromJson(const nlohmann::json&
             if (i == 0) {
                 category.references.push_back({whole(s, "setID"), whole(s, "stickerID")});
             } else if (s.contains("name")) {
-                category.stickers.push_back(readRecord(s));
+                category.stickers.push_back(readRecord(s, c.diagnostics_));
             }
         }
         c.categories_.push_back(std::move(category));

@@ -7,13 +7,15 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
+
+#include "catalogue/sticker_motion.h"
 
 namespace tb {
 
 struct StickerAnimation {
-    std::string id;          // "spin", "hop", "flyleft", ... or "" for sounds only
-    std::string particles;   // effect id or ""
+    std::optional<Motion> motion;  // none: sounds only
+    Effect effect = Effect::none;
     double duration = 0;     // ms
     double anchorX = 0.5, anchorY = 0.5;
     double particleOffsetX = 0, particleOffsetY = 0;
@@ -61,6 +63,10 @@ public:
     const StickerRecord* find(int setID, int stickerID) const;
     const StickerRecord* find(const StickerRef& ref) const { return find(ref.setID, ref.stickerID); }
 
+    // What the catalogue named that nothing knows (motions, effects), one
+    // line each; the rest of the catalogue reads as if they were not there.
+    const std::vector<std::string>& diagnostics() const { return diagnostics_; }
+
     // Old numbering: the number of the p-th record (from 1) of category setID.
     std::optional<int> numberAtPosition(int setID, int position) const;
 
@@ -69,6 +75,7 @@ public:
 
 private:
     std::vector<StickerCategory> categories_;
+    std::vector<std::string> diagnostics_;
 };
 
 }  // namespace tb

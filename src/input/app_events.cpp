@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/app_events.h"
 
+#include <nlohmann/json.hpp>
+
 #include <sstream>
 
 #include "platform/platform.h"

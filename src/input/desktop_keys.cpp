@@ -40,10 +40,10 @@ bool DesktopKeys::onKey(const KeyEvent& key) {
         app_.platform.requestQuit();
         return true;
     }
-    const std::string& state = app_.state.currentState;
-    if (state == "game" && (code == kEscape || code == kBackspace) && app_.play) return app_.play->backKeyPressed();
-    if (state == "game" && key.ctrl && code == kZ && app_.play) return app_.play->undo.keyPressed();
-    if (state == "parentalGate" && app_.gate)
+    const Screen state = app_.screens.current();
+    if (state == Screen::game && (code == kEscape || code == kBackspace) && app_.play) return app_.play->backKeyPressed();
+    if (state == Screen::game && key.ctrl && code == kZ && app_.play) return app_.play->undo.keyPressed();
+    if (state == Screen::parentalGate && app_.gate)
         if (auto digit = digitFor(code)) return app_.gate->typeDigit(*digit);
     return false;
 }

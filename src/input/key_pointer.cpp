@@ -29,8 +29,8 @@ void KeyPointer::load(const KeyTable& keys) {
 double KeyPointer::speedAfter(int frames) { return std::min(kTopSpeed, kStartSpeed + kSpeedGain * std::max(0, frames - 1)); }
 
 bool KeyPointer::inScene() const {
-    const std::string& state = app_.state.currentState;
-    return app_.play && app_.play->isOpen() && (state == "game" || state == "confirmation");
+    const Screen state = app_.screens.current();
+    return app_.play && app_.play->isOpen() && (state == Screen::game || state == Screen::confirmation);
 }
 
 bool KeyPointer::onKey(const KeyEvent& key) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/remote_key_adapter.h"
 
+#include <nlohmann/json.hpp>
+
 #include "shell/app.h"
 
 namespace tb {

@@ -7,7 +7,7 @@
 // the app on the back key) does not take place; any other key is left alone.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "input/key_table.h"
 #include "platform/events.h"

@@ -118,7 +118,6 @@ void OptionsPanel::updateParentsMenu() {
 
 void OptionsPanel::openParentsMenu() {
     Platform& p = app_.platform;
-    SharedState& st = app_.state;
     TitleScreen& title = *app_.title;
     updateParentsMenu();
     if (title.forParentsButton)
@@ -128,10 +127,9 @@ void OptionsPanel::openParentsMenu() {
     if (title.playButton) p.tweens.to(title.playButton, {.alpha = 0}, kSlideMs, Easing::outExpo, nullptr, kOpenDelayMs);
     p.tweens.to(app_.layers.parentsMenuGroup, {.x = 0, .alpha = 1}, kSlideMs, Easing::outExpo, nullptr, kOpenDelayMs);
 
-    st.currentState = "parentsMenu";
-    st.buttonsActive = false;
+    app_.screens.show(Screen::parentsMenu, Input::held);
     // The panel's links may open while it stays open: it was reached through the gate.
-    links_.grantScreen("parentsMenu");
+    links_.grantScreen(Screen::parentsMenu);
     if (title.seams.slideOutPromo) title.seams.slideOutPromo();
     if (app_.girl) app_.girl->removeCharAnim("down");
 
@@ -154,7 +152,7 @@ void OptionsPanel::closeParentsMenu() {
     if (title.backButton) p.tweens.to(title.backButton, {.alpha = 0}, kSlideMs, Easing::outExpo);
     p.tweens.to(app_.layers.parentsMenuGroup, {.x = kContentWidth + kClosedOffset, .alpha = 0}, kSlideMs,
                 Easing::outExpo);
-    app_.state.buttonsActive = false;
+    app_.screens.holdInput();
     title.title();
 }
 
@@ -208,7 +206,7 @@ void OptionsPanel::privacyPolicyTouched() {
 }
 
 void OptionsPanel::savePictureTouched(const TouchEvent& e) {
-    if (e.phase != TouchPhase::began || !app_.state.buttonsActive || app_.state.currentState != "parentsMenu") return;
+    if (e.phase != TouchPhase::began || !app_.screens.takesInput(Screen::parentsMenu)) return;
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
     const std::string folder = picturesDirectory(processEnvironment());
     if (folder.empty()) {

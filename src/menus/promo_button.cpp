@@ -48,15 +48,14 @@ void PromoButton::touched(const MenuInput&) {
     const std::string& tracking = app_.promo.promoTrackingID;
     if (!tracking.empty()) app_.shell->logAnalyticEvent("Touched " + tracking + " promo");
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::outsideClick, 0);
-    app_.state.nextScene = "promo";
+    app_.state.nextScene = GateTarget::promo;
     if (app_.title && app_.title->seams.openParentalGate) app_.title->seams.openParentalGate();
 }
 
 void PromoButton::openPromo() {
     const std::string& tracking = app_.promo.promoTrackingID;
     if (!tracking.empty()) app_.shell->logAnalyticEvent("Opened " + tracking + " promo");
-    app_.state.currentState = "title";
-    app_.state.buttonsActive = true;
+    app_.screens.show(Screen::title, Input::taken);
     // Straight to the browser, not through the store-link opener.
     if (!app_.promo.promoLink.empty()) links_.open(app_.promo.promoLink);
 }
@@ -70,7 +69,7 @@ void PromoButton::openCardLink() {
     const std::string name = firstPromotionName();
     if (!name.empty()) app_.shell->logAnalyticEvent("promo-" + name);
     if (!app_.promo.promoLinks.empty()) storeLinks_.openAppStoreURL(app_.promo.promoLinks.front());
-    app_.state.currentState = "select";
+    app_.screens.show(Screen::select);
     app_.shell->makeButtonsActive();
 }
 

@@ -92,20 +92,19 @@ void RatePrompt::initRateUpfront() {
 }
 
 void RatePrompt::openRateUpfront() {
-    app_.state.currentState = "RateMenu";
+    app_.screens.show(Screen::RateMenu);
     app_.platform.tweens.to(app_.layers.rateUpfrontGroup, {.alpha = 1}, kOpenMs, Easing::outExpo,
                             [this] { app_.shell->makeButtonsActive(); });
 }
 
 void RatePrompt::closeRateUpfront() {
-    app_.state.currentState = "title";
+    app_.screens.show(Screen::title);
     app_.title->title();
     app_.platform.tweens.to(app_.layers.rateUpfrontGroup, {.alpha = 0}, kCloseMs, Easing::outExpo);
 }
 
 void RatePrompt::promptTouched(const MenuInput& e, bool onWindow) {
-    SharedState& st = app_.state;
-    if (st.currentState != "RateMenu") return;
+    if (!app_.screens.is(Screen::RateMenu)) return;
     // Nothing here reacts while the gate is showing or still fading.
     if (app_.layers.parentalGateGroup->alpha != 0) return;
     const double cx = app_.screen.halfW, cy = app_.screen.halfH;
@@ -116,10 +115,10 @@ void RatePrompt::promptTouched(const MenuInput& e, bool onWindow) {
     if (onWindow && rateArea) {
         app_.shell->logAnalyticEvent("Touched rate option");
         app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
-        st.nextScene = "rateApp";
+        app_.state.nextScene = GateTarget::rateApp;
         if (app_.title->seams.openParentalGate) app_.title->seams.openParentalGate();
     } else if (closeArea) {
-        st.buttonsActive = false;
+        app_.screens.holdInput();
         app_.shell->logAnalyticEvent("Exited Rate upfront");
         closeRateUpfront();
         app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);

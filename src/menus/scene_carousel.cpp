@@ -177,7 +177,7 @@ void SceneCarousel::removeScrollMenu() {
 void SceneCarousel::selectAnimation1() {
     Platform& p = app_.platform;
     Obj container = app_.layers.mainContainer;
-    if (app_.state.currentState == "game") {
+    if (app_.screens.is(Screen::game)) {
         container->x = 0;
         container->alpha = 1;
     } else {
@@ -197,13 +197,13 @@ void SceneCarousel::selectAnimation2() {
     SharedState& st = app_.state;
     // A fresh carousel starts on the first scene; one reopened after a play
     // scene keeps the item the scene set.
-    if (st.currentState != "game") st.itemIndex = 0;
+    if (!app_.screens.is(Screen::game)) st.itemIndex = 0;
     app_.title->removeMenu();
     if (!touchListener_)
         touchListener_ = app_.platform.touch.addGlobalListener(
             [this](const TouchEvent& e) { return touchedMenu(MenuInput::touch(e)); });
     subscribeKeys();
-    st.currentState = "select";
+    app_.screens.show(Screen::select);
     app_.shell->makeButtonsActive();
 }
 
@@ -230,7 +230,7 @@ void SceneCarousel::positionMenu() {
     SharedState& st = app_.state;
     const double target = -itemSpacing * st.itemIndex;
     double x = menuGroup->x;
-    if (st.currentState == "game") {
+    if (app_.screens.is(Screen::game)) {
         x = target;
         scrollVelocity = 0;
     } else if (dragOffset != 0) {
@@ -283,7 +283,7 @@ void SceneCarousel::itemCentered() {
 
 bool SceneCarousel::touchedMenu(const MenuInput& event) {
     SharedState& st = app_.state;
-    if (!st.buttonsActive || st.currentState != "select" || items_.empty()) return false;
+    if (!app_.screens.takesInput(Screen::select) || items_.empty()) return false;
     CarouselItem& centred = items_[centredIndex_];
     const bool isPromotion = centred.levelID == selectableChar && !centred.isScene();
     const bool isReview = centred.levelID == rateChar && !centred.isScene();
@@ -395,7 +395,7 @@ void SceneCarousel::fadeInCentredCard() {
 void SceneCarousel::extraCardTouched(CarouselItem& item) {
     app_.sound.playOutsideClick(channel::click);
     app_.platform.tweens.to(item.group, {.alpha = 0}, kSlideMs, Easing::outExpo);
-    app_.state.nextScene = item.levelID == selectableChar ? "selectableChar" : "rateChar";
+    app_.state.nextScene = item.levelID == selectableChar ? GateTarget::selectableChar : GateTarget::rateChar;
     if (app_.title->seams.openParentalGate) app_.title->seams.openParentalGate();
 }
 

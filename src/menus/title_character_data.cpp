@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "menus/title_character_data.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tb {
 
 namespace {

@@ -99,7 +99,7 @@ void TitleScreen::removeMenu() {
 
 void TitleScreen::title() {
     app_.shell->removeLogo();
-    app_.state.currentState = "title";
+    app_.screens.show(Screen::title);
     app_.platform.timers.after(kSecondHalfDelayMs, [this] { titleAnimation2(); });
 }
 
@@ -144,11 +144,10 @@ void TitleScreen::playTitleVoice() {
 }
 
 bool TitleScreen::buttonTouched(const MenuInput& event) {
-    SharedState& st = app_.state;
-    if (!event.isStart() || !st.buttonsActive) return false;
+    if (!event.isStart() || !app_.screens.inputActive()) return false;
     if (backButton) backButton->toFront();
     const std::string& name = event.targetName;
-    const std::string& state = st.currentState;
+    const ScreenFlow& screens = app_.screens;  // read afresh: a control may change the screen
     const bool amazonHandlesBack = app_.version.appStore == "Amazon" && !app_.myData.isFireTV;
 
     auto other = [&](const char* control) {
@@ -158,10 +157,10 @@ bool TitleScreen::buttonTouched(const MenuInput& event) {
     };
 
     if (!event.isKey()) {
-        if (name == "promo") return state == "title" ? other("promo") : false;
+        if (name == "promo") return screens.is(Screen::title) ? other("promo") : false;
         if (name == "openParentsMenu") {
-            if (state == "title") optionsTouched();
-            return state == "title";
+            if (screens.is(Screen::title)) optionsTouched();
+            return screens.is(Screen::title);
         }
         if (name == "privacyPolicy") return other("privacyPolicy");
         if (name == "rateApp") return other("rateApp");
@@ -170,13 +169,13 @@ bool TitleScreen::buttonTouched(const MenuInput& event) {
     // presses to get out; on Fire TV anything that reaches the handler there does.
     const bool backKey = event.isKey() && (event.keyName == "buttonB" || event.keyName == "back");
     const bool playCase = name == "play" || (event.isKey() && !backKey) || app_.myData.isFireTV;
-    if (state == "title" && playCase) {
+    if (screens.is(Screen::title) && playCase) {
         play();
         return true;
     }
     if (!event.isKey() && name == "rateExit") return other("rateExit");
 
-    if (name == "back" || (backKey && (state == "select" || state == "parentsMenu"))) {
+    if (name == "back" || (backKey && (screens.is(Screen::select) || screens.is(Screen::parentsMenu)))) {
         backTouched();
         // Only the "Amazon" store (off Fire TV) reports the back control and
         // the back keys as handled.
@@ -196,8 +195,7 @@ void TitleScreen::play() {
         });
     if (app_.girl) app_.girl->removeCharAnim("down");
     if (seams.slideOutPromo) seams.slideOutPromo();
-    st.currentState = "select";
-    st.buttonsActive = false;
+    app_.screens.show(Screen::select, Input::held);
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
     if (app_.carousel) app_.carousel->loadScrollMenu();
     st.itemIndex = 0;
@@ -206,17 +204,17 @@ void TitleScreen::play() {
 void TitleScreen::optionsTouched() {
     app_.shell->logAnalyticEvent("Touched options");
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::outsideClick, 0);
-    app_.state.nextScene = "parentsMenu";
+    app_.state.nextScene = GateTarget::parentsMenu;
     if (seams.openParentalGate) seams.openParentalGate();
 }
 
 void TitleScreen::backTouched() {
     SharedState& st = app_.state;
     st.titleCanPlay = false;
-    if (st.currentState == "select") {
+    if (app_.screens.is(Screen::select)) {
         st.showRateInline = false;
         returnToTitle();
-    } else if (st.currentState == "parentsMenu") {
+    } else if (app_.screens.is(Screen::parentsMenu)) {
         if (seams.closeParentsMenu) seams.closeParentsMenu();
     }
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
@@ -242,14 +240,14 @@ void TitleScreen::returnToTitle() {
         p.tweens.to(container, {.x = container->x + (width + kCarouselAwayX - leftEdge)}, kSlideMs, Easing::outExpo);
     }
     if (backButton) p.tweens.to(backButton, {.alpha = 0}, kSlideMs, Easing::outExpo);
-    st.buttonsActive = false;
+    app_.screens.holdInput();
     title();
 }
 
-void TitleScreen::goToScene(const std::string& target) {
+void TitleScreen::goToScene(GateTarget target) {
     auto it = seams.gateTargets.find(target);
     if (it == seams.gateTargets.end() || !it->second) {
-        app_.print("Nothing to open for \"" + target + "\" yet");
+        app_.print(std::string("Nothing to open for \"") + gateTargetName(target) + "\" yet");
         return;
     }
     it->second();

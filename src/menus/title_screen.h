@@ -34,7 +34,7 @@ struct MenuSeams {
     // ("promo", "privacyPolicy", "rateApp", "rateExit").
     std::map<std::string, std::function<void(const MenuInput&)>> controls;
     // What the gate runs on the right answer, by nextScene.
-    std::map<std::string, std::function<void()>> gateTargets;
+    std::map<GateTarget, std::function<void()>> gateTargets;
 };
 
 class TitleScreen {
@@ -57,7 +57,7 @@ public:
     // the event counts as handled.
     bool buttonTouched(const MenuInput& event);
     // Runs the gate's target once the parental gate has been passed.
-    void goToScene(const std::string& target);
+    void goToScene(GateTarget target);
     // From the carousel back to the title.
     void returnToTitle();
 

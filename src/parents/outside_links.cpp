@@ -43,12 +43,12 @@ bool isSafeAddress(const std::string& url, const std::vector<std::string>& store
                        [&](const std::string& s) { return !s.empty() && lower(s) == scheme; });
 }
 
-void OutsideLinks::grantScreen(const std::string& state) {
-    if (gatedAction_) grantedScreen_ = state;
+void OutsideLinks::grantScreen(Screen screen) {
+    if (gatedAction_) grantedScreen_ = screen;
 }
 
 bool OutsideLinks::passed() const {
-    return gatedAction_ || (!grantedScreen_.empty() && app_.state.currentState == grantedScreen_);
+    return gatedAction_ || (grantedScreen_ && app_.screens.is(*grantedScreen_));
 }
 
 bool OutsideLinks::open(const std::string& url) {

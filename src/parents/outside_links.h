@@ -5,6 +5,7 @@
 // began at the parental gate is under way, and only with the scheme https,
 // http or one of the store schemes of the build record; anything else is
 // refused with a diagnostic.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,15 +30,15 @@ public:
     void beginGatedAction() { gatedAction_ = true; }
     void endGatedAction() { gatedAction_ = false; }
     // A grown-up screen opened by a gate target (the options panel) keeps
-    // the pass while the shared state names it; the screen ends it on leaving.
-    void grantScreen(const std::string& state);
-    void endScreen() { grantedScreen_.clear(); }
+    // the pass while it is the current screen; the screen ends it on leaving.
+    void grantScreen(Screen screen);
+    void endScreen() { grantedScreen_.reset(); }
     bool passed() const;
 
 private:
     App& app_;
     bool gatedAction_ = false;
-    std::string grantedScreen_;
+    std::optional<Screen> grantedScreen_;
 };
 
 }  // namespace tb

@@ -121,10 +121,8 @@ void ParentalGate::initParentalGate() {
 
 void ParentalGate::openParentalGate() {
     if (!gateBG) return;
-    SharedState& st = app_.state;
     Platform& p = app_.platform;
-    st.prevState = st.currentState;
-    st.currentState = "parentalGate";
+    app_.screens.openGate();
     for (int& d : gateRandomNumbers) d = static_cast<int>(p.random.between(0, 9));
     gateNumberWords->setText(wordsFor(gateRandomNumbers));
     for (Obj& slot : gateNumbers) slot->setText("");
@@ -161,16 +159,16 @@ void ParentalGate::closeParentalGate() {
     if (keyListener_) p.events.removeKeyListener(keyListener_);
     remoteListener_ = keyListener_ = 0;
     open_ = false;
-    app_.state.buttonsActive = false;
+    app_.screens.holdInput();
     p.tweens.to(gateBG, {.alpha = 0}, kFadeMs, Easing::outExpo);
     p.tweens.to(app_.layers.parentalGateGroup, {.alpha = 0}, kFadeMs, Easing::outExpo);
 }
 
 bool ParentalGate::parentalGateTouched(const TouchEvent& e) {
     // Every phase stops here, so nothing beneath the gate sees the touch.
-    if (e.phase != TouchPhase::began || !app_.state.buttonsActive || !e.target) return true;
+    if (e.phase != TouchPhase::began || !app_.screens.inputActive() || !e.target) return true;
     if (e.target->name == "gateExit") {
-        if (app_.state.currentState != "parentalGate") return true;
+        if (!app_.screens.is(Screen::parentalGate)) return true;
         const double cx = app_.screen.halfW, cy = app_.screen.halfH;
         const bool outside = e.x > cx + kBoxRight || e.x < cx - kBoxLeft || e.y < cy - kBoxUp || e.y > cy + kBoxDown;
         if (outside) cancel();
@@ -182,29 +180,29 @@ bool ParentalGate::parentalGateTouched(const TouchEvent& e) {
 }
 
 bool ParentalGate::typeDigit(int digit) {
-    if (!open_ || !app_.state.buttonsActive || app_.state.currentState != "parentalGate") return false;
+    if (!open_ || !app_.screens.takesInput(Screen::parentalGate)) return false;
     keyTouched(digit);
     return true;
 }
 
 void ParentalGate::onRemoteKey(const std::string& keyName, bool press) {
-    if (!open_ || !press || !app_.state.buttonsActive || app_.state.currentState != "parentalGate") return;
+    if (!open_ || !press || !app_.screens.takesInput(Screen::parentalGate)) return;
     if (keyName == "back" || keyName == "buttonB") cancel();
 }
 
 void ParentalGate::cancel() {
     SharedState& st = app_.state;
     Platform& p = app_.platform;
-    st.buttonsActive = false;
+    app_.screens.holdInput();
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
-    if ((st.nextScene == "selectableChar" || st.nextScene == "rateChar") && app_.carousel) {
+    if ((st.nextScene == GateTarget::selectableChar || st.nextScene == GateTarget::rateChar) && app_.carousel) {
         const auto& items = app_.carousel->items();
         if (st.itemIndex >= 0 && st.itemIndex < static_cast<int>(items.size()))
             p.tweens.to(items[st.itemIndex].group, {.alpha = 1}, kCardFadeMs, Easing::outExpo);
     }
-    p.timers.after(kControlsBackMs, [this] { app_.state.buttonsActive = true; });
+    p.timers.after(kControlsBackMs, [this] { app_.screens.takeInput(); });
     closeParentalGate();
-    std::swap(st.currentState, st.prevState);
+    app_.screens.cancelGate();
 }
 
 void ParentalGate::keyTouched(int digit) {

@@ -27,11 +27,11 @@ void RateReminder::alertLink(bool countOpening, const AlertLinkValues& v, const 
         if (button == 2) {
             app_.saved.setFlag("rateInlineTouched", true);
             app_.saved.save();
-            app_.state.buttonsActive = true;
+            app_.screens.takeInput();
             chosenLink_ = linkURL;
             askGateWhenTitleReady();
         } else {
-            app_.state.buttonsActive = true;
+            app_.screens.takeInput();
         }
     });
 }
@@ -39,18 +39,16 @@ void RateReminder::alertLink(bool countOpening, const AlertLinkValues& v, const 
 void RateReminder::askGateWhenTitleReady() {
     if (waitForTitle_) return;
     waitForTitle_ = app_.platform.timers.every(kTitleCheckMs, 0, [this] {
-        const SharedState& st = app_.state;
-        if (st.currentState != "title" || !st.buttonsActive) return;
+        if (!app_.screens.takesInput(Screen::title)) return;
         app_.platform.timers.cancel(waitForTitle_);
         waitForTitle_ = 0;
-        app_.state.nextScene = "rateReminder";
+        app_.state.nextScene = GateTarget::rateReminder;
         if (openParentalGate) openParentalGate();
     });
 }
 
 void RateReminder::openChosenLink() {
-    SharedState& st = app_.state;
-    st.currentState = st.prevState;
+    app_.screens.returnFromGate();
     openAppStoreURL(chosenLink_);
     chosenLink_.clear();
     app_.shell->makeButtonsActive();

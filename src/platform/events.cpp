@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 namespace tb {
 
 namespace {
@@ -48,6 +50,8 @@ void Events::ignore(ListenerId id) {
         for (auto& e : list)
             if (e.id == id) e.removed = true;
 }
+
+void Events::post(const std::string& name) { post(name, nlohmann::json::object()); }
 
 void Events::post(const std::string& name, const nlohmann::json& payload) {
     auto it = named_.find(name);

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace tb {
 
@@ -48,7 +48,8 @@ public:
     // App-wide named events: delivered at once to every listener of the name.
     ListenerId listen(const std::string& name, std::function<void(const nlohmann::json&)> fn);
     void ignore(ListenerId id);
-    void post(const std::string& name, const nlohmann::json& payload = nlohmann::json::object());
+    void post(const std::string& name);  // with an empty object
+    void post(const std::string& name, const nlohmann::json& payload);
 
     // Raw keys: listeners in order of adding until one returns true (handled).
     // A listener may rewrite the event for the listeners after it.

@@ -36,7 +36,7 @@ enum class XSpeeds { trailing, trailingTurned, fixedRange };
 constexpr std::string_view kMixed = "";
 
 struct EffectRow {
-    std::string_view id;
+    Effect id;
     double chance;  // 1: every frame
     const char* type;
     std::string_view image;  // kMixed: one of the mixed set
@@ -56,58 +56,58 @@ constexpr double kFlyers = 0.1;
 constexpr double kMonkeys = 0.05;
 
 constexpr EffectRow kEffects[] = {
-    {"smoke", kEvery, "fade", "Images/Particles/puff.png", fixed(50), fixed(50)},
-    {"stars", kEvery, "fade", "Images/Particles/star.png", fixed(33), fixed(33)},
-    {"starMagic", kEvery, "starMagic", "Images/Particles/star.png", drawn(18, 28), drawn(18, 28), {-55, 55}, {-55, 55}},
-    {"dropDust", kEvery, "starMagic", "Images/Particles/whiteTransparentParticle.png", drawn(18, 28),
+    {Effect::smoke, kEvery, "fade", "Images/Particles/puff.png", fixed(50), fixed(50)},
+    {Effect::stars, kEvery, "fade", "Images/Particles/star.png", fixed(33), fixed(33)},
+    {Effect::starMagic, kEvery, "starMagic", "Images/Particles/star.png", drawn(18, 28), drawn(18, 28), {-55, 55}, {-55, 55}},
+    {Effect::dropDust, kEvery, "starMagic", "Images/Particles/whiteTransparentParticle.png", drawn(18, 28),
      drawnUnscaled(18, 28), {-55, 55}, {-55, 55}},
-    {"dust", kEvery, "dust", "Images/Particles/whiteTransparentParticle.png", drawn(18, 28), drawn(18, 28)},
-    {"fireSmoke", kEvery, "dust", "Images/Particles/whiteTransparentParticle.png", drawn(20, 40), drawn(20, 40),
+    {Effect::dust, kEvery, "dust", "Images/Particles/whiteTransparentParticle.png", drawn(18, 28), drawn(18, 28)},
+    {Effect::fireSmoke, kEvery, "dust", "Images/Particles/whiteTransparentParticle.png", drawn(20, 40), drawn(20, 40),
      {-20, 20}, {-20, 0}, false, XSpeeds::trailing, {}, {-1, 1}, 233, 233, 233},
-    {"gallopDust", kEvery, "dust", "Images/Particles/whiteTransparentParticle.png", drawn(18, 28), drawn(18, 28),
+    {Effect::gallopDust, kEvery, "dust", "Images/Particles/whiteTransparentParticle.png", drawn(18, 28), drawn(18, 28),
      {-55, 55}, {}, true},
-    {"apples", kObjects, "objectBounce", "Images/sticker73.png", fixed(31), fixed(31), {-65, 65}, {-65, 45}, false,
+    {Effect::apples, kObjects, "objectBounce", "Images/sticker73.png", fixed(31), fixed(31), {-65, 65}, {-65, 45}, false,
      XSpeeds::fixedRange, {-2, 2}, {-1, 1}, 255, 255, 255, 180},
-    {"eggs", kObjects, "objectBounce", "Images/Particles/egg.png", fixed(22), fixed(30), {}, {}, false,
+    {Effect::eggs, kObjects, "objectBounce", "Images/Particles/egg.png", fixed(22), fixed(30), {}, {}, false,
      XSpeeds::trailingTurned, {}, {-1, 1}, 255, 255, 255, 10},
-    {"acorns", kObjects, "objectBounce", "Images/Particles/acorn.png", fixed(27), fixed(30), {}, {}, false,
+    {Effect::acorns, kObjects, "objectBounce", "Images/Particles/acorn.png", fixed(27), fixed(30), {}, {}, false,
      XSpeeds::trailingTurned, {}, {-1, 1}, 255, 255, 255, 25},
-    {"pinecones", kObjects, "objectBounce", "Images/traySticker32.png", fixed(18), fixed(22), {-55, 55}, {-65, 45},
+    {Effect::pinecones, kObjects, "objectBounce", "Images/traySticker32.png", fixed(18), fixed(22), {-55, 55}, {-65, 45},
      false, XSpeeds::trailingTurned, {}, {-1, 1}, 255, 255, 255, 130},
-    {"carrots", kObjects, "objectBounce", "Images/sticker68.png", fixed(47), fixed(74), {}, {}, false,
+    {Effect::carrots, kObjects, "objectBounce", "Images/sticker68.png", fixed(47), fixed(74), {}, {}, false,
      XSpeeds::fixedRange, {-2, 2}, {-1, 1}, 255, 255, 255, 3},
-    {"basketballs", kObjects, "objectBounce", "Images/traySticker77.png", fixed(38), fixed(38), {}, {}, false,
+    {Effect::basketballs, kObjects, "objectBounce", "Images/traySticker77.png", fixed(38), fixed(38), {}, {}, false,
      XSpeeds::trailingTurned, {}, {-1, 1}, 255, 255, 255, 39},
-    {"cupcakes", kObjects, "objectBounce", "Images/traySticker26.png", fixed(21.3), fixed(26.6), {}, {}, false,
+    {Effect::cupcakes, kObjects, "objectBounce", "Images/traySticker26.png", fixed(21.3), fixed(26.6), {}, {}, false,
      XSpeeds::trailingTurned, {}, {-1, 1}, 255, 255, 255, 23},
-    {"coins", kObjects, "objectBounce", "Images/traySticker31.png", fixed(34), fixed(34), {}, {}, false,
+    {Effect::coins, kObjects, "objectBounce", "Images/traySticker31.png", fixed(34), fixed(34), {}, {}, false,
      XSpeeds::trailingTurned, {}, {-1, 1}, 255, 255, 255, 15},
-    {"strawberries", kObjects, "objectBounce", "Images/traySticker22.png", fixed(16), fixed(22), {}, {}, false,
+    {Effect::strawberries, kObjects, "objectBounce", "Images/traySticker22.png", fixed(16), fixed(22), {}, {}, false,
      XSpeeds::trailingTurned, {}, {-1, 1}, 255, 255, 255, 127},
-    {"appleDrop", kObjects, "objectBounce", "Images/traySticker73.png", fixed(22), fixed(20), {}, {}, false,
+    {Effect::appleDrop, kObjects, "objectBounce", "Images/traySticker73.png", fixed(22), fixed(20), {}, {}, false,
      XSpeeds::trailingTurned, {}, {-1, 1}, 255, 255, 255, 138},
-    {"barrelRandom", kObjects, "objectBounce", kMixed, fixed(0), fixed(0), {}, {}, false, XSpeeds::trailingTurned, {},
+    {Effect::barrelRandom, kObjects, "objectBounce", kMixed, fixed(0), fixed(0), {}, {}, false, XSpeeds::trailingTurned, {},
      {-1, 1}, 255, 255, 255, 134},
-    {"tentRandom", kObjects, "objectBounce", kMixed, fixed(0), fixed(0), {}, {}, false, XSpeeds::trailingTurned, {},
+    {Effect::tentRandom, kObjects, "objectBounce", kMixed, fixed(0), fixed(0), {}, {}, false, XSpeeds::trailingTurned, {},
      {-1, 1}, 255, 255, 255, 40},
-    {"basketRandom", kObjects, "objectBounce", kMixed, fixed(0), fixed(0), {}, {}, false, XSpeeds::trailingTurned, {},
+    {Effect::basketRandom, kObjects, "objectBounce", kMixed, fixed(0), fixed(0), {}, {}, false, XSpeeds::trailingTurned, {},
      {-1, 1}, 255, 255, 255, 100},
-    {"bananaTrail", kEvery, "fade", "Images/Particles/banana.png", fixed(20), fixed(20)},
-    {"hearts", kEvery, "fade", "Images/Particles/heart.png", fixed(25), fixed(25)},
-    {"splash", kEvery, "splash", "Images/Particles/bubble.png", fixed(9), fixed(16), {-30, 30}, {}, false,
+    {Effect::bananaTrail, kEvery, "fade", "Images/Particles/banana.png", fixed(20), fixed(20)},
+    {Effect::hearts, kEvery, "fade", "Images/Particles/heart.png", fixed(25), fixed(25)},
+    {Effect::splash, kEvery, "splash", "Images/Particles/bubble.png", fixed(9), fixed(16), {-30, 30}, {}, false,
      XSpeeds::fixedRange, {-7, 7}, {-10, -1}},
-    {"bubbles", kEvery, "flutter", "Images/Particles/bubble.png", fixed(25), fixed(25)},
-    {"bubbler", kEvery, "bubbles", "Images/Particles/bubble.png", fixed(25), fixed(25), {}, {}, false,
+    {Effect::bubbles, kEvery, "flutter", "Images/Particles/bubble.png", fixed(25), fixed(25)},
+    {Effect::bubbler, kEvery, "bubbles", "Images/Particles/bubble.png", fixed(25), fixed(25), {}, {}, false,
      XSpeeds::trailing, {}, {-3, 3}},
-    {"birds", kFlyers, "spray", "Images/Particles/elephantBirdRight.png", fixed(101), fixed(62), {}, {}, false,
+    {Effect::birds, kFlyers, "spray", "Images/Particles/elephantBirdRight.png", fixed(101), fixed(62), {}, {}, false,
      XSpeeds::fixedRange, {-16, 16}, {-4, 4}},
-    {"leaves", kFlyers, "flutter", "Images/Particles/leaf.png", fixed(25), fixed(13), {}, {}, false,
+    {Effect::leaves, kFlyers, "flutter", "Images/Particles/leaf.png", fixed(25), fixed(13), {}, {}, false,
      XSpeeds::fixedRange, {-4, 4}, {-3, 1}},
-    {"heartsFloat", kFlyers, "flutter", "Images/Particles/heart.png", fixed(37), fixed(34.5), {}, {}, false,
+    {Effect::heartsFloat, kFlyers, "flutter", "Images/Particles/heart.png", fixed(37), fixed(34.5), {}, {}, false,
      XSpeeds::fixedRange, {-4, 4}, {-3, 1}},
-    {"monkeys", kMonkeys, "bounce", "Images/Particles/elephantMonkeyMid.png", fixed(89), fixed(71), {}, {}, false,
+    {Effect::monkeys, kMonkeys, "bounce", "Images/Particles/elephantMonkeyMid.png", fixed(89), fixed(71), {}, {}, false,
      XSpeeds::fixedRange, {-8, 8}, {-2, 6}},
-    {"notes", kFlyers, "notes", "Images/Particles/note.png", fixed(35), fixed(35), {}, {}, false,
+    {Effect::notes, kFlyers, "notes", "Images/Particles/note.png", fixed(35), fixed(35), {}, {}, false,
      XSpeeds::fixedRange, {-3, 3}, {-3, 3}, 30, 30, 30},
 };
 
@@ -122,7 +122,7 @@ constexpr MixedPicture kMixedSet[] = {
     {"Images/Particles/acorn.png", 13.5, 15},
 };
 
-const EffectRow* rowFor(std::string_view id) {
+const EffectRow* rowFor(Effect id) {
     auto it = std::find_if(std::begin(kEffects), std::end(kEffects), [id](const EffectRow& r) { return r.id == id; });
     return it == std::end(kEffects) ? nullptr : &*it;
 }
@@ -150,11 +150,9 @@ double jitter(const Range& range, Random& random) {
 
 }  // namespace
 
-bool AnimationEffects::known(const std::string& effectId) { return effectId.empty() || rowFor(effectId) != nullptr; }
-
 void AnimationEffects::emit(const PlacedSticker& sticker, double px, double py) {
-    if (sticker.particles.empty()) return;
-    const EffectRow* row = rowFor(sticker.particles);
+    if (sticker.effect == Effect::none) return;
+    const EffectRow* row = rowFor(sticker.effect);
     if (!row || !app_.particles) return;
     Random& random = app_.platform.random;
     if (row->chance < kEvery && !(random.unit() < row->chance)) return;

@@ -5,8 +5,6 @@
 // most one one-particle burst a frame, from the sticker's particle point,
 // sized with the sticker; fewer while drawn frames run late (the particles'
 // fill budget).
-#include <string>
-
 #include "particles/particles.h"
 #include "play/placed_sticker.h"
 #include "shell/app.h"
@@ -17,10 +15,8 @@ class AnimationEffects {
 public:
     explicit AnimationEffects(App& app) : app_(app) {}
 
-    // One frame of the sticker's effect (its `particles` id) from (px, py).
+    // One frame of the sticker's effect from (px, py).
     void emit(const PlacedSticker& sticker, double px, double py);
-    // Whether the id names an effect ("" counts: it names none).
-    static bool known(const std::string& effectId);
 
 private:
     App& app_;

@@ -28,7 +28,7 @@ void ClearAllPopup::later(double ms, std::function<void()> fn) {
 
 void ClearAllPopup::erasePressed() {
     if (scene_.uiStickersPlaced.empty()) return;
-    app_.state.buttonsActive = false;
+    app_.screens.holdInput();
     app_.platform.tweens.cancel(fade_);
     fade_ = 0;
     if (confirmationGroup) openConfirmationPopup();  // closed less than its fade ago
@@ -98,16 +98,16 @@ void ClearAllPopup::setHandlers(bool attached) {
 }
 
 void ClearAllPopup::openConfirmationPopup() {
-    app_.state.currentState = "confirmation";
+    app_.screens.show(Screen::confirmation);
     confirmationGroup->toFront();
     setHandlers(true);
     fade_ = app_.platform.tweens.to(confirmationGroup, {.alpha = 1}, kFadeMs, Easing::outExpo);
-    later(kInactiveMs, [this] { app_.state.buttonsActive = true; });
+    later(kInactiveMs, [this] { app_.screens.takeInput(); });
 }
 
 // The popup takes every touch that reaches it: nothing beneath is touched.
 bool ClearAllPopup::confirmationPopupTouched(const TouchEvent& e) {
-    if (e.phase != TouchPhase::began || !app_.state.buttonsActive || app_.state.currentState != "confirmation")
+    if (e.phase != TouchPhase::began || !app_.screens.takesInput(Screen::confirmation))
         return true;
     const Obj& target = e.target;
     if (target == yesButton) {
@@ -126,9 +126,9 @@ bool ClearAllPopup::confirmationPopupTouched(const TouchEvent& e) {
 }
 
 void ClearAllPopup::closeConfirmationPopup() {
-    app_.state.buttonsActive = false;
+    app_.screens.holdInput();
     setHandlers(false);
-    app_.state.currentState = "game";
+    app_.screens.show(Screen::game);
     Tweens& tweens = app_.platform.tweens;
     tweens.cancel(fade_);
     Obj group = confirmationGroup;
@@ -137,7 +137,7 @@ void ClearAllPopup::closeConfirmationPopup() {
         group->destroy();
         if (confirmationGroup == group) confirmationGroup = backdrop = yesButton = noButton = nullptr;
     });
-    later(kInactiveMs, [this] { app_.state.buttonsActive = true; });
+    later(kInactiveMs, [this] { app_.screens.takeInput(); });
 }
 
 void ClearAllPopup::deleteStickers() {

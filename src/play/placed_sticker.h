@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/sticker_motion.h"
 #include "platform/display.h"
 #include "platform/tweens.h"
 
@@ -28,10 +29,10 @@ struct PlacedSticker {
     double xv = 0, yv = 0, rv = 0, sv = 0;
 
     // Animation state (nil animation: at rest).
-    std::optional<std::string> animation;
+    std::optional<Motion> animation;
     double animTime = 0, animPrevTime = 0;  // animTime 0: no timed motion runs
     int soundOne = 0, soundTwo = 0;         // channels its animation's sounds play on; 0: none
-    std::string particles;                  // effect id of the running animation
+    Effect effect = Effect::none;           // of the running animation
     double duration = 0;
     double particleOffsetX = 0, particleOffsetY = 0;
     double targetScaleX = 1, targetScaleY = 1;  // rest scales when the animation started

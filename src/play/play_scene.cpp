@@ -59,8 +59,7 @@ void PlayScene::openScene(const SceneRecord& scene) {
     state.imageID = scene.imageID;
     state.imageDesc = scene.text1;
     state.currentLevel = scene.id;  // a scene's layout slot is its id
-    state.currentState = "game";
-    state.buttonsActive = false;
+    app_.screens.show(Screen::game, Input::held);
 
     // The scene's background, its largest picture, is decoded while the cover fades in.
     app_.platform.prepareImage(app_.asset("Images/UI/scene" + std::to_string(scene.imageID) + "BG.png"));
@@ -472,7 +471,7 @@ void PlayScene::sceneReady() {
     screenCapture = nullptr;
 
     sceneTimers_.push_back(p.timers.after(0, [this] { tray.showTray(); }));
-    app_.state.buttonsActive = true;
+    app_.screens.takeInput();
     for (const Obj& o : {backControl.icon, eraseControl.icon, activeRotationIcon()})
         p.tweens.to(o, {.alpha = 1}, kRevealMs, Easing::outExpo);
     tray.revealIcons(kRevealMs);
@@ -507,7 +506,7 @@ std::vector<Obj> PlayScene::playArea() const {
     return area;
 }
 
-bool PlayScene::barActive() const { return app_.state.buttonsActive && app_.state.currentState == "game"; }
+bool PlayScene::barActive() const { return app_.screens.takesInput(Screen::game); }
 
 void PlayScene::uiTouched(const TouchEvent& event) {
     if (event.phase != TouchPhase::began || !barActive() || !event.target) return;
@@ -606,7 +605,7 @@ void PlayScene::detachWheel() {
 
 void PlayScene::backPressed() {
     Platform& p = app_.platform;
-    app_.state.buttonsActive = false;
+    app_.screens.holdInput();
     if (positionWatcher_) p.events.removeFrameListener(positionWatcher_);
     positionWatcher_ = 0;
     for (const BarControl* c : {&backControl, &eraseControl, &rotationControl}) c->hitArea->clearTouchListener();
@@ -646,7 +645,7 @@ void PlayScene::removeGame() {
     undo.destroy();
     destroySceneObjects();
     if (app_.particles) app_.particles->removeParticles(-1);
-    app_.state.buttonsActive = false;
+    app_.screens.holdInput();
 
     if (Obj cover = app_.state.bgWhite) {
         cover->toFront();

@@ -9,16 +9,33 @@ namespace tb {
 
 namespace {
 
-// Every sideways motion crosses this many content units over its duration,
+// Every coefficient of the motions. Speeds are per ms; the springs (a
+// damping times the frame ratio, a pull back to the rest pose) run per frame.
+// Every sideways motion crosses kCrossing content units over its duration,
 // leaving at one wrap line and coming back from the other.
 constexpr double kCrossing = 900;
 constexpr double kWrapLeft = -200, kWrapRight = 700;
-// Frame time assumed for a sticker's first animated frame.
-constexpr double kFirstFrameMs = 10;
-constexpr double kHopGravity = 0.02;    // per frame
-constexpr double kHopBounce = -0.7;     // a bounce keeps 70 % of the speed
-constexpr double kBalloonFloor = 0.1;   // smallest scale factor
+constexpr double kFirstFrameMs = 10;     // frame time assumed for a sticker's first animated frame
+constexpr double kFrameRatioMs = 30;     // tRatio: this over the frame's time
 constexpr double kSpinDegrees = 720;
+constexpr double kHopSpeed = -0.3;       // up, also a walk's first hop
+constexpr double kHopGravity = 0.02;     // per frame
+constexpr double kHopBounce = -0.7;      // a bounce keeps 70 % of the speed
+constexpr double kShakeTurn = -0.4;      // degrees a ms, also a waddle's start
+constexpr double kShakeDamping = 0.5, kShakePull = 0.005;
+constexpr double kRustleTurn = 0.4;      // the random turn's range
+constexpr double kRustleDamping = 0.4, kRustlePull = 0.004;
+constexpr double kBalloonGrowth = 0.01;  // scale a ms
+constexpr double kBalloonDamping = 0.4, kBalloonPull = 0.005;
+constexpr double kBalloonFloor = 0.1;    // smallest scale factor
+constexpr double kFloatHeight = 10, kFloatFrames = 30;  // sway: height * sin(frame / frames)
+constexpr double kFlyHeight = 30, kFlyFrames = 20;
+constexpr double kWaddleDegrees = 5, kWaddleFrames = 3.5;
+
+bool headsLeft(Motion m) {
+    return m == Motion::dartLeft || m == Motion::walkLeft || m == Motion::waddleLeft || m == Motion::flyLeft;
+}
+double crossingSpeed(Motion m, double duration) { return headsLeft(m) ? -kCrossing / duration : kCrossing / duration; }
 
 double atLeastOneMs(double duration) { return std::max(duration, 1.0); }
 
@@ -61,12 +78,12 @@ void StickerAnimations::animateStartSticker(PlacedSticker& s, double tapX, doubl
     const StickerAnimation& entry = record->animations[app_.platform.random.between(0, last)];
 
     bool started = false;
-    if (!entry.id.empty()) {
+    if (entry.motion) {
         if (s.animating()) {
             resetStickerAnim(s);
         } else {
-            s.animation = entry.id;
-            s.particles = entry.particles;
+            s.animation = entry.motion;
+            s.effect = entry.effect;
             s.duration = entry.duration;
             s.targetScaleX = s.initXScale;
             s.targetScaleY = s.initYScale;
@@ -84,13 +101,11 @@ void StickerAnimations::animateStartSticker(PlacedSticker& s, double tapX, doubl
             o.y = s.initY + (entry.anchorY - 0.5) * h;
             s.particleOffsetX = entry.particleOffsetX;
             s.particleOffsetY = entry.particleOffsetY;
-            if (!AnimationEffects::known(entry.particles))
-                app_.print("Unknown sticker effect \"" + entry.particles + "\"; it gives off nothing");
             started = true;
         }
     }
     playSounds(s, entry);
-    if (started) startMotion(s, entry.id, tapX, tapY);
+    if (started) startMotion(s, *entry.motion, tapX, tapY);
 }
 
 void StickerAnimations::playSounds(PlacedSticker& s, const StickerAnimation& entry) {
@@ -98,24 +113,27 @@ void StickerAnimations::playSounds(PlacedSticker& s, const StickerAnimation& ent
     if (const int ch = app_.sound.playStickerSoundTwo(entry.soundTwo)) s.soundTwo = ch;
 }
 
-void StickerAnimations::startMotion(PlacedSticker& s, const std::string& id, double tapX, double tapY) {
+void StickerAnimations::startMotion(PlacedSticker& s, Motion motion, double tapX, double tapY) {
     const double d = s.duration;
     // Sideways motions go the way the sticker looks, whatever side the catalogue names.
-    auto sided = [&](const char* family) { return std::string(family) + (facesLeft(s) ? "left" : "right"); };
-    auto isFamily = [&](const char* family) { return id == std::string(family) + "left" || id == std::string(family) + "right"; };
-
-    if (id == "spin") startSpin(s);
-    else if (id == "hop") startHop(s, d);
-    else if (id == "balloon") startBalloon(s, d);
-    else if (id == "float") startFloat(s, d);
-    else if (id == "shake") startShake(s, d);
-    else if (id == "rustle") startRustle(s, d, tapX, tapY);
-    else if (isFamily("dart")) startDart(s, sided("dart"), d);
-    else if (isFamily("walk")) startWalk(s, sided("walk"), d);
-    else if (isFamily("waddle")) startWaddle(s, sided("waddle"), d);
-    else if (isFamily("fly")) startFlying(s, sided("fly"), d);
-    else
-        app_.print("Sticker animation \"" + id + "\" has no motion; the sticker stands still until it is touched");
+    auto sided = [&](Motion left, Motion right) { return facesLeft(s) ? left : right; };
+    switch (motion) {
+        case Motion::spin: return startSpin(s);
+        case Motion::hop: return startHop(s, d);
+        case Motion::balloon: return startBalloon(s, d);
+        case Motion::floating: return startFloat(s, d);
+        case Motion::shake: return startShake(s, d);
+        case Motion::rustle: return startRustle(s, d, tapX, tapY);
+        case Motion::dartLeft:
+        case Motion::dartRight: return startDart(s, sided(Motion::dartLeft, Motion::dartRight), d);
+        case Motion::walkLeft:
+        case Motion::walkRight: return startWalk(s, sided(Motion::walkLeft, Motion::walkRight), d);
+        case Motion::waddleLeft:
+        case Motion::waddleRight: return startWaddle(s, sided(Motion::waddleLeft, Motion::waddleRight), d);
+        case Motion::flyLeft:
+        case Motion::flyRight: return startFlying(s, sided(Motion::flyLeft, Motion::flyRight), d);
+        case Motion::still: return;  // named when the catalogue loaded
+    }
 }
 
 void StickerAnimations::startSpin(PlacedSticker& s) {
@@ -147,76 +165,76 @@ void StickerAnimations::holdRestPoint(PlacedSticker& s) {
     s.ty = s.image->y;
 }
 
-void StickerAnimations::beginTimed(PlacedSticker& s, const std::string& id, double animTime) {
-    s.animation = id;
+void StickerAnimations::beginTimed(PlacedSticker& s, Motion motion, double animTime) {
+    s.animation = motion;
     s.startTime = app_.platform.now();
     s.animTime = animTime;
     holdRestPoint(s);
 }
 
 void StickerAnimations::startFloat(PlacedSticker& s, double duration) {
-    beginTimed(s, "float", duration);
+    beginTimed(s, Motion::floating, duration);
     s.frame = 0;
 }
 
 void StickerAnimations::startBalloon(PlacedSticker& s, double duration) {
-    beginTimed(s, "balloon", duration);
-    s.sv = 0.01;
+    beginTimed(s, Motion::balloon, duration);
+    s.sv = kBalloonGrowth;
     s.trackScale = 1;
     s.tr = s.image->rotation;
 }
 
 void StickerAnimations::startHop(PlacedSticker& s, double duration) {
-    beginTimed(s, "hop", duration);
-    s.yv = -0.3;
+    beginTimed(s, Motion::hop, duration);
+    s.yv = kHopSpeed;
     s.tr = s.image->rotation;
 }
 
 void StickerAnimations::startShake(PlacedSticker& s, double duration) {
-    beginTimed(s, "shake", duration);
-    s.rv = -0.4;
+    beginTimed(s, Motion::shake, duration);
+    s.rv = kShakeTurn;
     s.yv = 0;
     s.tr = s.image->rotation;
 }
 
 void StickerAnimations::startRustle(PlacedSticker& s, double duration, double tapX, double tapY) {
-    beginTimed(s, "rustle", atLeastOneMs(duration));
+    beginTimed(s, Motion::rustle, atLeastOneMs(duration));
     s.tr = s.image->rotation;
     Random& random = app_.platform.random;
     const double sx = tapX > s.image->x ? -1 : 1;
     const double sy = tapY > s.image->y ? -1 : 1;
     s.xv = random.unit() * sx;
     s.yv = random.unit() * sy;
-    s.rv = 0.4 * (random.unit() - 0.5);
+    s.rv = kRustleTurn * (random.unit() - 0.5);
 }
 
-void StickerAnimations::startWalk(PlacedSticker& s, const std::string& id, double duration) {
+void StickerAnimations::startWalk(PlacedSticker& s, Motion motion, double duration) {
     const double d = atLeastOneMs(duration);
-    beginTimed(s, id, d);
-    s.xv = id == "walkleft" ? -kCrossing / d : kCrossing / d;
-    s.yv = -0.3;
+    beginTimed(s, motion, d);
+    s.xv = crossingSpeed(motion, d);
+    s.yv = kHopSpeed;
 }
 
-void StickerAnimations::startWaddle(PlacedSticker& s, const std::string& id, double duration) {
+void StickerAnimations::startWaddle(PlacedSticker& s, Motion motion, double duration) {
     const double d = atLeastOneMs(duration);
-    beginTimed(s, id, d);
-    s.xv = id == "waddleleft" ? -kCrossing / d : kCrossing / d;
-    s.rv = -0.4;
+    beginTimed(s, motion, d);
+    s.xv = crossingSpeed(motion, d);
+    s.rv = kShakeTurn;
     s.yv = 0;
     s.frame = 0;
     s.tr = s.image->rotation;
 }
 
-void StickerAnimations::startDart(PlacedSticker& s, const std::string& id, double duration) {
+void StickerAnimations::startDart(PlacedSticker& s, Motion motion, double duration) {
     const double d = atLeastOneMs(duration);
-    beginTimed(s, id, d);
-    s.xv = id == "dartleft" ? -kCrossing / d : kCrossing / d;
+    beginTimed(s, motion, d);
+    s.xv = crossingSpeed(motion, d);
 }
 
-void StickerAnimations::startFlying(PlacedSticker& s, const std::string& id, double duration) {
+void StickerAnimations::startFlying(PlacedSticker& s, Motion motion, double duration) {
     const double d = atLeastOneMs(duration);
-    beginTimed(s, id, d);
-    s.xv = id == "flyleft" ? -kCrossing / d : kCrossing / d;
+    beginTimed(s, motion, d);
+    s.xv = crossingSpeed(motion, d);
     s.frame = 0;
 }
 
@@ -241,13 +259,13 @@ void StickerAnimations::stepSticker(PlacedSticker& s, double timeMs) {
     if (s.animPrevTime == 0) s.animPrevTime = timeMs - kFirstFrameMs;
     s.tDelta = timeMs - s.animPrevTime;
     s.animPrevTime = timeMs;
-    s.tRatio = 30 / s.tDelta;
+    s.tRatio = kFrameRatioMs / s.tDelta;
     if (!s.animation || s.animTime <= 0) return;
 
     DisplayObject& o = *s.image;
     o.y += s.yv * s.tDelta;
     o.x += s.xv * s.tDelta;
-    if (s.rv != 0) o.rotation += (*s.animation == "waddleright" ? -s.rv : s.rv) * s.tDelta;
+    if (s.rv != 0) o.rotation += (*s.animation == Motion::waddleRight ? -s.rv : s.rv) * s.tDelta;
     if (s.sv != 0) {
         s.ts = std::max(s.trackScale + s.sv * s.tDelta, kBalloonFloor);
         s.trackScale = s.ts;
@@ -272,7 +290,6 @@ void StickerAnimations::endMotion(PlacedSticker& s) {
 
 void StickerAnimations::applyMotionRule(PlacedSticker& s) {
     DisplayObject& o = *s.image;
-    const std::string& id = *s.animation;
     auto hop = [&] {
         s.yv += kHopGravity;
         if (o.y > s.ty) {  // below its rest line: bounce
@@ -288,49 +305,56 @@ void StickerAnimations::applyMotionRule(PlacedSticker& s) {
     };
     auto fly = [&] {
         s.frame += 1;
-        o.y = s.ty + 30 * std::sin(s.frame / 20.0);
+        o.y = s.ty + kFlyHeight * std::sin(s.frame / kFlyFrames);
     };
 
-    if (id == "hop") {
-        hop();
-    } else if (id == "shake") {
-        s.rv = s.tRatio * 0.5 * s.rv - 0.005 * (o.rotation - s.tr);
-    } else if (id == "rustle") {
-        const double damping = s.tRatio * 0.4;
-        s.xv = damping * s.xv - 0.004 * (o.x - s.tx);
-        s.yv = damping * s.yv - 0.004 * (o.y - s.ty);
-        s.rv = damping * s.rv - 0.004 * (o.rotation - s.tr);
-    } else if (id == "balloon") {
-        s.sv = s.tRatio * 0.4 * s.sv - 0.005 * (s.trackScale - 1);
-    } else if (id == "float") {
-        s.frame += 1;
-        o.y = s.ty + 10 * std::sin(s.frame / 30.0);
-    } else if (id == "dartleft") {
-        wrapLeft();
-    } else if (id == "dartright") {
-        wrapRight();
-    } else if (id == "walkleft") {
-        wrapLeft();
-        hop();
-    } else if (id == "walkright") {
-        wrapRight();
-        hop();
-    } else if (id == "waddleleft") {
-        wrapLeft();
-        s.frame += 1;
-        s.rv = 0;
-        o.rotation += 5 * std::sin(s.frame / 3.5);
-    } else if (id == "waddleright") {
-        wrapRight();
-        s.rv = 0;
-        s.frame += 1;
-        o.rotation -= 5 * std::sin(s.frame / 3.5);
-    } else if (id == "flyleft") {
-        wrapLeft();
-        fly();
-    } else if (id == "flyright") {
-        wrapRight();
-        fly();
+    switch (*s.animation) {
+        case Motion::hop: return hop();
+        case Motion::shake:
+            s.rv = s.tRatio * kShakeDamping * s.rv - kShakePull * (o.rotation - s.tr);
+            return;
+        case Motion::rustle: {
+            const double damping = s.tRatio * kRustleDamping;
+            s.xv = damping * s.xv - kRustlePull * (o.x - s.tx);
+            s.yv = damping * s.yv - kRustlePull * (o.y - s.ty);
+            s.rv = damping * s.rv - kRustlePull * (o.rotation - s.tr);
+            return;
+        }
+        case Motion::balloon:
+            s.sv = s.tRatio * kBalloonDamping * s.sv - kBalloonPull * (s.trackScale - 1);
+            return;
+        case Motion::floating:
+            s.frame += 1;
+            o.y = s.ty + kFloatHeight * std::sin(s.frame / kFloatFrames);
+            return;
+        case Motion::dartLeft: return wrapLeft();
+        case Motion::dartRight: return wrapRight();
+        case Motion::walkLeft:
+            wrapLeft();
+            return hop();
+        case Motion::walkRight:
+            wrapRight();
+            return hop();
+        case Motion::waddleLeft:
+            wrapLeft();
+            s.frame += 1;
+            s.rv = 0;
+            o.rotation += kWaddleDegrees * std::sin(s.frame / kWaddleFrames);
+            return;
+        case Motion::waddleRight:
+            wrapRight();
+            s.rv = 0;
+            s.frame += 1;
+            o.rotation -= kWaddleDegrees * std::sin(s.frame / kWaddleFrames);
+            return;
+        case Motion::flyLeft:
+            wrapLeft();
+            return fly();
+        case Motion::flyRight:
+            wrapRight();
+            return fly();
+        case Motion::spin:
+        case Motion::still: return;
     }
 }
 

@@ -38,15 +38,15 @@ public:
     void startHop(PlacedSticker& s, double duration);
     void startShake(PlacedSticker& s, double duration);
     void startRustle(PlacedSticker& s, double duration, double tapX, double tapY);
-    void startWalk(PlacedSticker& s, const std::string& id, double duration);
-    void startWaddle(PlacedSticker& s, const std::string& id, double duration);
-    void startDart(PlacedSticker& s, const std::string& id, double duration);
-    void startFlying(PlacedSticker& s, const std::string& id, double duration);
+    void startWalk(PlacedSticker& s, Motion motion, double duration);
+    void startWaddle(PlacedSticker& s, Motion motion, double duration);
+    void startDart(PlacedSticker& s, Motion motion, double duration);
+    void startFlying(PlacedSticker& s, Motion motion, double duration);
 
 private:
     void startSpin(PlacedSticker& s);
-    void startMotion(PlacedSticker& s, const std::string& id, double tapX, double tapY);
-    void beginTimed(PlacedSticker& s, const std::string& id, double animTime);
+    void startMotion(PlacedSticker& s, Motion motion, double tapX, double tapY);
+    void beginTimed(PlacedSticker& s, Motion motion, double animTime);
     void holdRestPoint(PlacedSticker& s);
     void stepSticker(PlacedSticker& s, double timeMs);
     void applyMotionRule(PlacedSticker& s);

@@ -35,7 +35,7 @@ void StickerTouch::reset() {
 bool StickerTouch::touchedStickers(const TouchEvent& e) {
     // Ends are handled even while the controls are inactive: a finger lifted
     // then must still give up its dot and the first touch.
-    const bool acting = app_.state.buttonsActive && app_.state.currentState == "game";
+    const bool acting = app_.screens.takesInput(Screen::game);
     switch (e.phase) {
         case TouchPhase::began:
             if (acting) began(e);
@@ -278,7 +278,7 @@ void StickerTouch::ended(const TouchEvent& e) {
         firstTouch = 0;
         scene_.closeButtonPressed = false;
     }
-    if (app_.state.currentState == "game") scene_.establishLayerOrder();
+    if (app_.screens.is(Screen::game)) scene_.establishLayerOrder();
 }
 
 }  // namespace tb

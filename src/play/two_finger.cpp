@@ -110,7 +110,7 @@ bool TwoFingerTransform::apply(PlacedSticker& s, double turn, std::optional<doub
 }
 
 void TwoFingerTransform::wheel(const WheelEvent& e) {
-    if (!app_.state.buttonsActive || app_.state.currentState != "game") return;
+    if (!app_.screens.takesInput(Screen::game)) return;
     // Only a sticker the mouse holds: a finger's sticker is for fingers.
     if (scene_.touch.firstTouch != kMouseTouchId) return;
     PlacedSticker* s = changeable();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "save/favourites.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 #include "platform/json_text.h"

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "save/layout_slots.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cmath>
 
 #include "platform/json_text.h"

@@ -14,6 +14,7 @@
 #include "promo/promo_choice.h"
 #include "save/saved_records.h"
 #include "shell/build_record.h"
+#include "shell/screen_flow.h"
 #include "shell/shared_state.h"
 #include "shell/sound_service.h"
 
@@ -39,6 +40,7 @@ struct App {
     BuildRecord version;
     MyData myData;
     SharedState state;
+    ScreenFlow screens;
     ScreenMetrics screen;
     Layers layers;
 

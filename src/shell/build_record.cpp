@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/build_record.h"
 
+#include <nlohmann/json.hpp>
+
 namespace tb {
 
 namespace {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/game.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_text.h"
 
 namespace tb {
@@ -49,8 +51,8 @@ Game::Game(Platform& platform, BuildRecord version)
     seams.slideInPromo = [this] { promoButton_.slideInPromo(); };
     seams.slideOutPromo = [this] { promoButton_.slideOutPromo(); };
     seams.controls["promo"] = [this](const MenuInput& e) { promoButton_.touched(e); };
-    seams.gateTargets["promo"] = [this] { promoButton_.openPromo(); };
-    seams.gateTargets["selectableChar"] = [this] { promoButton_.openCardLink(); };
+    seams.gateTargets[GateTarget::promo] = [this] { promoButton_.openPromo(); };
+    seams.gateTargets[GateTarget::selectableChar] = [this] { promoButton_.openCardLink(); };
     carousel_.cards.promotionReady = [this] { return promoButton_.cardReady(); };
     carousel_.cards.firstPromotionName = [this] { return promoButton_.firstPromotionName(); };
     shell_.countOpening = [this] {
@@ -78,18 +80,18 @@ void Game::joinGrownUpsSide() {
     };
     seams.openRateUpfront = [this] { ratePrompt_.openRateUpfront(); };
     seams.controls["privacyPolicy"] = [this](const MenuInput&) {
-        if (app_.state.currentState == "parentsMenu") parentsMenu_.privacyPolicyTouched();
+        if (app_.screens.is(Screen::parentsMenu)) parentsMenu_.privacyPolicyTouched();
     };
     // The prompt's window and the panel's rate button share the name "rateApp".
     seams.controls["rateApp"] = [this](const MenuInput& e) {
-        if (app_.state.currentState == "RateMenu") ratePrompt_.promptTouched(e, true);
-        else if (app_.state.currentState == "parentsMenu") parentsMenu_.rateAppTouched();
+        if (app_.screens.is(Screen::RateMenu)) ratePrompt_.promptTouched(e, true);
+        else if (app_.screens.is(Screen::parentsMenu)) parentsMenu_.rateAppTouched();
     };
     seams.controls["rateExit"] = [this](const MenuInput& e) { ratePrompt_.promptTouched(e, false); };
-    seams.gateTargets["parentsMenu"] = [this] { parentsMenu_.openParentsMenu(); };
-    seams.gateTargets["rateApp"] = [this] { ratePrompt_.rateFromPrompt(); };
-    seams.gateTargets["rateChar"] = [this] { ratePrompt_.rateFromCard(); };
-    seams.gateTargets["rateReminder"] = [this] { alertLink_.openChosenLink(); };
+    seams.gateTargets[GateTarget::parentsMenu] = [this] { parentsMenu_.openParentsMenu(); };
+    seams.gateTargets[GateTarget::rateApp] = [this] { ratePrompt_.rateFromPrompt(); };
+    seams.gateTargets[GateTarget::rateChar] = [this] { ratePrompt_.rateFromCard(); };
+    seams.gateTargets[GateTarget::rateReminder] = [this] { alertLink_.openChosenLink(); };
     carousel_.cards.reviewCardWanted = [this] { return ratePrompt_.reviewCardWanted(); };
     carousel_.cards.buildReviewCard = [this](CarouselItem& card) { ratePrompt_.buildReviewCard(card); };
 }
@@ -137,8 +139,8 @@ nlohmann::json Game::stateJson() const {
     const SharedState& s = app_.state;
     const ScreenMetrics& m = app_.screen;
     return {
-        {"currentState", s.currentState},
-        {"buttonsActive", s.buttonsActive},
+        {"currentState", screenName(app_.screens.current())},
+        {"buttonsActive", app_.screens.inputActive()},
         {"titleCanPlay", s.titleCanPlay},
         {"showRateInline", s.showRateInline},
         {"appStart", s.appStart},
@@ -164,8 +166,8 @@ nlohmann::json Game::stateJson() const {
         {"selectChannel", app_.sound.selectChannel},
         {"stickerChannelOne", app_.sound.stickerChannelOne},
         {"stickerChannelTwo", app_.sound.stickerChannelTwo},
-        {"nextScene", s.nextScene},
-        {"prevState", s.prevState},
+        {"nextScene", gateTargetName(s.nextScene)},
+        {"prevState", app_.screens.previous() ? screenName(*app_.screens.previous()) : ""},
         {"itemIndex", s.itemIndex},
         {"appStore", app_.version.appStore},
         {"bundleID", app_.version.bundleID},

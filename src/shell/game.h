@@ -2,7 +2,7 @@
 #pragma once
 // The whole game on a platform: the App context and every subsystem, brought
 // up in order and started.
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "input/desktop_keys.h"
 #include "input/key_pointer.h"

@@ -6,6 +6,7 @@
 
 #include "platform/display.h"
 #include "platform/geometry.h"
+#include "shell/screen_flow.h"
 
 namespace tb {
 
@@ -17,8 +18,6 @@ struct ScreenMetrics {
 };
 
 struct SharedState {
-    std::string currentState = "title";
-    bool buttonsActive = false;
     bool titleCanPlay = true;
     bool showRateInline = true;
     bool appStart = true;
@@ -42,8 +41,7 @@ struct SharedState {
     double floatRangeSun = 1.5;
 
     // Hand-over between screens and the parental gate.
-    std::string nextScene;
-    std::string prevState;
+    GateTarget nextScene = GateTarget::none;
     int itemIndex = 0;
 
     // The white cover under which a scene is built and torn down.

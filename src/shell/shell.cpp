@@ -55,6 +55,7 @@ void Shell::loadCatalogues() {
     readJson("stickerDetails.json", [&](const nlohmann::json& j, std::string& error) {
         auto c = StickerCatalogue::fromJson(j, error);
         if (c) app_.stickerDetails = std::move(*c);
+        for (const std::string& line : app_.stickerDetails.diagnostics()) app_.print(line);
         return c.has_value();
     });
     readJson("stickerDetailsOld.json", [&](const nlohmann::json& j, std::string& error) {
@@ -195,7 +196,7 @@ void Shell::runStep(int step) {
             run(bgAnimationStart);
             break;
         case 7:
-            app_.state.currentState = "title";
+            app_.screens.show(Screen::title);
             run(countOpening);
             app_.saved.save();
             app_.platform.tweens.to(logoMain, {.alpha = 0}, kLogoFadeMs, Easing::inExpo, [this] {
@@ -222,7 +223,7 @@ void Shell::onSceneSkip() {
 
 void Shell::makeButtonsActive() {
     app_.note("MAKE BUTTONS ACTIVE");
-    app_.state.buttonsActive = true;
+    app_.screens.takeInput();
 }
 
 void Shell::logAnalyticEvent(const std::string&, const std::map<std::string, std::string>&) {

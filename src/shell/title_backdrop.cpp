@@ -81,7 +81,7 @@ void TitleBackdrop::bgAnimationStart() {
         o->toBack();
     if (app_.shell && app_.shell->bg) app_.shell->bg->toBack();
 
-    if (app_.state.currentState == "title")
+    if (app_.screens.is(Screen::title))
         for (const Obj& o : {bgGround, app_.layers.titleAnimationGroup, bgSunGroup, bgCloudsOneGroup})
             p.tweens.to(o, {.alpha = 1}, kFadeMs, Easing::linear, nullptr, kFadeDelayMs);
 

@@ -23,7 +23,7 @@ TEST_F(AnimationEffectsTest, EveryEffectGivesOffPicturesThePackHolds) {
     open("[" + kCow + "]");
     for (const char* effect : effects) {
         SCOPED_TRACE(effect);
-        EXPECT_TRUE(AnimationEffects::known(effect));
+        ASSERT_TRUE(effectNamed(effect));
         setAnimations(2, 4, {animation("shake", effect, 3000)});
         tap(200, 250);
         std::set<std::string> pictures;
@@ -43,7 +43,7 @@ TEST_F(AnimationEffectsTest, EveryEffectGivesOffPicturesThePackHolds) {
         h->advance(8000);
         EXPECT_EQ(particles().particleCount(), 0);
     }
-    EXPECT_FALSE(AnimationEffects::known("glitter"));
+    EXPECT_FALSE(effectNamed("glitter"));
 }
 
 TEST_F(AnimationEffectsTest, ParticlesComeFromTheParticlePointScaledAndMirroredWithTheSticker) {
@@ -71,7 +71,7 @@ TEST_F(AnimationEffectsTest, ObjectsFromABiggerStickerAreBiggerAndBounceFurtherD
     open("[" + entry(2, 4, 200, 250, 0, 2) + "]");
     AnimationEffects effects(app());
     PlacedSticker& s = sticker(0);
-    s.particles = "eggs";
+    s.effect = Effect::eggs;
     for (int i = 0; i < 500 && particles().particleCount() == 0; ++i) effects.emit(s, 100, 100);
     ASSERT_EQ(particles().particleCount(), 1);
     const Particle& egg = particles().particleList()[0];
@@ -91,7 +91,7 @@ TEST_F(AnimationEffectsTest, PuffsTrailBehindAMovingStickerAndSpreadRoundAStandi
     open("[" + kCow + "]");
     AnimationEffects effects(app());
     PlacedSticker& s = sticker(0);
-    s.particles = "smoke";
+    s.effect = Effect::smoke;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.xv);
         s.xv = c.xv;

@@ -267,7 +267,7 @@ TEST_P(CachedDrawingTest, ClearAllPopupOpenedAndClosed) {
     touch("began", play().eraseControl.hitArea->x, barY);
     touch("ended", play().eraseControl.hitArea->x, barY);
     frames(60);
-    ASSERT_EQ(h_->game.app().state.currentState, "confirmation");
+    ASSERT_EQ(h_->game.app().screens.current(), tb::Screen::confirmation);
     const ScreenMetrics& s = h_->game.app().screen;
     touch("began", s.halfW, s.halfH + 63);  // "no"
     touch("ended", s.halfW, s.halfH + 63);

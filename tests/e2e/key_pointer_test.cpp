@@ -170,7 +170,7 @@ TEST_F(KeyPointerTest, AWholeScenePlayedWithKeysSavesWhatTheSamePlayWithTouchesS
     steer(centreOf("eraseIcon"));  // clear, yes
     press(nullptr, 0, 0);
     step(0);
-    ASSERT_EQ(h->game.app().state.currentState, "confirmation");
+    ASSERT_EQ(h->game.app().screens.current(), Screen::confirmation);
     steer(centreOf("yes"));
     press(nullptr, 0, 0);
     step(700);
@@ -182,11 +182,11 @@ TEST_F(KeyPointerTest, AWholeScenePlayedWithKeysSavesWhatTheSamePlayWithTouchesS
     steer(centreOf("backIcon"));
     press(nullptr, 0, 0);
     step(2500);
-    EXPECT_EQ(h->game.app().state.currentState, "select");
+    EXPECT_EQ(h->game.app().screens.current(), Screen::select);
     EXPECT_FALSE(pointer().shown()) << "gone with the scene";
 
     EXPECT_EQ(replayWithTouches(), files);
-    EXPECT_EQ(h->game.app().state.currentState, "select");
+    EXPECT_EQ(h->game.app().screens.current(), Screen::select);
 }
 
 TEST_F(KeyPointerTest, SpeedsUpWhileHeldAndStaysOnTheScreen) {

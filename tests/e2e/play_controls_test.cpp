@@ -55,7 +55,7 @@ struct PlayControlsTest : ::testing::Test {
     nlohmann::json savedSettings() { return nlohmann::json::parse(documents.read("savedData.txt")); }
     DisplayObject* layerOf(const PlacedSticker& s) { return s.image->parent(); }
     const Layers& layers() { return h->game.app().layers; }
-    std::string state() { return h->game.app().state.currentState; }
+    std::string state() { return screenName(h->game.app().screens.current()); }
     // Touches the bar control at its x.
     void pressBar(double x) { tap(x, h->game.app().screen.safeTopY + 10, 5); }
     double eraseX() { return scene().eraseControl.hitArea->x; }
@@ -199,7 +199,7 @@ TEST_F(PlayControlsTest, EraseAsksAndYesClearsEverythingWhileNoAndOutsideKeepIt)
     EXPECT_EQ(h->game.app().particles->particleCount(), 0);
     h->advance(600);
     EXPECT_EQ(state(), "game");
-    EXPECT_TRUE(h->game.app().state.buttonsActive);
+    EXPECT_TRUE(h->game.app().screens.inputActive());
 }
 
 TEST_F(PlayControlsTest, OverlappingBarControlsAllActOnOneTap) {

@@ -70,7 +70,7 @@ Fling flingAt(int refreshRate) {
     platform.events.addFrameListener([&](const FrameEvent& frame) {
         fling.lateness.push_back(wallMs - frame.frame * kStepMs);
         if (std::abs(frame.timeMs - frame.frame * kStepMs) > 1e-6) fling.stepTimesOff = true;
-        const bool ready = frame.timeMs >= kReadyMs && app.state.currentState == "game" && app.state.buttonsActive &&
+        const bool ready = frame.timeMs >= kReadyMs && app.screens.takesInput(Screen::game) &&
                            game.play().trayVisible && !tray.isSliding();
         if (began < 0 && ready) {
             const double leftBound = app.screen.safeLeftX + 5;

@@ -62,11 +62,11 @@ public:
         baseNodes_ = nodeCount(*h_->platform.stage);
         screensSeen.insert(screen());
     }
-    std::string screen() const { return h_->game.app().state.currentState; }
+    std::string screen() const { return screenName(h_->game.app().screens.current()); }
 
     // One random event, then the invariants.
     void step() {
-        const std::string before = h_->game.app().state.currentState;
+        const std::string before = screenName(h_->game.app().screens.current());
         bool passedGate = false;
         const int kind = pick(100);
         if (h_->game.gate().isOpen() && kind < 15) {
@@ -162,7 +162,7 @@ private:
 
     void check(const std::string& before, bool passedGate) {
         const App& app = h_->game.app();
-        const std::string now = app.state.currentState;
+        const std::string now = screenName(app.screens.current());
         screensSeen.insert(now);
         if (h_->game.gate().isOpen()) screensSeen.insert("parentalGate");
 

@@ -34,7 +34,7 @@ TEST_F(StickerAnimationTest, ATappedCowGallopsAcrossWithItsSoundsAndDustAndComes
 
     h->advance(300);
     PlacedSticker& cow = sticker(0);
-    EXPECT_EQ(cow.animation, "flyleft");
+    EXPECT_EQ(cow.animation, Motion::flyLeft);
     EXPECT_LT(cow.x(), 100) << "0.6 units a ms to the left";
     const auto dust = particlesShown();
     EXPECT_GT(dust.size(), 5u);
@@ -104,14 +104,14 @@ TEST_F(StickerAnimationTest, SidewaysMotionsGoTheWayTheStickerLooksAndSpinsTurnT
         const char* direction;
         double scale;
         const char* catalogue;
-        const char* runs;  // the id that runs; its sign of travel follows
+        Motion runs;  // its sign of travel follows
     };
     const Case cases[] = {
-        {"left", 1, "walkleft", "walkleft"},       {"left", 1, "walkright", "walkleft"},
-        {"left", -1, "walkleft", "walkright"},     {"right", 1, "flyleft", "flyright"},
-        {"right", -1, "dartright", "dartleft"},    {"leftLocked", 1, "waddleright", "waddleleft"},
-        {"leftLocked", -1, "flyright", "flyright"}, {"left", -1, "spin", "spin"},
-        {"left", 1, "spin", "spin"},
+        {"left", 1, "walkleft", Motion::walkLeft},        {"left", 1, "walkright", Motion::walkLeft},
+        {"left", -1, "walkleft", Motion::walkRight},      {"right", 1, "flyleft", Motion::flyRight},
+        {"right", -1, "dartright", Motion::dartLeft},     {"leftLocked", 1, "waddleright", Motion::waddleLeft},
+        {"leftLocked", -1, "flyright", Motion::flyRight}, {"left", -1, "spin", Motion::spin},
+        {"left", 1, "spin", Motion::spin},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.direction) + " " + std::to_string(c.scale) + " " + c.catalogue);
@@ -122,8 +122,8 @@ TEST_F(StickerAnimationTest, SidewaysMotionsGoTheWayTheStickerLooksAndSpinsTurnT
         PlacedSticker& s = sticker(0);
         EXPECT_EQ(s.animation, c.runs);
         frames(10);
-        const bool right = std::string(c.runs).ends_with("right");
-        if (std::string(c.runs) == "spin") {
+        const bool right = c.runs == Motion::walkRight || c.runs == Motion::flyRight || c.runs == Motion::dartRight;
+        if (c.runs == Motion::spin) {
             const bool facesLeft = (c.scale > 0) == (std::string(c.direction) != "right");
             EXPECT_EQ(s.image->rotation > 0, !facesLeft) << "clockwise when it looks right";
         } else {
@@ -281,7 +281,7 @@ TEST_F(StickerAnimationTest, AnUnknownMotionStandsStillUntilTouchedAndTheLayoutI
     tap(200, 250);
     PlacedSticker& cow = *find(4);
     frames(120);
-    EXPECT_EQ(cow.animation, "moonwalk");
+    EXPECT_EQ(cow.animation, Motion::still);
     EXPECT_NEAR(cow.image->contentBounds().yMin, 250 - 72, 1e-9) << "the picture has not moved";
     EXPECT_EQ(particles().particleCount(), 0);
     h->run("touch began 400 250\nadvance 17\ntouch moved 450 300\nadvance 17\ntouch ended 450 300\nadvance 17\n");

@@ -187,9 +187,9 @@ TEST_F(StickerDragTest, AFingerNeverLiftedHoldsThePlayAreaOnlyUntilTheWindowLets
 TEST_F(StickerDragTest, AFingerLiftedWhileTheControlsAreInactiveStillFreesThePlayArea) {
     open(1);
     h->run("touch began 450 300 2\nadvance 17\n");
-    h->game.app().state.buttonsActive = false;  // as while a popup opens
+    h->game.app().screens.holdInput();  // as while a popup opens
     h->run("touch ended 450 300 2\nadvance 17\n");
-    h->game.app().state.buttonsActive = true;
+    h->game.app().screens.takeInput();
     expectPlayAreaFree();
     drag(200, 250, 260, 250, 5, 1);
     EXPECT_EQ(scene().uiStickersPlaced[0]->x(), 260);

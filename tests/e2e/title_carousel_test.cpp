@@ -309,29 +309,29 @@ TEST(TitleOnTV, NoOptionsOrBackButtonAndAnyKeyPlays) {
 TEST(TitleKeys, RawKeysFollowTheirRules) {
     struct Case {
         const char* store;
-        const char* state;
+        Screen state;
         const char* phase;
         const char* key;
         const char* stateAfter;
         bool handled;
     };
     const Case cases[] = {
-        {"Google Play", "title", "down", "a", "select", true},
-        {"Google Play", "title", "down", "menu", "title", false},
-        {"Google Play", "title", "up", "a", "title", false},
-        {"Google Play", "parentsMenu", "down", "back", "parentsMenu", false},
-        {"Amazon", "parentsMenu", "down", "buttonB", "parentsMenu", true},
-        {"Google Play", "parentsMenu", "down", "left", "parentsMenu", false},
+        {"Google Play", Screen::title, "down", "a", "select", true},
+        {"Google Play", Screen::title, "down", "menu", "title", false},
+        {"Google Play", Screen::title, "up", "a", "title", false},
+        {"Google Play", Screen::parentsMenu, "down", "back", "parentsMenu", false},
+        {"Amazon", Screen::parentsMenu, "down", "buttonB", "parentsMenu", true},
+        {"Google Play", Screen::parentsMenu, "down", "left", "parentsMenu", false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.store) + " " + c.state + " " + c.phase + " " + c.key);
+        SCOPED_TRACE(std::string(c.store) + " " + screenName(c.state) + " " + c.phase + " " + c.key);
         HarnessOptions o;
         o.store = c.store;
         GameHarness h(o);
         int closed = 0;
         h.game.title().seams.closeParentsMenu = [&] { ++closed; };
         h.advance(kTitleReady);
-        h.game.app().state.currentState = c.state;
+        h.game.app().screens.show(c.state);
         const bool handled = h.game.title().buttonTouched(MenuInput::key({c.phase, c.key, 0}));
         EXPECT_EQ(handled, c.handled);
         EXPECT_EQ(h.state()["currentState"], c.stateAfter);

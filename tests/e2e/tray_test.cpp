@@ -342,7 +342,7 @@ TEST_F(TrayTest, TheNextSceneOpensOnTheCategoryLeftHighlightedWithAFreshTray) {
         h->advance(1500);
         app().state.level = app().state.currentLevel = level;
         app().state.imageID = app().menuDetails.byId(level)->imageID;
-        app().state.currentState = "game";
+        app().screens.show(Screen::game);
         scene().loadGame();
         h->advance(kReady);
     };

@@ -116,7 +116,7 @@ TEST(UnchangedFrames, TheWindowDrawsNoFrameOfASceneAtRest) {
         if (frame == kEndAt) WindowGame::quit();
     });
     window.backend.run(window.platform);
-    EXPECT_EQ(game.app().state.currentState, "game");
+    EXPECT_EQ(game.app().screens.current(), Screen::game);
     EXPECT_EQ(stepsAtRest, kMoveAt - kRestFrom) << "the logic runs its 60 steps a second";
     EXPECT_EQ(drawnAtRest, 0);
     EXPECT_GE(drawnAfterMove, 1) << "the moved stickers are drawn";

@@ -62,8 +62,8 @@ struct SceneFixture : ::testing::Test {
                                       double anchorX = 0.5, double anchorY = 0.5, double offsetX = 0,
                                       double offsetY = 0) {
         StickerAnimation a;
-        a.id = id;
-        a.particles = effect;
+        a.motion = catalogueMotion(id);
+        a.effect = effectNamed(effect).value_or(Effect::none);
         a.duration = duration;
         a.anchorX = anchorX;
         a.anchorY = anchorY;

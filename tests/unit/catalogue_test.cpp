@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include <fstream>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "catalogue/scene_catalogue.h"
 #include "catalogue/sticker_catalogue.h"
@@ -30,8 +31,8 @@ TEST(StickerCatalogue, ReferenceResolvesToTheFullRecord) {
     EXPECT_EQ(cow->w, 188);
     ASSERT_EQ(cow->animations.size(), 1u);
     const StickerAnimation& a = cow->animations[0];
-    EXPECT_EQ(a.id, "flyleft");
-    EXPECT_EQ(a.particles, "dust");
+    EXPECT_EQ(a.motion, Motion::flyLeft);
+    EXPECT_EQ(a.effect, Effect::dust);
     EXPECT_EQ(a.particleOffsetX, -35);
     EXPECT_EQ(a.particleOffsetY, 70);
     EXPECT_EQ(a.soundTwo, "gallop");
@@ -84,6 +85,23 @@ TEST(StickerCatalogue, NumbersOutOfRangeNameNoSticker) {
     EXPECT_EQ(c->categories()[0].references[0], (StickerRef{0, 0}));
     EXPECT_EQ(c->categories()[0].references[1], (StickerRef{2, 0}));
     EXPECT_EQ(c->find(2, 4)->scaleMax, 2) << "the default";
+}
+
+TEST(StickerCatalogue, UnknownMotionsAndEffectsAreNamedOnceAtLoading) {
+    std::string error;
+    auto c = StickerCatalogue::fromJson(nlohmann::json::parse(R"([{"stickers": []},
+        {"stickers": [{"name": "4", "animations": [{"id": "glide", "particles": "glitter"},
+                                                   {"id": "", "particles": ""}, {"id": "float"}]}]}])"),
+                                        error);
+    ASSERT_TRUE(c) << error;
+    const auto& animations = c->find(2, 4)->animations;
+    EXPECT_EQ(animations[0].motion, Motion::still) << "an unknown motion stands still";
+    EXPECT_EQ(animations[0].effect, Effect::none);
+    EXPECT_EQ(animations[1].motion, std::nullopt) << "sounds only";
+    EXPECT_EQ(animations[2].motion, Motion::floating);
+    ASSERT_EQ(c->diagnostics().size(), 2u);
+    EXPECT_NE(c->diagnostics()[0].find("\"glide\""), std::string::npos);
+    EXPECT_NE(c->diagnostics()[1].find("\"glitter\""), std::string::npos);
 }
 
 TEST(SceneCatalogue, ValuesOfTheWrongKindOrOutOfRangeAreRefused) {
