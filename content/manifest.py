@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Every picture and sound of the pack, with its content size or loop flag.
 
 Paths are relative to the pack's root folder "tillowby". Each picture is built at

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds the libraries of the web build (SDL2, SDL2_image, SDL2_mixer,
 # SDL2_ttf, libpng, libjpeg, zlib, freetype, mpg123, pixman) as static WebAssembly
 # libraries from Debian's own source packages, into a prefix outside the

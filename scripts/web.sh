@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-2.0-or-later
 # Builds Tillowby for the browser into build/web/, a folder of static files
 # (index.html at its root) that any web server can serve: installs the Debian
 # packages it needs, builds the content pack (as scripts/play.sh does) and

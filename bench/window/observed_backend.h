@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The window backend passed through whole, with a call after each frame of
 // its loop (drawn or not), for benchmarks that script a player and time

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The real game in a window as a child plays it: the title, the carousel, a
 // scene opened, 12 stickers pulled out of the tray, a few of them dragged,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Bramsy, the girl of the title and the intros, as seven separate pictures.
 
 Each part is drawn in the figure's own coordinates with the legs' centre at

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Which SVG makes each picture, and how an SVG becomes the three PNGs."""
 
 import os

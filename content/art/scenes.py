@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The nine scene backgrounds, their carousel thumbnails and the title sky.
 
 Every outdoor scene shares one sky: a gradient that is calm in the top 70

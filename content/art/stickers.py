@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The art of every sticker, by sticker number.
 
 "tw:<code>" is a Twemoji picture (code point in hex), "drawn:<name>" one of

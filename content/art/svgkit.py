@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Shared pieces for SVG pictures: loading art, measuring it, sticker framing.
 
 Art is drawn in a 36 x 36 unit square (the Twemoji grid, which the pictures

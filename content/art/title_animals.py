@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The five title animals and their eyelids.
 
 On the title each animal is drawn mirrored at a fixed scale, and its eyelid

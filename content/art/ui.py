@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The interface pictures: title, bar, tray, popups, options panel and gate.
 
 Pictures the program tints (bar icons, tray, gate keys, buttons) are drawn in

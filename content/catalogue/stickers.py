@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The sticker catalogue: every sticker record, grouped by tray tab.
 
 This is the single source of the sticker data. build_catalogue.py turns it into

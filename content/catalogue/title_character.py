@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The title figures: the girl's body parts and the five title animals.
 
 Positions of the girl's parts are relative to her legs (or her head); the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """How long a scene's intro voice may speak.
 
 The voice starts VOICE_DELAY_MS into the intro and shares its channel with the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """How loud each kind of sound is, and how loudness, peaks, starts and onsets
 are measured.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """A small Standard MIDI File writer for the scores in music.py.
 
 A score is {"tempo": bpm, "tracks": [{"program": GM program, "channel": n,

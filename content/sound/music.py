@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Notes of the title music and the short musical effects.
 
 Notes are MIDI numbers (60 is middle C); times are in beats.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Kinds of sound recipe. Each makes a mono 44.1 kHz WAV, then an MP3.
 
 A plan's key() covers everything that decides its result, so that an unchanged

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Which recipe makes each sound, and how a recipe becomes an MP3.
 
 Animals are real recordings from Tux Paint's stamps (the cat, which they lack as

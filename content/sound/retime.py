@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Fitting a spoken line into the time it has: its quiet end cut and its long
 pauses shortened, then, if it is still too long, spoken a little faster (sox's
 tempo keeps the pitch)."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Laughs, a kiss and munching, made with sox rather than read out by the speech
 voice, which would say "hee hee hee" as words.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Builds the content pack into a resource directory.
 
     build_pack.py --out RESOURCES --work WORKDIR

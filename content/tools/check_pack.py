@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Checks a built content pack against everything that names its files.
 
     check_pack.py --pack RESOURCES

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Draws the built pack onto a few PNG sheets, to look at everything at once.
 
     contact_sheets.py --pack RESOURCES --out FOLDER

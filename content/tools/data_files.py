@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The pack's data files: catalogues, fonts, picture roles, defaults.
 
 data_files() returns {path relative to the resource directory: bytes}. The

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-2.0-or-later
 """Plain stand-ins for pictures and sounds that have no recipe yet."""
 
 import hashlib

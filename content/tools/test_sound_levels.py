@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-2.0-or-later
 """The pack check's loudness, peak and start rules, on small MP3s made here, and
 the build's mixing step bringing a badly levelled sound within them."""
 

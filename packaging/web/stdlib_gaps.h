@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the browser build's standard library (emscripten 3.1.6's libc++)
 // lacks and the game uses: std::bit_cast, std::from_chars for doubles, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The motions and particle effects a sticker's catalogue animation names,
 // read from their names once, when the catalogue loads.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Playing a scene without a mouse or touch screen: the arrow keys (or a
 // controller's d-pad and stick) move a pointer, faster the longer they are

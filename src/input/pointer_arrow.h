@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The key pointer's picture, drawn in code: a white arrow with a dark
 // outline, its tip at the top left, read on any scene.

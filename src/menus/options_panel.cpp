@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "menus/options_panel.h"
 
 #include "menus/title_girl.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The options panel for parents, behind the parental gate: switches for music,
 // sound effects and promotion buttons, a thank-you line and, in builds with

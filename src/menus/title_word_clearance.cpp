@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "menus/title_word_clearance.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the title's animals rest so the title's word, drawn above them,
 // hides none of them. An animal mostly behind the word is moved out to the

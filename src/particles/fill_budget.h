@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // How much of the particles the effects ask for the display has time to
 // fill: a share of the bursts, lowered while drawn frames run close to their

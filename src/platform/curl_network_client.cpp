@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/curl_transport.h"
 #include "platform/network_client.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The build's real network client: libcurl on the desktop
 // (curl_network_client.cpp), the browser's fetch in the browser build

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Small pictures drawn from shapes in code (icons that need no file of the
 // pack): thick lines and filled polygons with smooth edges, laid over one

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The particles a sticker's animation gives off while its motion runs: dust
 // behind a running animal, eggs from a shaking chicken, hearts, bubbles,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "play/bar_parts.h"
 
 #include <algorithm>

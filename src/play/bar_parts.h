@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Pieces of the play scene's top bar: every control is an invisible hit area
 // that stays touchable, with an icon drawn over it, on one line.

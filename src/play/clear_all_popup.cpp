@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "play/clear_all_popup.h"
 
 #include <algorithm>

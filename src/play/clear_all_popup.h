@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The erase control's "Clear all stickers?" popup: built the first time it
 // opens, YES clears the scene, NO or a touch outside its box closes it; it is

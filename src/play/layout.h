@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Each scene keeps its arrangement of stickers: written into its layout slot
 // whenever the arrangement settles, and recreated when the scene opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A small padlock on every locked sticker, drawn just above it and turning
 // and scaling with it; and the "can't move" wiggle, with the lock sound, of a

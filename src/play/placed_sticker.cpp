@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "play/placed_sticker.h"
 
 #include "shell/app.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A sticker placed in the scene: its picture, pose, rest pose, lock and the
 // state of its animation and of the finger holding it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The play scene: built in two slices around a short intro (the girl beside a
 // speech bubble with the scene's lines and voice), revealed with its controls

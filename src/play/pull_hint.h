@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The first-run hint: until a child has placed a first sticker in any scene,
 // a hand ("pullHint") shows the pull-down gesture out of the tray after a few

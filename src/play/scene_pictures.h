@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The parents' "Save pictures": every scene that holds stickers drawn from
 // its saved layout, as the screen shows it (its picture and stickers, no bar,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The scene's own pictures carried out to the edges of screens wider than
 // they are (20:9 phones, 21:9 monitors), so nothing of the title's backdrop

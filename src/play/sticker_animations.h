@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A tap on a placed sticker plays one of its catalogue animations: a hop, a
 // spin, a walk across the screen and back, a flight, a shake, a rustle, a

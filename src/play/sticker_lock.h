@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Locking a placed sticker in place: by the bar's lock control, or by holding
 // the sticker still for three seconds while a ring around the lock control

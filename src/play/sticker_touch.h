@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The play area's touch handler: pulling stickers out of the tray, picking
 // placed stickers up, dragging them (turning them to face the way they move),

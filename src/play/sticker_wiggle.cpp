@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "play/sticker_wiggle.h"
 
 namespace tb {

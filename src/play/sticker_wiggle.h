@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A short side-to-side wiggle of a picture about its resting angle: a tray
 // sticker's answer to a tap, and a locked sticker's "can't move".

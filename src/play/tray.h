@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The sticker tray: a band across the top of the play scene holding one long
 // strip of sticker buttons grouped by catalogue category. It slides down to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Two fingers on the play area turn and resize the held sticker: it turns by
 // the average change in angle of the fingers about their common centre and

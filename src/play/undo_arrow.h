@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The undo control's picture, drawn in code: a white arrow pointing left
 // with a hook on its right, the size of the bar's other glyphs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The bar's undo control: brings back the scene's arrangement from before
 // its last change (a drop on the tray, a clear-all, a move, turn, resize,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The arrangements an open scene had before its last changes, newest last,
 // so the undo control can bring them back one at a time.

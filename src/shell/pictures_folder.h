@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the parents' kept pictures go: a "Tillowby" folder in the user's
 // pictures folder, found by the XDG user-dirs rules.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Which screen is showing and whether it takes input. Only ScreenFlow
 // changes either; everything else asks it, or calls one of its verbs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What helps a child who cannot read yet, as a child meets it: spoken sticker
 // names, the first-run pull hint, and the padlock on a locked sticker.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // "Save pictures" as a parent uses it: every scene with stickers drawn from
 // its saved layout and kept as a PNG, never over an earlier one; and where
 // the pictures folder is.

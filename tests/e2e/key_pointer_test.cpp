@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Playing a scene with keys only, as a child on a keyboard, a switch or a
 // controller does: the pointer's presses are a finger's, so the same play
 // with keys and with touches leaves the same saved layouts.

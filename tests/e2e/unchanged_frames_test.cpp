@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // A frame that would draw what the screen shows already is left undrawn:
 // the renderer tells such a frame from its list of items, and the window's
 // loop then neither draws nor presents it.

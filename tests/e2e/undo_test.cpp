@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The bar's undo control, pressed as a child would: a drop on the tray, a
 // clear-all and a run of moves, each taken back to the very file it replaced.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The game in the real window loop on SDL's dummy video driver, on a wall
 // clock of the test's own that waits by jumping ahead, opened straight into

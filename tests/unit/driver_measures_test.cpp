@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The measures chosen from the OpenGL driver's name, and what multisampling
 // as the window got it changes in them.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The particles' fill budget: whole while frames have time, a share of the
 // bursts while they run late, whole again once they have time once more.
 #include <gtest/gtest.h>

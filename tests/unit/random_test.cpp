@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The game's own distributions: the same numbers on every standard library,
 // and on libstdc++ the very numbers its distributions give, so the desktop
 // build's seeded runs are unchanged.

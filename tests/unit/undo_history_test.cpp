@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The undo history: which arrangement each undo brings back.
 #include <gtest/gtest.h>
 

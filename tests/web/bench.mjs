@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Figures of the browser build in headless chromium, printed, never judged:
 // the .wasm's size raw and gzipped; the time from navigation to the title
 // drawn with a cold cache and with everything cached; the frame intervals

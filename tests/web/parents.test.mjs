@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The grown-ups' way in the browser: the parental gate opened with the
 // mouse and passed with the keyboard, the options panel behind it, its
 // outside link in a new tab only then (and never answered, as nothing

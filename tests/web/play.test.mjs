@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The browser build played as a child plays it, in headless chromium with
 // touch: the title as the native build draws it, a tap into the carousel,
 // a sticker pulled with one finger, scaled and turned with two and tapped,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // What the browser tests share: a static server for build/web on 127.0.0.1,
 // Debian's chromium through playwright-core, the native headless program's
 // screenshots, and a picture comparison.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The page's own dialog, for the game's alerts and the page's notices (SDL
 // shows no message boxes in the browser). Modal: the game beneath takes no
 // touch or key while it is open. One at a time, the rest queued; Escape

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Saved play in the browser: the documents folder lives in IndexedDB
 // (IDBFS), read in before the game starts and written out after every save
 // the game makes and whenever the page is hidden. When the browser refuses

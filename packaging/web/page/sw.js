@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Keeps every file of the game in a cache of this build's own, so it starts
 // offline after the first visit; a new build's cache replaces the old one.
 'use strict';

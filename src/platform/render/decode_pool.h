@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Worker threads that decode picture files ahead of their first drawing.
 // Only the thread that owns the pool calls it; the workers touch no renderer

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Opens fonts through SDL_ttf by the game's font names and measures texts.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // The frame's items in order: drawn whole, or above the layer cache's copy.
 #include "platform/render/scene_renderer_impl.h"
 

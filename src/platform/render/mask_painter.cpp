@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Objects drawn through a mask: as a clip box, as a clipped inside with
 // strips through the passes, or wholly through the four passes.
 #include "platform/render/scene_renderer_impl.h"

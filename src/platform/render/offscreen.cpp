@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Drawing the tree into a picture in memory, and writing pictures as PNGs.
 #include <csetjmp>
 #include <cstdio>

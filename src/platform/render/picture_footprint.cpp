@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/render/picture_footprint.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where a picture drawn with bilinear filtering can leave anything: the
 // texels of any opacity, each reaching a texel around its centre, bounded by

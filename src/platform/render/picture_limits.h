@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What a picture file must be before anything decodes it: a file of bounded
 // size, read without blocking, and a PNG or JPEG header claiming a pixel

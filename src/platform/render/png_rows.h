@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Reading 8-bit truecolour PNGs with libpng straight into RGBA32 rows: no
 // second, converted copy of the picture (SDL_image gives such a file

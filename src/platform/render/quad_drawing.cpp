@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures, fills, rounded rectangles, circles and texts as quads and fans.
 #include "platform/render/scene_renderer_impl.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Draws the display tree onto an SDL renderer: pictures, shapes, texts and
 // snapshots with full affine transforms (SDL_RenderGeometry), alpha and tint,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The scene renderer's state, shared by the files that draw its parts:
 // scene_renderer.cpp (the frame), frame_drawing.cpp (the frame's items,

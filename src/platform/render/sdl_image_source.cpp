@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/render/sdl_image_source.h"
 
 #include <SDL_image.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // SDL_image's reading of a PNG or JPEG held in memory, for the pictures the
 // straight libpng path does not take.

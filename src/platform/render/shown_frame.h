@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The frame last drawn onto the screen, kept as its list of items and the
 // layout they were drawn with. A stage that lists the same items with the

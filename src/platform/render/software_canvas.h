@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // A picture in memory that the tree is drawn into by SDL's software
 // renderer. It keeps its renderer, and the textures of its last drawing, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Draws pictures straight onto the pixels of the surface a software renderer
 // draws on, with pixman: one bilinear-filtered affine composite scales, turns

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 // Pictures from their request to their freeing: decoded ahead on workers,
 // uploaded within a budget, kept while drawn or near the screen, freed
 // when released, idle, far out or set aside.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Turning pictures into SDL textures, and the idle-frame bookkeeping the
 // renderer's texture caches share.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Whether this build may start threads of its own: not a browser build
 // without shared memory, where pictures are decoded and masks read on the

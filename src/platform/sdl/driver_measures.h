@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // What the window's drawing does to suit the driver that draws it, chosen
 // once from the driver's name when the window opens.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The browser's fetch (emscripten_fetch) as the network transport: the same
 // schemes, size limits and answers as the desktop's, certificates checked by

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Alerts as a dialog of the page's own (SDL has no message boxes in the
 // browser), answered by a tap or a key on its buttons; outside addresses in

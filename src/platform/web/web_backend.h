@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // The browser backend: the desktop's SDL backend on emscripten's SDL, in a
 // canvas that fills the page (its size in CSS pixels times the device pixel
