@@ -3,6 +3,7 @@
 // mouse and passed with the keyboard, the options panel behind it, its
 // outside link in a new tab only then (and never answered, as nothing
 // beyond 127.0.0.1 is), and the game's alerts in the page's own dialog.
+// It plays a store build: the desktop build has no outside link at all.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { centre, findNode, launch, localContext, missing, screenTree, serve, waitForGame, waitForNode }
@@ -41,7 +42,7 @@ describe('grown-ups in the browser', { skip: why || false }, () => {
   });
 
   test('the gate opens to the mouse, a touch outside closes it, typed digits pass it', async () => {
-    await page.goto(`${server.url}?seed=3`);
+    await page.goto(`${server.url}?seed=3&store=Google%20Play`);
     await waitForGame(page);
     await click(centre(await waitForNode(page, 'openParentsMenu')));
     const words = await waitForNode(page, 'gateNumberWords');
