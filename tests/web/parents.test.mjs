@@ -6,7 +6,7 @@
 // It plays a store build: the desktop build has no outside link at all.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { centre, findNode, launch, localContext, missing, screenTree, serve, waitForGame, waitForNode }
+import { centre, findNode, missing, openTouchPage, screenTree, serve, waitForGame, waitForNode }
   from './support.mjs';
 
 const why = missing();
@@ -18,13 +18,8 @@ describe('grown-ups in the browser', { skip: why || false }, () => {
   const reached = [];  // every request that was answered
 
   before(async () => {
-    server = await serve();
-    browser = await launch();
-    context = await localContext(browser, { viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true });
+    ({ server, browser, context, page, cdp } = await openTouchPage(width, height));
     context.on('requestfinished', (request) => reached.push(request.url()));
-    page = await context.newPage();
-    page.on('pageerror', (e) => console.log('page error:', e.message));
-    cdp = await context.newCDPSession(page);
   });
   after(async () => {
     await browser?.close();

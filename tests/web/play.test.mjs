@@ -6,7 +6,7 @@
 // worker. Figures (time to title, frame intervals, memory) are printed.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { differingShare, launch, localContext, missing, nativeScreenshot, serve, waitForGame } from './support.mjs';
+import { differingShare, missing, nativeScreenshot, openTouchPage, waitForGame } from './support.mjs';
 
 const why = missing();
 const width = 1024, height = 768, scale = 2;  // 512x384 content units at 2 pixels each
@@ -16,12 +16,7 @@ describe('the game in a browser', { skip: why || false }, () => {
   let server, browser, context, page, cdp;
 
   before(async () => {
-    server = await serve();
-    browser = await launch();
-    context = await localContext(browser, { viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true });
-    page = await context.newPage();
-    page.on('pageerror', (e) => console.log('page error:', e.message));
-    cdp = await context.newCDPSession(page);
+    ({ server, browser, context, page, cdp } = await openTouchPage(width, height));
   });
   after(async () => {
     await browser?.close();

@@ -55,6 +55,23 @@ export async function localContext(browser, options) {
   return context;
 }
 
+// The built folder served, a browser, and one touch-screen page of the
+// given size on a context that reaches 127.0.0.1 only, with its DevTools
+// session for touches; close() ends them all.
+export async function openTouchPage(width, height) {
+  const server = await serve();
+  const browser = await launch();
+  const context = await localContext(browser, { viewport: { width, height }, deviceScaleFactor: 1, hasTouch: true });
+  const page = await context.newPage();
+  page.on('pageerror', (e) => console.log('page error:', e.message));
+  const cdp = await context.newCDPSession(page);
+  const close = async () => {
+    await browser.close();
+    await server.close();
+  };
+  return { server, browser, context, page, cdp, close };
+}
+
 // Until the game has drawn frames of its own: its loading cover is gone.
 export async function waitForGame(page, timeout = 30000) {
   await page.waitForFunction(() => !document.getElementById('loading') && window.Module && Module.calledRun,
