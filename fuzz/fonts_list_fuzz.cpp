@@ -2,7 +2,7 @@
 // The fonts list ("fonts.json" of the content folder) from any text, read by
 // the bring-up of a game on the headless platform.
 #include "fuzz_rig.h"
-#include "shell/app.h"
+#include "core/app.h"
 #include "shell/shell.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,7 +10,7 @@
 #include "fuzz_rig.h"
 #include "platform/json_text.h"
 #include "promo/promotion_kit.h"
-#include "shell/app.h"
+#include "core/app.h"
 #include "support/scripted_transport.h"
 
 namespace {

@@ -27,7 +27,7 @@ using WindowBackend = tb::WebBackend;
 using WindowBackend = tb::SdlBackend;
 #endif
 #include "shell/game.h"
-#include "shell/locations.h"
+#include "platform/locations.h"
 #include "shell/options.h"
 
 #ifndef TILLOWBY_DEFAULT_RESOURCES

@@ -4,7 +4,7 @@
 #include "input/key_table.h"
 #include "parents/parental_gate.h"
 #include "play/play_scene.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -5,7 +5,7 @@
 
 #include "input/pointer_arrow.h"
 #include "play/play_scene.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

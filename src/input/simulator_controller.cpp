@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -3,7 +3,7 @@
 
 #include "menus/title_girl.h"
 #include "play/scene_pictures.h"
-#include "shell/pictures_folder.h"
+#include "platform/pictures_folder.h"
 #include "menus/title_screen.h"
 #include "promo/promotion_kit.h"
 #include "shell/shell.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "menus/menu_input.h"
-#include "parents/outside_links.h"
-#include "shell/app.h"
+#include "core/outside_links.h"
+#include "core/app.h"
 
 namespace tb {
 

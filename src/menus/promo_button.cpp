@@ -3,7 +3,7 @@
 
 #include "menus/scene_carousel.h"
 #include "menus/title_screen.h"
-#include "parents/outside_links.h"
+#include "core/outside_links.h"
 #include "parents/rate_reminder.h"
 #include "promo/promotion_kit.h"
 #include "shell/shell.h"

@@ -9,7 +9,7 @@
 
 #include "menus/menu_input.h"
 #include "platform/display.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

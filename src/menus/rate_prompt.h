@@ -8,8 +8,8 @@
 
 #include "menus/menu_input.h"
 #include "menus/scene_carousel.h"
-#include "parents/outside_links.h"
-#include "shell/app.h"
+#include "core/outside_links.h"
+#include "core/app.h"
 
 namespace tb {
 

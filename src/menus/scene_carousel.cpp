@@ -8,7 +8,7 @@
 #include "menus/title_screen.h"
 #include "play/play_scene.h"
 #include "shell/shell.h"
-#include "shell/title_backdrop.h"
+#include "menus/title_backdrop.h"
 
 namespace tb {
 

@@ -10,7 +10,7 @@
 
 #include "menus/menu_input.h"
 #include "platform/events.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

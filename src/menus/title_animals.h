@@ -7,7 +7,7 @@
 
 #include "platform/events.h"
 #include "platform/tweens.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -11,7 +11,7 @@
 
 #include "menus/menu_input.h"
 #include "platform/timers.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -8,9 +8,9 @@
 #include <array>
 #include <string>
 
-#include "parents/outside_links.h"
+#include "core/outside_links.h"
 #include "platform/events.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "parents/outside_links.h"
-#include "parents/settings_record.h"
+#include "core/outside_links.h"
+#include "promo/settings_record.h"
 #include "platform/timers.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

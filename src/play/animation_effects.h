@@ -8,7 +8,7 @@
 // fill budget).
 #include "particles/particles.h"
 #include "play/placed_sticker.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -4,7 +4,7 @@
 // that stays touchable, with an icon drawn over it, on one line.
 #include <string>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb::bar {
 

@@ -7,7 +7,7 @@
 
 #include "platform/timers.h"
 #include "platform/tweens.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

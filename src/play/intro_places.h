@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
 // Where the intro's girl and speech bubble stand on a screen of any shape.
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 namespace tb {
 

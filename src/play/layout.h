@@ -4,7 +4,7 @@
 // whenever the arrangement settles, and recreated when the scene opens.
 #include "play/placed_sticker.h"
 #include "play/undo_history.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -6,7 +6,7 @@
 #include <map>
 
 #include "play/placed_sticker.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "play/placed_sticker.h"
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

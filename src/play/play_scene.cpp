@@ -12,7 +12,7 @@
 #include "play/intro_places.h"
 #include "play/screen_sides.h"
 #include "play/sticker_wiggle.h"
-#include "shell/title_backdrop.h"
+#include "menus/title_backdrop.h"
 #include "shell/shell.h"
 
 namespace tb {

@@ -19,7 +19,7 @@
 #include "play/tray.h"
 #include "play/two_finger.h"
 #include "play/undo_control.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

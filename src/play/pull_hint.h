@@ -6,7 +6,7 @@
 // sticker pulled out ends it for good. The count of stickers placed is kept
 // in the saved record as "stickersPlaced".
 #include "platform/timers.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -7,7 +7,7 @@
 #include "platform/render/scene_renderer.h"
 #include "play/placed_sticker.h"
 #include "play/screen_sides.h"
-#include "shell/pictures_folder.h"
+#include "platform/pictures_folder.h"
 
 namespace tb {
 

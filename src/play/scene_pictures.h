@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "catalogue/scene_catalogue.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/display.h"
-#include "shell/shared_state.h"
+#include "core/shared_state.h"
 
 namespace tb {
 

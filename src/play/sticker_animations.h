@@ -12,7 +12,7 @@
 #include "platform/events.h"
 #include "play/animation_effects.h"
 #include "play/placed_sticker.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

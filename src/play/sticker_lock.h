@@ -8,7 +8,7 @@
 #include "platform/timers.h"
 #include "platform/tweens.h"
 #include "play/placed_sticker.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -8,7 +8,7 @@
 #include "play/placed_sticker.h"
 #include "play/tray.h"
 #include "play/two_finger.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "platform/tweens.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

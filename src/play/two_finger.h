@@ -11,7 +11,7 @@
 #include "platform/events.h"
 #include "platform/geometry.h"
 #include "play/placed_sticker.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

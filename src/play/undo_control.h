@@ -7,7 +7,7 @@
 // arrow is dimmed while there is nothing to undo.
 #include "platform/display.h"
 #include "play/undo_history.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

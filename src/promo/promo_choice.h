@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "parents/settings_record.h"
+#include "promo/settings_record.h"
 #include "promo/promotion_kit.h"
 
 namespace tb {

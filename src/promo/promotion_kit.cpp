@@ -8,7 +8,7 @@
 #include "platform/document_files.h"
 #include "platform/json_text.h"
 #include "promo/weighted_choice.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

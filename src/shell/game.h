@@ -15,16 +15,16 @@
 #include "menus/title_animals.h"
 #include "menus/title_girl.h"
 #include "menus/title_screen.h"
-#include "parents/outside_links.h"
+#include "core/outside_links.h"
 #include "parents/parental_gate.h"
 #include "parents/rate_reminder.h"
-#include "parents/settings_record.h"
+#include "promo/settings_record.h"
 #include "particles/particles.h"
 #include "play/play_scene.h"
 #include "promo/promotion_kit.h"
-#include "shell/app.h"
+#include "core/app.h"
 #include "shell/shell.h"
-#include "shell/title_backdrop.h"
+#include "menus/title_backdrop.h"
 
 namespace tb {
 

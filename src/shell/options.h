@@ -7,7 +7,7 @@
 
 #include "platform/sdl/multisampling.h"
 #include "platform/system.h"
-#include "shell/build_record.h"
+#include "core/build_record.h"
 
 namespace tb {
 

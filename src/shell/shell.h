@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

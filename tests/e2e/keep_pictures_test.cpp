@@ -11,7 +11,7 @@
 
 #include "parents/parental_gate.h"
 #include "play/scene_pictures.h"
-#include "shell/pictures_folder.h"
+#include "platform/pictures_folder.h"
 #include "support/game_harness.h"
 
 namespace tb::testing {

@@ -12,7 +12,7 @@
 #include "platform/json_text.h"
 #include "promo/promo_choice.h"
 #include "promo/promotion_kit.h"
-#include "shell/app.h"
+#include "core/app.h"
 #include "support/game_harness.h"
 #include "support/scripted_transport.h"
 

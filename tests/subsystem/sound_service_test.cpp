@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/headless/headless_backend.h"
-#include "shell/sound_service.h"
+#include "core/sound_service.h"
 #include "support/game_harness.h"
 
 namespace tb::testing {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Where saved files and the content pack are looked for.
-#include "shell/locations.h"
+#include "platform/locations.h"
 
 #include <gtest/gtest.h>
 #include <pwd.h>

@@ -3,7 +3,7 @@
 // the rate reminder's schedule over successive openings.
 #include <gtest/gtest.h>
 
-#include "parents/outside_links.h"
+#include "core/outside_links.h"
 #include "support/game_harness.h"
 
 namespace tb::testing {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "parents/settings_record.h"
+#include "promo/settings_record.h"
 
 namespace tb {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

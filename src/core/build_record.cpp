@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "shell/build_record.h"
+#include "core/build_record.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "menus/title_character_data.h"
+#include "catalogue/title_character_data.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "shell/screen_flow.h"
+#include "core/screen_flow.h"
 
 namespace tb {
 

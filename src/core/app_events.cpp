@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "input/app_events.h"
+#include "core/app_events.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "shell/locations.h"
+#include "platform/locations.h"
 
 #include <pwd.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "shell/pictures_folder.h"
+#include "platform/pictures_folder.h"
 
 #include <unistd.h>
 

@@ -8,15 +8,15 @@
 
 #include "catalogue/scene_catalogue.h"
 #include "catalogue/sticker_catalogue.h"
-#include "input/app_events.h"
-#include "menus/title_character_data.h"
+#include "core/app_events.h"
+#include "catalogue/title_character_data.h"
 #include "platform/platform.h"
 #include "promo/promo_choice.h"
 #include "save/saved_records.h"
-#include "shell/build_record.h"
-#include "shell/screen_flow.h"
-#include "shell/shared_state.h"
-#include "shell/sound_service.h"
+#include "core/build_record.h"
+#include "core/screen_flow.h"
+#include "core/shared_state.h"
+#include "core/sound_service.h"
 
 namespace tb {
 

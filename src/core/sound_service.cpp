@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "shell/sound_service.h"
+#include "core/sound_service.h"
 
 namespace tb {
 

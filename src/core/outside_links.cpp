@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "parents/outside_links.h"
+#include "core/outside_links.h"
 
 #include <algorithm>
 #include <cctype>

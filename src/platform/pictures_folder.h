@@ -4,7 +4,7 @@
 // pictures folder, found by the XDG user-dirs rules.
 #include <string>
 
-#include "shell/locations.h"
+#include "platform/locations.h"
 
 namespace tb {
 

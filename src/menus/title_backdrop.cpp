@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-#include "shell/title_backdrop.h"
+#include "menus/title_backdrop.h"
 
 #include <algorithm>
 #include <cmath>

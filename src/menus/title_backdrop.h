@@ -7,7 +7,7 @@
 
 #include "platform/events.h"
 #include "platform/timers.h"
-#include "shell/app.h"
+#include "core/app.h"
 
 namespace tb {
 

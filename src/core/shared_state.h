@@ -6,7 +6,7 @@
 
 #include "platform/display.h"
 #include "platform/geometry.h"
-#include "shell/screen_flow.h"
+#include "core/screen_flow.h"
 
 namespace tb {
 
