@@ -49,7 +49,7 @@ struct HeavyScene : HeadlessGame {
         while (particles().particleCount() < kParticles) step();
     }
 
-    Particles& particles() { return *game.app().particles; }
+    Particles& particles() { return game.particles(); }
     int animatingCount() {
         int n = 0;
         for (auto& s : game.play().uiStickersPlaced) n += s->animating();

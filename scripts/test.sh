@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-2.0-or-later
-# Sets everything up and runs every test: the suite (unit, subsystem,
+# Sets everything up and runs every test: the include layers of src/, the suite (unit, subsystem,
 # end-to-end, the content pack check, the monkey over every screen and the
 # kill loop) on the normal build, the Debian packages built from a clean
 # export with dpkg-buildpackage, installed, run offline and purged
@@ -18,6 +18,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 export SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=dummy
 
 export TILLOWBY_TEST_TOOLS=1
+# No folder of src/ includes one above or beside it (the layer table is in the script).
+"$here/scripts/check-includes.py" "$here/src"
 "$here/scripts/setup.sh" "$here/build" -DTILLOWBY_TESTS=ON
 # Xvfb and Mesa are installed by the set-up, so the OpenGL drawing tests must
 # really run here: a missing OpenGL fails them rather than skipping them.

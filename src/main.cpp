@@ -26,8 +26,8 @@ using WindowBackend = tb::WebBackend;
 #else
 using WindowBackend = tb::SdlBackend;
 #endif
-#include "shell/game.h"
 #include "platform/locations.h"
+#include "shell/game.h"
 #include "shell/options.h"
 
 #ifndef TILLOWBY_DEFAULT_RESOURCES

@@ -224,7 +224,7 @@ private:
         tapWork_.push_back(workMs);
         if (lastTapFrame_) tapGaps_.push_back(msBetween(*lastTapFrame_, now));
         lastTapFrame_ = now;
-        result.tapParticlesMost = std::max(result.tapParticlesMost, game->app().particles->particleCount());
+        result.tapParticlesMost = std::max(result.tapParticlesMost, game->particles().particleCount());
     }
 
     void finish(bool finished) {

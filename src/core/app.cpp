@@ -12,4 +12,15 @@ std::string App::asset(const std::string& path) const {
     return version.root + "/" + path.substr(start);
 }
 
+void App::makeButtonsActive() {
+    note("MAKE BUTTONS ACTIVE");
+    screens.takeInput();
+}
+
+void App::logAnalyticEvent(const std::string&, const std::map<std::string, std::string>&) const {
+    if (!state.analyticsEnabled) return;
+}
+
+bool App::isTVDevice() const { return myData.isFireTV || version.appStore == "Ouya"; }
+
 }  // namespace tb

@@ -4,9 +4,9 @@
 // rules use, and the screen metrics taken once at bring-up.
 #include <string>
 
+#include "core/screen_flow.h"
 #include "platform/display.h"
 #include "platform/geometry.h"
-#include "core/screen_flow.h"
 
 namespace tb {
 

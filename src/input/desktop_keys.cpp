@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "input/desktop_keys.h"
 
-#include "input/key_table.h"
-#include "parents/parental_gate.h"
-#include "play/play_scene.h"
 #include "core/app.h"
+#include "core/verbs.h"
+#include "input/key_table.h"
 
 namespace tb {
 
@@ -41,10 +40,10 @@ bool DesktopKeys::onKey(const KeyEvent& key) {
         return true;
     }
     const Screen state = app_.screens.current();
-    if (state == Screen::game && (code == kEscape || code == kBackspace) && app_.play) return app_.play->backKeyPressed();
-    if (state == Screen::game && key.ctrl && code == kZ && app_.play) return app_.play->undo.keyPressed();
-    if (state == Screen::parentalGate && app_.gate)
-        if (auto digit = digitFor(code)) return app_.gate->typeDigit(*digit);
+    if (state == Screen::game && (code == kEscape || code == kBackspace) ) return scene_.backKeyPressed();
+    if (state == Screen::game && key.ctrl && code == kZ) return scene_.undoKeyPressed();
+    if (state == Screen::parentalGate)
+        if (auto digit = digitFor(code)) return gate_.typeDigit(*digit);
     return false;
 }
 

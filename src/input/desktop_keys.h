@@ -12,10 +12,12 @@
 namespace tb {
 
 struct App;
+class GateControl;
+class SceneControl;
 
 class DesktopKeys {
 public:
-    explicit DesktopKeys(App& app) : app_(app) {}
+    DesktopKeys(App& app, SceneControl& scene, GateControl& gate) : app_(app), scene_(scene), gate_(gate) {}
     ~DesktopKeys();
     DesktopKeys(const DesktopKeys&) = delete;
     DesktopKeys& operator=(const DesktopKeys&) = delete;
@@ -30,6 +32,8 @@ public:
 private:
     bool onKey(const KeyEvent& key);
     App& app_;
+    SceneControl& scene_;
+    GateControl& gate_;
     ListenerId keyListener_ = 0;
 };
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "input/pointer_arrow.h"
-#include "play/play_scene.h"
 #include "core/app.h"
+#include "core/verbs.h"
+#include "input/pointer_arrow.h"
 
 namespace tb {
 
@@ -31,7 +31,7 @@ double KeyPointer::speedAfter(int frames) { return std::min(kTopSpeed, kStartSpe
 
 bool KeyPointer::inScene() const {
     const Screen state = app_.screens.current();
-    return app_.play && app_.play->isOpen() && (state == Screen::game || state == Screen::confirmation);
+    return scene_.isOpen() && (state == Screen::game || state == Screen::confirmation);
 }
 
 bool KeyPointer::onKey(const KeyEvent& key) {

@@ -19,13 +19,14 @@
 namespace tb {
 
 struct App;
+class SceneControl;
 
 class KeyPointer {
 public:
     // The touch id of the pointer's finger: beyond the mouse and any touch screen's fingers.
     static constexpr int kTouchId = 21;
 
-    explicit KeyPointer(App& app) : app_(app) {}
+    KeyPointer(App& app, SceneControl& scene) : app_(app), scene_(scene) {}
     ~KeyPointer();
     KeyPointer(const KeyPointer&) = delete;
     KeyPointer& operator=(const KeyPointer&) = delete;
@@ -49,6 +50,7 @@ private:
     void deliver(TouchPhase phase);
 
     App& app_;
+    SceneControl& scene_;
     KeyTable keys_;
     ListenerId keyListener_ = 0;
     ListenerId frameListener_ = 0;

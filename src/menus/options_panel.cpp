@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "menus/options_panel.h"
 
-#include "menus/title_girl.h"
-#include "play/scene_pictures.h"
-#include "platform/pictures_folder.h"
 #include "menus/title_screen.h"
+#include "platform/pictures_folder.h"
 #include "promo/promotion_kit.h"
-#include "shell/shell.h"
 
 namespace tb {
 
@@ -15,14 +12,12 @@ namespace {
 constexpr double kBandDrop = 25;  // the band's centre lies this far above the content centre
 constexpr double kBandWidth = 900, kBandPictureHeight = 136, kBandHeight = 108;
 constexpr double kClosedOffset = 200;   // right of the content width
-constexpr double kOptionsAway = 400;    // where the options button goes, right of the content width
 constexpr double kSwitchX = 130, kFirstSwitchUp = 32;
 constexpr double kRateBelowPromo = 75;
 // The narration switch and "Save pictures" stand this far below the band's
 // centre (level with the rate button), this far either side of the centre.
 constexpr double kLowerRowBelowBand = -kFirstSwitchUp + 2 * 32 + kRateBelowPromo, kLowerRowSide = 120;
 constexpr double kOpenDelayMs = 400, kSlideMs = 700;
-constexpr double kLogoBackMs = 900, kOptionsBackMs = 1100;
 
 }  // namespace
 
@@ -74,7 +69,7 @@ void OptionsPanel::loadParentsMenu() {
     thankYouImage = addToPanel("Images/UI/thankYou.png", 400, 32, cx, b - 92, "thankYou");
 
     privacyPolicyButton = rateAppButton = nullptr;
-    auto buttonTouched = [this](const TouchEvent& e) { return app_.title->buttonTouched(MenuInput::touch(e)); };
+    auto buttonTouched = [this](const TouchEvent& e) { return title_.buttonTouched(MenuInput::touch(e)); };
     if (app_.state.promoEnabled) {
         privacyPolicyButton = addToPanel("Images/UI/privacyPolicy.png", 188, 44, cx, b + 173, "privacyPolicy");
         privacyPolicyButton->setTouchListener(buttonTouched);
@@ -119,42 +114,30 @@ void OptionsPanel::updateParentsMenu() {
 
 void OptionsPanel::openParentsMenu() {
     Platform& p = app_.platform;
-    TitleScreen& title = *app_.title;
     updateParentsMenu();
-    if (title.forParentsButton)
-        p.tweens.to(title.forParentsButton, {.x = kContentWidth + kOptionsAway, .alpha = 0}, kSlideMs, Easing::outExpo,
-                    nullptr, kOpenDelayMs);
+    title_.hideControls(kOpenDelayMs);
     p.tweens.to(stripes, {.alpha = 1}, kSlideMs, Easing::outExpo, nullptr, kOpenDelayMs);
-    if (title.playButton) p.tweens.to(title.playButton, {.alpha = 0}, kSlideMs, Easing::outExpo, nullptr, kOpenDelayMs);
     p.tweens.to(app_.layers.parentsMenuGroup, {.x = 0, .alpha = 1}, kSlideMs, Easing::outExpo, nullptr, kOpenDelayMs);
 
     app_.screens.show(Screen::parentsMenu, Input::held);
     // The panel's links may open while it stays open: it was reached through the gate.
     links_.grantScreen(Screen::parentsMenu);
-    if (title.seams.slideOutPromo) title.seams.slideOutPromo();
-    if (app_.girl) app_.girl->removeCharAnim("down");
-
-    if (title.backButton) {
-        title.backButton->toFront();
-        p.tweens.to(title.backButton, {.alpha = 1}, kSlideMs, Easing::outExpo,
-                    [this] { app_.shell->makeButtonsActive(); }, kSlideMs);
-    }
+    if (title_.seams.slideOutPromo) title_.seams.slideOutPromo();
+    girl_.removeCharAnim("down");
+    title_.showBackButton([this] { app_.makeButtonsActive(); }, kSlideMs);
 }
 
 void OptionsPanel::closeParentsMenu() {
     Platform& p = app_.platform;
-    TitleScreen& title = *app_.title;
     links_.endScreen();
-    if (title.seams.slideInPromo) title.seams.slideInPromo();
+    if (title_.seams.slideInPromo) title_.seams.slideInPromo();
     p.tweens.to(stripes, {.alpha = 0}, kSlideMs, Easing::outExpo);
-    if (title.playButton) p.tweens.to(title.playButton, {.alpha = 1}, kLogoBackMs, Easing::outExpo);
-    if (title.forParentsButton)
-        p.tweens.to(title.forParentsButton, {.x = title.forParentsButtonX, .alpha = 1}, kOptionsBackMs, Easing::outExpo);
-    if (title.backButton) p.tweens.to(title.backButton, {.alpha = 0}, kSlideMs, Easing::outExpo);
+    title_.showControls();
+    title_.hideBackButton();
     p.tweens.to(app_.layers.parentsMenuGroup, {.x = kContentWidth + kClosedOffset, .alpha = 0}, kSlideMs,
                 Easing::outExpo);
     app_.screens.holdInput();
-    title.title();
+    title_.title();
 }
 
 bool OptionsPanel::menuToggleTouched(const TouchEvent& e) {
@@ -215,7 +198,7 @@ void OptionsPanel::savePictureTouched(const TouchEvent& e) {
                                   nullptr);
         return;
     }
-    const KeptPictures kept = keepScenePictures(app_, folder + "/Tillowby");
+    const KeptPictures kept = pictures_.keepScenePictures(folder + "/Tillowby");
     std::string message;
     if (kept.files.empty() && !kept.failed)
         message = "No scene has stickers yet: there is nothing to save.";
@@ -228,8 +211,8 @@ void OptionsPanel::savePictureTouched(const TouchEvent& e) {
 }
 
 void OptionsPanel::rateAppTouched() {
-    app_.shell->logAnalyticEvent("Opened rate option");
-    if (app_.dovirAra) links_.open(app_.dovirAra->rateThisAppURL());
+    app_.logAnalyticEvent("Opened rate option");
+    links_.open(kit_.rateThisAppURL());
     app_.saved.setFlag("showRateUpfront", false);
     app_.saved.save();
     app_.sound.playOutsideClick(channel::outsideClick);

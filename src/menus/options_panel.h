@@ -6,16 +6,22 @@
 // right over a wide band; every change is saved at once.
 #include <string>
 
-#include "menus/menu_input.h"
-#include "core/outside_links.h"
 #include "core/app.h"
+#include "core/outside_links.h"
+#include "core/verbs.h"
+#include "menus/menu_input.h"
 
 namespace tb {
 
+class PromotionKit;
+class TitleScreen;
+
 class OptionsPanel {
 public:
-    OptionsPanel(App& app, OutsideLinks& links, std::string privacyPolicy)
-        : app_(app), links_(links), privacyPolicy_(std::move(privacyPolicy)) {}
+    OptionsPanel(App& app, OutsideLinks& links, std::string privacyPolicy, PromotionKit& kit, TitleScreen& title,
+                 IntroCharacter& girl, ScenePictureKeeper& pictures)
+        : app_(app), links_(links), privacyPolicy_(std::move(privacyPolicy)), kit_(kit), title_(title), girl_(girl),
+          pictures_(pictures) {}
 
     // Builds the panel closed (transparent, off screen to the right),
     // replacing the one built before.
@@ -53,6 +59,10 @@ private:
     App& app_;
     OutsideLinks& links_;
     std::string privacyPolicy_;
+    PromotionKit& kit_;
+    TitleScreen& title_;
+    IntroCharacter& girl_;
+    ScenePictureKeeper& pictures_;
 };
 
 }  // namespace tb

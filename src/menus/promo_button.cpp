@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "menus/promo_button.h"
 
+#include "core/outside_links.h"
 #include "menus/scene_carousel.h"
 #include "menus/title_screen.h"
-#include "core/outside_links.h"
-#include "parents/rate_reminder.h"
 #include "promo/promotion_kit.h"
-#include "shell/shell.h"
 
 namespace tb {
 
@@ -17,18 +15,19 @@ constexpr double kSlideMs = 700;
 
 }  // namespace
 
-void PromoButton::updatePromo() {
-    if (!app_.state.promoEnabled || !app_.promo.chosen || !app_.dovirAra) return;
-    const PromoOption& option = app_.promo.option;
+void PromoButton::updatePromo(PromoChoice choice) {
+    promo = std::move(choice);
+    if (!app_.state.promoEnabled || !promo.chosen) return;
+    const PromoOption& option = promo.option;
     // An empty placeholder when the picture cannot be made: placed and moved all the same.
-    promo_ = app_.dovirAra->getImage(option.fileName, option.path, option.width, option.height);
+    promo_ = kit_.getImage(option.fileName, option.path, option.width, option.height);
     promo_->name = "promo";
     promo_->x = app_.screen.screenLeftX + option.x;
     promoY_ = app_.screen.screenTopY + option.y;
     promo_->y = kHiddenY;
     promo_->alpha = 0;
     promo_->setTouchListener([this](const TouchEvent& e) {
-        return app_.title && app_.title->buttonTouched(MenuInput::touch(e));
+        return title_.buttonTouched(MenuInput::touch(e));
     });
     app_.platform.stage->insert(promo_);
 }
@@ -45,32 +44,32 @@ void PromoButton::slideOutPromo() {
 }
 
 void PromoButton::touched(const MenuInput&) {
-    const std::string& tracking = app_.promo.promoTrackingID;
-    if (!tracking.empty()) app_.shell->logAnalyticEvent("Touched " + tracking + " promo");
+    const std::string& tracking = promo.promoTrackingID;
+    if (!tracking.empty()) app_.logAnalyticEvent("Touched " + tracking + " promo");
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::outsideClick, 0);
     app_.state.nextScene = GateTarget::promo;
-    if (app_.title && app_.title->seams.openParentalGate) app_.title->seams.openParentalGate();
+    if (title_.seams.openParentalGate) title_.seams.openParentalGate();
 }
 
 void PromoButton::openPromo() {
-    const std::string& tracking = app_.promo.promoTrackingID;
-    if (!tracking.empty()) app_.shell->logAnalyticEvent("Opened " + tracking + " promo");
+    const std::string& tracking = promo.promoTrackingID;
+    if (!tracking.empty()) app_.logAnalyticEvent("Opened " + tracking + " promo");
     app_.screens.show(Screen::title, Input::taken);
     // Straight to the browser, not through the store-link opener.
-    if (!app_.promo.promoLink.empty()) links_.open(app_.promo.promoLink);
+    if (!promo.promoLink.empty()) links_.open(promo.promoLink);
 }
 
 std::string PromoButton::firstPromotionName() const {
-    return app_.promo.promos.empty() ? std::string() : app_.promo.promos.front();
+    return promo.promos.empty() ? std::string() : promo.promos.front();
 }
 
 void PromoButton::openCardLink() {
-    if (app_.carousel) app_.carousel->fadeInCentredCard();
+    carousel_.fadeInCentredCard();
     const std::string name = firstPromotionName();
-    if (!name.empty()) app_.shell->logAnalyticEvent("promo-" + name);
-    if (!app_.promo.promoLinks.empty()) storeLinks_.openAppStoreURL(app_.promo.promoLinks.front());
+    if (!name.empty()) app_.logAnalyticEvent("promo-" + name);
+    if (!promo.promoLinks.empty()) storeLinks_.openAppStoreURL(promo.promoLinks.front());
     app_.screens.show(Screen::select);
-    app_.shell->makeButtonsActive();
+    app_.makeButtonsActive();
 }
 
 }  // namespace tb

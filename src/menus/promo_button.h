@@ -7,23 +7,29 @@
 // app of the same choice.
 #include <string>
 
+#include "core/app.h"
+#include "core/verbs.h"
 #include "menus/menu_input.h"
 #include "platform/display.h"
-#include "core/app.h"
+#include "promo/promo_choice.h"
 
 namespace tb {
 
 class OutsideLinks;
-class RateReminder;
+class PromotionKit;
+class SceneCarousel;
+class TitleScreen;
 
 class PromoButton {
 public:
-    PromoButton(App& app, OutsideLinks& links, RateReminder& storeLinks)
-        : app_(app), links_(links), storeLinks_(storeLinks) {}
+    PromoButton(App& app, OutsideLinks& links, StoreLinks& storeLinks, PromotionKit& kit, TitleScreen& title,
+                SceneCarousel& carousel)
+        : app_(app), links_(links), storeLinks_(storeLinks), kit_(kit), title_(title), carousel_(carousel) {}
 
-    // Builds the button from the choice in `app.promo` (start-up step 1),
-    // above the screen and transparent; nothing without promotion.
-    void updatePromo();
+    // Keeps the promotion chosen at start-up (step 1) and builds the button
+    // from it, above the screen and transparent; nothing without promotion.
+    void updatePromo(PromoChoice choice);
+    const PromoChoice& choice() const { return promo; }
     // Down to its place, when promotion is on for this build and switched on.
     void slideInPromo();
     // Up above the screen, transparent (it then takes no touches).
@@ -35,7 +41,7 @@ public:
 
     // The carousel's promotion card: whether it has an app to advertise, the
     // first app's name, and the gate's target "selectableChar".
-    bool cardReady() const { return !app_.promo.promos.empty(); }
+    bool cardReady() const { return !promo.promos.empty(); }
     std::string firstPromotionName() const;
     void openCardLink();
 
@@ -45,7 +51,11 @@ public:
 private:
     App& app_;
     OutsideLinks& links_;
-    RateReminder& storeLinks_;
+    StoreLinks& storeLinks_;
+    PromotionKit& kit_;
+    TitleScreen& title_;
+    SceneCarousel& carousel_;
+    PromoChoice promo;
     Obj promo_;
     double promoY_ = 0;
 };

@@ -3,7 +3,6 @@
 
 #include "menus/title_screen.h"
 #include "promo/promotion_kit.h"
-#include "shell/shell.h"
 
 namespace tb {
 
@@ -48,7 +47,7 @@ void RatePrompt::initRateUpfront() {
     const double cx = app_.screen.halfW, cy = app_.screen.halfH;
     Obj layer = app_.layers.rateUpfrontGroup;
     for (const Obj& o : std::vector<Obj>(layer->children())) o->destroy();
-    auto touched = [this](const TouchEvent& e) { return app_.title->buttonTouched(MenuInput::touch(e)); };
+    auto touched = [this](const TouchEvent& e) { return title_.buttonTouched(MenuInput::touch(e)); };
     auto add = [&](Obj o, double x, double y) {
         o->x = x;
         o->y = y;
@@ -73,7 +72,7 @@ void RatePrompt::initRateUpfront() {
     rateButtonTwo = add(newImage(app_.asset("Images/UI/roundedButton.png"), 304, 84), cx, cy + 92);
     rateButtonTwo->name = "rateButtonTwo";
     rateButtonTwo->tint = kButtonTint;
-    if (!app_.title->isTVDevice()) {
+    if (!app_.isTVDevice()) {
         Obj mark = add(newImage(app_.asset("Images/UI/parentalGateButton.png"), 52, 52), cx + 160, cy - 144);
         mark->name = "rateClose";
         mark->xScale = mark->yScale = 0.75;
@@ -94,12 +93,12 @@ void RatePrompt::initRateUpfront() {
 void RatePrompt::openRateUpfront() {
     app_.screens.show(Screen::RateMenu);
     app_.platform.tweens.to(app_.layers.rateUpfrontGroup, {.alpha = 1}, kOpenMs, Easing::outExpo,
-                            [this] { app_.shell->makeButtonsActive(); });
+                            [this] { app_.makeButtonsActive(); });
 }
 
 void RatePrompt::closeRateUpfront() {
     app_.screens.show(Screen::title);
-    app_.title->title();
+    title_.title();
     app_.platform.tweens.to(app_.layers.rateUpfrontGroup, {.alpha = 0}, kCloseMs, Easing::outExpo);
 }
 
@@ -113,13 +112,13 @@ void RatePrompt::promptTouched(const MenuInput& e, bool onWindow) {
     const bool closeArea = x > cx + 140 || y < cy - 150 || x < cx - 170 || y > cy + 140;
     // Where the two overlap, just above the window's lower rim, rating wins.
     if (onWindow && rateArea) {
-        app_.shell->logAnalyticEvent("Touched rate option");
+        app_.logAnalyticEvent("Touched rate option");
         app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
         app_.state.nextScene = GateTarget::rateApp;
-        if (app_.title->seams.openParentalGate) app_.title->seams.openParentalGate();
+        if (title_.seams.openParentalGate) title_.seams.openParentalGate();
     } else if (closeArea) {
         app_.screens.holdInput();
-        app_.shell->logAnalyticEvent("Exited Rate upfront");
+        app_.logAnalyticEvent("Exited Rate upfront");
         closeRateUpfront();
         app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
     }
@@ -129,7 +128,7 @@ void RatePrompt::rateFromPrompt() {
     closeRateUpfront();
     app_.saved.setFlag("showRateUpfront", false);
     app_.saved.save();
-    app_.shell->logAnalyticEvent("Opened rate option");
+    app_.logAnalyticEvent("Opened rate option");
     openRatingPage();
 }
 
@@ -162,13 +161,13 @@ void RatePrompt::buildReviewCard(CarouselItem& card) {
 void RatePrompt::rateFromCard() {
     app_.saved.setFlag("rateInlineTouched", true);
     app_.saved.save();
-    app_.title->returnToTitle();
-    app_.shell->logAnalyticEvent("inline-rate");
+    title_.returnToTitle();
+    app_.logAnalyticEvent("inline-rate");
     openRatingPage();
 }
 
 void RatePrompt::openRatingPage() {
-    if (app_.dovirAra) links_.open(app_.dovirAra->rateThisAppURL());
+    links_.open(kit_.rateThisAppURL());
 }
 
 }  // namespace tb

@@ -6,16 +6,20 @@
 // carousel on every eighth opening. Each stops once the parent rated from it.
 #include <string>
 
+#include "core/app.h"
+#include "core/outside_links.h"
 #include "menus/menu_input.h"
 #include "menus/scene_carousel.h"
-#include "core/outside_links.h"
-#include "core/app.h"
 
 namespace tb {
 
+class PromotionKit;
+class TitleScreen;
+
 class RatePrompt {
 public:
-    RatePrompt(App& app, OutsideLinks& links) : app_(app), links_(links) {}
+    RatePrompt(App& app, OutsideLinks& links, PromotionKit& kit, TitleScreen& title)
+        : app_(app), links_(links), kit_(kit), title_(title) {}
 
     // The prompt is offered on the first title of a run whose opening count
     // is a multiple of showRateOnStart, until the parent rated from it.
@@ -42,6 +46,8 @@ private:
     void openRatingPage();
     App& app_;
     OutsideLinks& links_;
+    PromotionKit& kit_;
+    TitleScreen& title_;
 };
 
 }  // namespace tb

@@ -5,10 +5,8 @@
 #include <cmath>
 
 #include "menus/title_animals.h"
-#include "menus/title_screen.h"
-#include "play/play_scene.h"
-#include "shell/shell.h"
 #include "menus/title_backdrop.h"
+#include "menus/title_screen.h"
 
 namespace tb {
 
@@ -16,6 +14,8 @@ namespace {
 
 constexpr double kOffScreenX = 1000;
 constexpr double kSlideMs = 700;
+constexpr double kUnloadDelayMs = 300;
+constexpr double kAwayX = 1000;
 constexpr double kRibbonWidth = 328, kRibbonHeight = 75, kRibbonDrop = 116;
 constexpr double kTitleSize = 33, kSubtitleSize = 20;
 constexpr double kTitleDrop = 118, kSubtitleDrop = 155;
@@ -183,11 +183,7 @@ void SceneCarousel::selectAnimation1() {
     } else {
         p.tweens.to(container, {.x = 0}, kSlideMs, Easing::outExpo);
     }
-    TitleScreen& title = *app_.title;
-    if (!title.isTVDevice() && title.backButton) {
-        title.backButton->toFront();
-        p.tweens.to(title.backButton, {.alpha = 1}, kSlideMs, Easing::outExpo);
-    }
+    if (!app_.isTVDevice()) title_->showBackButton();
     fromMenu = true;
     if (!positionStep_) positionStep_ = p.events.addFrameListener([this](const FrameEvent&) { positionMenu(); });
     p.timers.after(kSlideMs, [this] { selectAnimation2(); });
@@ -198,18 +194,18 @@ void SceneCarousel::selectAnimation2() {
     // A fresh carousel starts on the first scene; one reopened after a play
     // scene keeps the item the scene set.
     if (!app_.screens.is(Screen::game)) st.itemIndex = 0;
-    app_.title->removeMenu();
+    title_->removeMenu();
     if (!touchListener_)
         touchListener_ = app_.platform.touch.addGlobalListener(
             [this](const TouchEvent& e) { return touchedMenu(MenuInput::touch(e)); });
     subscribeKeys();
     app_.screens.show(Screen::select);
-    app_.shell->makeButtonsActive();
+    app_.makeButtonsActive();
 }
 
 void SceneCarousel::subscribeKeys() {
     Events& e = app_.platform.events;
-    if (app_.remoteKeys && !remoteListener_)
+    if (remoteKeys_ && !remoteListener_)
         remoteListener_ = e.listen("onFTVKey", [this](const nlohmann::json& k) { touchedMenu(MenuInput::remoteKey(k)); });
     if (app_.version.appStore == "Ouya" && !keyListener_)
         keyListener_ = e.addKeyListener([this](const KeyEvent& k) { return touchedMenu(MenuInput::key(k)); });
@@ -291,9 +287,9 @@ bool SceneCarousel::touchedMenu(const MenuInput& event) {
     if (event.isStart()) {
         if (isPromotion && cards.firstPromotionName) {
             const std::string name = cards.firstPromotionName();
-            if (!name.empty()) app_.shell->logAnalyticEvent("promoTouchStart-" + name);
+            if (!name.empty()) app_.logAnalyticEvent("promoTouchStart-" + name);
         } else if (isReview) {
-            app_.shell->logAnalyticEvent("inlineTouchStart-rate");
+            app_.logAnalyticEvent("inlineTouchStart-rate");
         }
         return false;
     }
@@ -317,7 +313,7 @@ bool SceneCarousel::touchedMenu(const MenuInput& event) {
     dragOffset = 0;
     const int last = static_cast<int>(items_.size()) - 1;
     if (st.itemIndex > last) st.itemIndex = last;
-    if (st.itemIndex < 0) app_.title->returnToTitle();
+    if (st.itemIndex < 0) title_->returnToTitle();
     return true;
 }
 
@@ -354,19 +350,18 @@ void SceneCarousel::chooseScene(CarouselItem& item) {
     }
     stopPositioning();
     unsubscribeKeys();
-    if (app_.animals) app_.animals->removeTitleAnim();
+    animals_.removeTitleAnim();
     app_.sound.playReservedChannel(app_.sound.named.letsDoItSound, channel::letsDoIt, 0);
 
     // The play scene takes over: shared state, white cover, title music.
     item.group->toFront();
-    app_.play->openScene(*scene);
+    scene_->openScene(*scene);
 
-    if (app_.title->backButton) p.tweens.to(app_.title->backButton, {.alpha = 0}, kSlideMs, Easing::outExpo);
+    title_->hideBackButton();
     p.tweens.to(item.group, {.xScale = kChosenScale, .yScale = kChosenScale}, kSlideMs, Easing::outExpo);
     for (const Obj& o : {menuTitleText, menuSubtitleText, ribbonFront})
         p.tweens.to(o, {.alpha = 0}, kSlideMs, Easing::outExpo);
-    if (app_.backdrop && app_.backdrop->bgGround)
-        p.tweens.to(app_.backdrop->bgGround, {.alpha = 0}, kSlideMs, Easing::outExpo);
+    backdrop_.hideGround();
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
 }
 
@@ -374,11 +369,8 @@ void SceneCarousel::reopenAfterScene() {
     SharedState& st = app_.state;
     loadScrollMenu();
     st.itemIndex = std::max(0, indexOfScene(st.currentLevel));
-    if (app_.backdrop && app_.backdrop->bgGround) {
-        app_.platform.tweens.cancelAll(app_.backdrop->bgGround);
-        app_.backdrop->bgGround->alpha = 1;
-    }
-    if (app_.animals) app_.animals->loadTitleAnim();
+    backdrop_.showGround();
+    animals_.loadTitleAnim();
     app_.layers.titleAnimationGroup->alpha = 1;
     app_.layers.titleAnimationGroup->toFront();
     app_.layers.mainContainer->toFront();
@@ -387,16 +379,34 @@ void SceneCarousel::reopenAfterScene() {
     if (st.bgWhite) st.bgWhite->toFront();
 }
 
-void SceneCarousel::fadeInCentredCard() {
-    if (centredIndex_ < 0 || centredIndex_ >= static_cast<int>(items_.size())) return;
-    app_.platform.tweens.to(items_[centredIndex_].group, {.alpha = 1}, kSlideMs, Easing::outExpo);
+void SceneCarousel::fadeInCentredCard() { fadeInCard(centredIndex_); }
+
+void SceneCarousel::fadeInCard(int index) {
+    if (index < 0 || index >= static_cast<int>(items_.size())) return;
+    app_.platform.tweens.to(items_[index].group, {.alpha = 1}, kSlideMs, Easing::outExpo);
+}
+
+void SceneCarousel::slideAway() {
+    Platform& p = app_.platform;
+    menuUnload = true;
+    p.timers.after(kUnloadDelayMs, [this] {
+        unload();
+        menuUnload = false;
+    });
+    if (ribbonFront) ribbonFront->isVisible = false;
+    Obj container = app_.layers.mainContainer;
+    const Bounds b = container->contentBounds();
+    const double width = b.xMax > b.xMin ? b.xMax - b.xMin : 0;
+    // Its left edge goes to its own width + 1000.
+    const double leftEdge = b.xMax > b.xMin ? b.xMin : container->x;
+    p.tweens.to(container, {.x = container->x + (width + kAwayX - leftEdge)}, kSlideMs, Easing::outExpo);
 }
 
 void SceneCarousel::extraCardTouched(CarouselItem& item) {
     app_.sound.playOutsideClick(channel::click);
     app_.platform.tweens.to(item.group, {.alpha = 0}, kSlideMs, Easing::outExpo);
     app_.state.nextScene = item.levelID == selectableChar ? GateTarget::selectableChar : GateTarget::rateChar;
-    if (app_.title->seams.openParentalGate) app_.title->seams.openParentalGate();
+    if (title_->seams.openParentalGate) title_->seams.openParentalGate();
 }
 
 }  // namespace tb

@@ -8,11 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "core/app.h"
+#include "core/verbs.h"
 #include "menus/menu_input.h"
 #include "platform/events.h"
-#include "core/app.h"
 
 namespace tb {
+
+class TitleAnimals;
+class TitleBackdrop;
+class TitleScreen;
 
 struct CarouselItem {
     Obj group;    // the item, in the strip
@@ -38,9 +43,17 @@ struct CarouselCards {
     std::function<std::string()> firstPromotionName;
 };
 
-class SceneCarousel {
+class SceneCarousel final : public CarouselControl {
 public:
-    explicit SceneCarousel(App& app) : app_(app) {}
+    SceneCarousel(App& app, TitleAnimals& animals, TitleBackdrop& backdrop)
+        : app_(app), animals_(animals), backdrop_(backdrop) {}
+    // The title, made after the carousel, and the play scene its scenes open in.
+    void join(TitleScreen& title, SceneControl& scene) {
+        title_ = &title;
+        scene_ = &scene;
+    }
+    // The remote's keys move the carousel too (on a Fire TV and the desktop).
+    void takeRemoteKeys() { remoteKeys_ = true; }
 
     // Builds a new carousel off screen.
     void loadScrollMenu();
@@ -55,7 +68,7 @@ public:
     void addMenuItem(int place, int levelID, const std::string& world, const std::string& imageID, double w,
                      double h, double offsetX, double offsetY, const std::string& text, const std::string& text2,
                      int sound);
-    void unload();
+    void unload() override;
     void reset();
 
     void positionMenu();
@@ -73,6 +86,9 @@ public:
     int centredIndex() const { return centredIndex_; }
     // The centred card, faded out while the parental gate asks, fades back in.
     void fadeInCentredCard();
+    void fadeInCard(int index) override;
+    // Back to the title: the strip slides off to the right and is unloaded.
+    void slideAway();
     double stripX() const { return menuGroup ? menuGroup->x : 0; }
 
     CarouselCards cards;
@@ -98,6 +114,11 @@ private:
     void unsubscribeKeys();
     void stopPositioning();
     App& app_;
+    TitleAnimals& animals_;
+    TitleBackdrop& backdrop_;
+    TitleScreen* title_ = nullptr;
+    SceneControl* scene_ = nullptr;
+    bool remoteKeys_ = false;
     std::vector<CarouselItem> items_;
     int centredIndex_ = 0;
     ListenerId positionStep_ = 0, centredStep_ = 0, touchListener_ = 0, remoteListener_ = 0, keyListener_ = 0;

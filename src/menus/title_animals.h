@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/app.h"
 #include "platform/events.h"
 #include "platform/tweens.h"
-#include "core/app.h"
 
 namespace tb {
 

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "menus/title_animals.h"
-#include "shell/shell.h"
 
 namespace tb {
 
@@ -22,6 +21,7 @@ constexpr double kCloudEntryX = 80;       // right of the right edge
 constexpr double kFirstDriftEnd = 500, kLaterDriftEnd = 1000;  // left of the left edge
 constexpr double kCloudSpacing = 180;
 constexpr double kGroundDrop = 90;
+constexpr double kGroundFadeMs = 700;  // as the carousel slides its chosen scene up
 constexpr double kFadeDelayMs = 900, kFadeMs = 700;
 constexpr double kSunBobFrames = 30;
 
@@ -75,11 +75,11 @@ void TitleBackdrop::bgAnimationStart() {
     bgGround->xScale = std::max(1.0, s.visibleWidth / bgGround->width());
     p.stage->insert(bgGround);
 
-    if (app_.animals) app_.animals->loadTitleAnim();
+    animals_.loadTitleAnim();
 
     for (const Obj& o : {app_.layers.titleAnimationGroup, bgCloudsOneGroup, bgSunGroup, bgGround})
         o->toBack();
-    if (app_.shell && app_.shell->bg) app_.shell->bg->toBack();
+    if (bg) bg->toBack();
 
     if (app_.screens.is(Screen::title))
         for (const Obj& o : {bgGround, app_.layers.titleAnimationGroup, bgSunGroup, bgCloudsOneGroup})
@@ -87,6 +87,34 @@ void TitleBackdrop::bgAnimationStart() {
 
     sun->xScale = sun->yScale = kSunScale;
     for (const Obj& cloud : cir1) cloud->xScale = cloud->yScale = kFirstCloudsScale;
+}
+
+void TitleBackdrop::loadSky() {
+    const ScreenMetrics& s = app_.screen;
+    bg = newImage(app_.asset("Images/UI/titleBG.png"), 900, 384);
+    bg->name = "bg";
+    bg->x = s.halfW;
+    bg->y = s.halfH;
+    // Screens wider than the picture (21:9) would show bare edges beside it.
+    bg->xScale = bg->yScale = std::max(1.0, s.visibleWidth / bg->width());
+    app_.platform.stage->insert(bg);
+    bg->toBack();
+}
+
+void TitleBackdrop::hideGround() {
+    if (bgGround) app_.platform.tweens.to(bgGround, {.alpha = 0}, kGroundFadeMs, Easing::outExpo);
+}
+
+void TitleBackdrop::showGround() {
+    if (!bgGround) return;
+    app_.platform.tweens.cancelAll(bgGround);
+    bgGround->alpha = 1;
+}
+
+// The scene's background covers the title's until the title comes back.
+void TitleBackdrop::setAsideUnderScene() {
+    app_.platform.setAside(bg);
+    app_.platform.setAside(bgGround);
 }
 
 void TitleBackdrop::sunFloat() {

@@ -5,15 +5,21 @@
 // start-up and left running; the play scene simply covers it.
 #include <vector>
 
+#include "core/app.h"
+#include "core/verbs.h"
 #include "platform/events.h"
 #include "platform/timers.h"
-#include "core/app.h"
 
 namespace tb {
 
-class TitleBackdrop {
+class TitleAnimals;
+
+class TitleBackdrop final : public BackdropControl {
 public:
-    explicit TitleBackdrop(App& app) : app_(app) {}
+    TitleBackdrop(App& app, TitleAnimals& animals) : app_(app), animals_(animals) {}
+
+    // The sky picture, at the back of the stage. Once, at start-up.
+    void loadSky();
 
     // Builds the sun, the first two clouds and the ground, starts the cloud
     // timer and the sun's step, builds the title animals and fades it all in
@@ -26,6 +32,12 @@ public:
     // The next drift of a cloud that has left the screen.
     void repeatBgAnimation(const Obj& cloud);
 
+    // The ground fades out as a scene is chosen, and is back at once after it.
+    void hideGround();
+    void showGround();
+    void setAsideUnderScene() override;
+
+    Obj bg;  // the sky
     Obj bgSunGroup, sun;
     Obj bgCloudsOneGroup;
     std::vector<Obj> cir1;  // clouds, in order of creation
@@ -38,6 +50,7 @@ private:
     double randomScale();
     double sunBottom() const;
     App& app_;
+    TitleAnimals& animals_;
     ListenerId sunStep_ = 0;
     TimerId cloudTimer_ = 0;
 };

@@ -5,22 +5,23 @@
 // her head until she is sent away.
 #include <vector>
 
+#include "core/app.h"
+#include "core/verbs.h"
 #include "platform/events.h"
 #include "platform/timers.h"
 #include "platform/tweens.h"
-#include "core/app.h"
 
 namespace tb {
 
-class TitleGirl {
+class TitleGirl final : public IntroCharacter {
 public:
     explicit TitleGirl(App& app) : app_(app) {}
 
     // Builds the girl at content x below the screen and lets her rise.
-    void startCharAnim(double x);
+    void startCharAnim(double x) override;
     // Stops her; "down" drops her away, "fade" fades her out; the figure is
     // destroyed when that ends.
-    void removeCharAnim(const std::string& mode);
+    void removeCharAnim(const std::string& mode) override;
 
     // Per-frame step while she stands.
     void animateObject();

@@ -3,15 +3,10 @@
 
 #include "menus/scene_carousel.h"
 #include "menus/title_girl.h"
-#include "shell/shell.h"
 
 namespace tb {
 
 namespace {
-
-constexpr double kIntroTextSize = 30;
-constexpr double kIntroWrapWidth = 512;
-const Color kIntroTextColour = Color::rgb255(64, 64, 64);
 
 constexpr double kPlayLogoWidth = 700, kPlayLogoHeight = 300;
 constexpr double kPlayLogoHeightDivisor = 1.45;
@@ -25,8 +20,7 @@ constexpr double kControlsDelayMs = 600;
 constexpr double kGirlDelayMs = 300;
 constexpr double kSlideMs = 700;
 constexpr double kPlayOutMs = 400;
-constexpr double kCarouselUnloadDelayMs = 300;
-constexpr double kCarouselAwayX = 1000;
+constexpr double kLogoBackMs = 900, kOptionsBackMs = 1100;
 
 }  // namespace
 
@@ -44,25 +38,7 @@ void TitleScreen::loadMainImages() {
     backButton->alpha = 0;
     backButton->setTouchListener([this](const TouchEvent& e) { return buttonTouched(MenuInput::touch(e)); });
     app_.platform.stage->insert(backButton);
-
-    speechBubble = newImage(app_.asset("Images/UI/speechBubble.png"), 228, 156);
-    speechBubble->name = "speechBubble";
-    speechBubble->x = s.halfW;
-    speechBubble->y = s.halfH;
-    speechBubble->alpha = 0;
-    app_.platform.stage->insert(speechBubble);
-
-    const TextStyle style{app_.state.textFont, kIntroTextSize, kIntroTextColour, kIntroWrapWidth, TextAlign::center};
-    Obj* lines[] = {&line1, &line2, &line3};
-    for (int i = 0; i < 3; ++i) {
-        *lines[i] = newText("", style);
-        (*lines[i])->name = "line" + std::to_string(i + 1);
-        (*lines[i])->alpha = 0;
-        app_.layers.instructionsGroup->insert(*lines[i]);
-    }
 }
-
-bool TitleScreen::isTVDevice() const { return app_.myData.isFireTV || app_.version.appStore == "Ouya"; }
 
 Obj TitleScreen::newTitleControl(const std::string& path, double w, double h, const std::string& name) {
     Obj o = newImage(app_.asset(path), w, h);
@@ -98,15 +74,15 @@ void TitleScreen::removeMenu() {
 }
 
 void TitleScreen::title() {
-    app_.shell->removeLogo();
+    if (seams.removeLogo) seams.removeLogo();
     app_.screens.show(Screen::title);
     app_.platform.timers.after(kSecondHalfDelayMs, [this] { titleAnimation2(); });
 }
 
 void TitleScreen::titleAnimation2() {
     Platform& p = app_.platform;
-    if (app_.carousel) app_.carousel->removeScrollMenu();
-    if (!isTVDevice()) {
+    carousel_.removeScrollMenu();
+    if (!app_.isTVDevice()) {
         if (seams.slideInPromo) seams.slideInPromo();
         if (forParentsButton)
             p.tweens.to(forParentsButton, {.x = forParentsButtonX, .alpha = 1}, kSlideMs, Easing::outExpo);
@@ -118,11 +94,11 @@ void TitleScreen::titleAnimation2() {
         if (seams.openRateUpfront) p.timers.after(500, [this] { seams.openRateUpfront(); });
     } else {
         p.timers.after(kControlsDelayMs, [this] {
-            app_.shell->makeButtonsActive();
+            app_.makeButtonsActive();
             playTitleVoice();
         });
         p.timers.after(kGirlDelayMs, [this] {
-            if (app_.girl) app_.girl->startCharAnim(app_.screen.halfW);
+            girl_.startCharAnim(app_.screen.halfW);
             // She stands behind the logo, her face above its word.
             for (const Obj& o : {playButton, forParentsButton})
                 if (o) o->toFront();
@@ -191,18 +167,18 @@ void TitleScreen::play() {
         p.tweens.to(forParentsButton, {.x = kContentWidth + kOffScreenRight, .alpha = 0}, kPlayOutMs, Easing::outExpo);
     if (playButton)
         p.tweens.to(playButton, {.alpha = 0}, kPlayOutMs, Easing::outExpo, [this] {
-            if (app_.carousel) app_.carousel->selectAnimation1();
+            carousel_.selectAnimation1();
         });
-    if (app_.girl) app_.girl->removeCharAnim("down");
+    girl_.removeCharAnim("down");
     if (seams.slideOutPromo) seams.slideOutPromo();
     app_.screens.show(Screen::select, Input::held);
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
-    if (app_.carousel) app_.carousel->loadScrollMenu();
+    carousel_.loadScrollMenu();
     st.itemIndex = 0;
 }
 
 void TitleScreen::optionsTouched() {
-    app_.shell->logAnalyticEvent("Touched options");
+    app_.logAnalyticEvent("Touched options");
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::outsideClick, 0);
     app_.state.nextScene = GateTarget::parentsMenu;
     if (seams.openParentalGate) seams.openParentalGate();
@@ -221,27 +197,37 @@ void TitleScreen::backTouched() {
 }
 
 void TitleScreen::returnToTitle() {
-    Platform& p = app_.platform;
-    SharedState& st = app_.state;
     loadMenu();
-    st.itemIndex = 0;
-    if (SceneCarousel* carousel = app_.carousel) {
-        carousel->menuUnload = true;
-        p.timers.after(kCarouselUnloadDelayMs, [carousel] {
-            carousel->unload();
-            carousel->menuUnload = false;
-        });
-        if (carousel->ribbonFront) carousel->ribbonFront->isVisible = false;
-        Obj container = app_.layers.mainContainer;
-        const Bounds b = container->contentBounds();
-        const double width = b.xMax > b.xMin ? b.xMax - b.xMin : 0;
-        // Its left edge goes to its own width + 1000.
-        const double leftEdge = b.xMax > b.xMin ? b.xMin : container->x;
-        p.tweens.to(container, {.x = container->x + (width + kCarouselAwayX - leftEdge)}, kSlideMs, Easing::outExpo);
-    }
-    if (backButton) p.tweens.to(backButton, {.alpha = 0}, kSlideMs, Easing::outExpo);
+    app_.state.itemIndex = 0;
+    carousel_.slideAway();
+    hideBackButton();
     app_.screens.holdInput();
     title();
+}
+
+void TitleScreen::showBackButton(std::function<void()> shown, double delayMs) {
+    if (!backButton) return;
+    backButton->toFront();
+    app_.platform.tweens.to(backButton, {.alpha = 1}, kSlideMs, Easing::outExpo, std::move(shown), delayMs);
+}
+
+void TitleScreen::hideBackButton() {
+    if (backButton) app_.platform.tweens.to(backButton, {.alpha = 0}, kSlideMs, Easing::outExpo);
+}
+
+void TitleScreen::hideControls(double delayMs) {
+    Platform& p = app_.platform;
+    if (forParentsButton)
+        p.tweens.to(forParentsButton, {.x = kContentWidth + kOffScreenRight, .alpha = 0}, kSlideMs, Easing::outExpo,
+                    nullptr, delayMs);
+    if (playButton) p.tweens.to(playButton, {.alpha = 0}, kSlideMs, Easing::outExpo, nullptr, delayMs);
+}
+
+void TitleScreen::showControls() {
+    Platform& p = app_.platform;
+    if (playButton) p.tweens.to(playButton, {.alpha = 1}, kLogoBackMs, Easing::outExpo);
+    if (forParentsButton)
+        p.tweens.to(forParentsButton, {.x = forParentsButtonX, .alpha = 1}, kOptionsBackMs, Easing::outExpo);
 }
 
 void TitleScreen::goToScene(GateTarget target) {

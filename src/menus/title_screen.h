@@ -3,17 +3,20 @@
 // The title screen and the screen flow of the menu side: the play logo, the
 // options button, the back button, the one handler of every menu control
 // (buttonTouched) and the dispatcher of the parental gate's targets
-// (goToScene). Also the objects built once at start-up: the carousel's back
-// button, the intro speech bubble and its three lines.
+// (goToScene). Also the carousel's and the options panel's back button, built
+// once at start-up.
 #include <functional>
 #include <map>
 #include <string>
 
+#include "core/app.h"
+#include "core/verbs.h"
 #include "menus/menu_input.h"
 #include "platform/timers.h"
-#include "core/app.h"
 
 namespace tb {
+
+class SceneCarousel;
 
 // Where the parts of the menu side that are built elsewhere join in. Each is
 // empty until its part exists; an empty one does nothing.
@@ -22,6 +25,7 @@ namespace tb {
 Bounds titleWordBounds(const ScreenMetrics& screen);
 
 struct MenuSeams {
+    std::function<void()> removeLogo;        // the maker's logo, once the title shows
     std::function<void()> openParentalGate;  // shows the gate for nextScene
     std::function<void()> loadParentsMenu;   // builds the options panel, hidden
     std::function<void()> closeParentsMenu;
@@ -37,12 +41,11 @@ struct MenuSeams {
     std::map<GateTarget, std::function<void()>> gateTargets;
 };
 
-class TitleScreen {
+class TitleScreen final : public GateTargets {
 public:
-    explicit TitleScreen(App& app) : app_(app) {}
+    TitleScreen(App& app, SceneCarousel& carousel, IntroCharacter& girl) : app_(app), carousel_(carousel), girl_(girl) {}
 
-    // Builds the back button, the speech bubble and the three intro lines, all
-    // transparent. Once, at start-up.
+    // Builds the back button, transparent. Once, at start-up.
     void loadMainImages();
     // Builds the play logo and the options button (transparent, the button
     // off screen) and the options panel.
@@ -57,18 +60,21 @@ public:
     // the event counts as handled.
     bool buttonTouched(const MenuInput& event);
     // Runs the gate's target once the parental gate has been passed.
-    void goToScene(GateTarget target);
+    void goToScene(GateTarget target) override;
     // From the carousel back to the title.
     void returnToTitle();
-
-    // A Fire TV device or the "Ouya" store: no options, promotion or back button.
-    bool isTVDevice() const;
+    // The back button comes to the front and fades in, `delayMs` from now,
+    // calling `shown` when in; it fades out.
+    void showBackButton(std::function<void()> shown = nullptr, double delayMs = 0);
+    void hideBackButton();
+    // The play logo and the options button give way to the options panel,
+    // `delayMs` from now, and come back when it closes.
+    void hideControls(double delayMs);
+    void showControls();
 
     MenuSeams seams;
 
     Obj backButton;
-    Obj speechBubble;
-    Obj line1, line2, line3;
     Obj playButton;       // the play logo, "play"
     Obj forParentsButton; // the options button, "openParentsMenu"
     double forParentsButtonX = 0;
@@ -80,6 +86,8 @@ private:
     void playTitleVoice();
     Obj newTitleControl(const std::string& path, double w, double h, const std::string& name);
     App& app_;
+    SceneCarousel& carousel_;
+    IntroCharacter& girl_;
 };
 
 }  // namespace tb

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "parents/parental_gate.h"
 
-#include "menus/scene_carousel.h"
-#include "menus/title_screen.h"
 
 namespace tb {
 
@@ -20,7 +18,6 @@ constexpr double kCloseMarkScale = 0.75;
 constexpr double kFadeMs = 1100;
 constexpr double kControlsBackMs = 400;
 constexpr double kHandOverMs = 500;
-constexpr double kCardFadeMs = 700;
 
 // The box a touch on the blocker must leave to close the gate, from the
 // centre: wider on the left than on the right.
@@ -132,7 +129,7 @@ void ParentalGate::openParentalGate() {
     gateBG->setTouchListener(touched);
     for (Obj& key : gateNumberButtons) key->setTouchListener(touched);
     // A remote has no fingers: its back key may leave the gate, never pass it.
-    if (app_.title && app_.title->isTVDevice()) {
+    if (app_.isTVDevice()) {
         if (!remoteListener_)
             remoteListener_ = p.events.listen("onFTVKey", [this](const nlohmann::json& k) {
                 onRemoteKey(k.value("keyName", ""), k.value("phase", "") == "began");
@@ -195,11 +192,8 @@ void ParentalGate::cancel() {
     Platform& p = app_.platform;
     app_.screens.holdInput();
     app_.sound.playReservedChannel(app_.sound.named.clickSound, channel::click, 0);
-    if ((st.nextScene == GateTarget::selectableChar || st.nextScene == GateTarget::rateChar) && app_.carousel) {
-        const auto& items = app_.carousel->items();
-        if (st.itemIndex >= 0 && st.itemIndex < static_cast<int>(items.size()))
-            p.tweens.to(items[st.itemIndex].group, {.alpha = 1}, kCardFadeMs, Easing::outExpo);
-    }
+    if (st.nextScene == GateTarget::selectableChar || st.nextScene == GateTarget::rateChar)
+        carousel_.fadeInCard(st.itemIndex);
     p.timers.after(kControlsBackMs, [this] { app_.screens.takeInput(); });
     closeParentalGate();
     app_.screens.cancelGate();
@@ -219,7 +213,7 @@ void ParentalGate::keyTouched(int digit) {
         app_.platform.timers.after(kHandOverMs, [this] {
             // The target may open an outside address: the gate was passed for it.
             links_.beginGatedAction();
-            if (app_.title) app_.title->goToScene(app_.state.nextScene);
+            targets_.goToScene(app_.state.nextScene);
             links_.endGatedAction();
         });
     } else {

@@ -8,15 +8,17 @@
 #include <array>
 #include <string>
 
-#include "core/outside_links.h"
-#include "platform/events.h"
 #include "core/app.h"
+#include "core/outside_links.h"
+#include "core/verbs.h"
+#include "platform/events.h"
 
 namespace tb {
 
-class ParentalGate {
+class ParentalGate final : public GateControl {
 public:
-    ParentalGate(App& app, OutsideLinks& links) : app_(app), links_(links) {}
+    ParentalGate(App& app, OutsideLinks& links, GateTargets& targets, CarouselControl& carousel)
+        : app_(app), links_(links), targets_(targets), carousel_(carousel) {}
 
     // Builds the blocker and the panel, both transparent.
     void initParentalGate();
@@ -28,7 +30,7 @@ public:
     bool parentalGateTouched(const TouchEvent& event);
     // A digit typed on a keyboard: as a tap on its key, while the gate takes
     // taps. True when the gate took it.
-    bool typeDigit(int digit);
+    bool typeDigit(int digit) override;
     void gateShakeLeft();
     void gateShakeRight();
 
@@ -54,6 +56,8 @@ private:
     Obj addText(const std::string& text, double size, Color colour, double x, double y, double wrap = 0);
     App& app_;
     OutsideLinks& links_;
+    GateTargets& targets_;
+    CarouselControl& carousel_;
     std::array<int, 3> gateRandomNumbers{};
     std::array<int, 3> entered_{};
     int filled_ = 0;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "parents/rate_reminder.h"
 
-#include "shell/shell.h"
 
 namespace tb {
 
@@ -51,7 +50,7 @@ void RateReminder::openChosenLink() {
     app_.screens.returnFromGate();
     openAppStoreURL(chosenLink_);
     chosenLink_.clear();
-    app_.shell->makeButtonsActive();
+    app_.makeButtonsActive();
 }
 
 void RateReminder::openAppStoreURL(const std::string& storeURL) {

@@ -6,14 +6,15 @@
 #include <functional>
 #include <string>
 
-#include "core/outside_links.h"
-#include "promo/settings_record.h"
-#include "platform/timers.h"
 #include "core/app.h"
+#include "core/outside_links.h"
+#include "core/verbs.h"
+#include "platform/timers.h"
+#include "promo/settings_record.h"
 
 namespace tb {
 
-class RateReminder {
+class RateReminder final : public StoreLinks {
 public:
     RateReminder(App& app, SettingsRecord& settings, OutsideLinks& links)
         : app_(app), settings_(settings), links_(links) {}
@@ -23,7 +24,7 @@ public:
     void alertLink(bool countOpening, const AlertLinkValues& values, const std::string& linkURL);
     // Opens `storeURL` with the affiliate suffix of the device's country, or
     // the store entry's default suffix, appended.
-    void openAppStoreURL(const std::string& storeURL);
+    void openAppStoreURL(const std::string& storeURL) override;
 
     // A child may press the alert's buttons too: the store page chosen there
     // opens only once the parental gate is passed. The gate is asked for as

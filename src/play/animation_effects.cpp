@@ -154,10 +154,10 @@ double jitter(const Range& range, Random& random) {
 void AnimationEffects::emit(const PlacedSticker& sticker, double px, double py) {
     if (sticker.effect == Effect::none) return;
     const EffectRow* row = rowFor(sticker.effect);
-    if (!row || !app_.particles) return;
+    if (!row) return;
     Random& random = app_.platform.random;
     if (row->chance < kEvery && !(random.unit() < row->chance)) return;
-    if (!app_.particles->admitBurst()) return;  // frames are running late
+    if (!particles_.admitBurst()) return;  // frames are running late
 
     const double s = sticker.image->yScale;
     Range xSpeeds = row->fixedX;
@@ -177,7 +177,7 @@ void AnimationEffects::emit(const PlacedSticker& sticker, double px, double py) 
     }
     const double x = px + jitter(row->jitterX, random) * (row->jitterXScaled ? s : 1);
     const double y = py + jitter(row->jitterY, random);
-    app_.particles->newEmitter(app_.layers.explosions, row->type, app_.asset(image), width, height, 1, x, y,
+    particles_.newEmitter(app_.layers.explosions, row->type, app_.asset(image), width, height, 1, x, y,
                                xSpeeds.low, xSpeeds.high, row->ySpeeds.low, row->ySpeeds.high, row->red, row->green,
                                row->blue, row->ground * s);
 }

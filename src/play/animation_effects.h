@@ -6,21 +6,22 @@
 // most one one-particle burst a frame, from the sticker's particle point,
 // sized with the sticker; fewer while drawn frames run late (the particles'
 // fill budget).
+#include "core/app.h"
 #include "particles/particles.h"
 #include "play/placed_sticker.h"
-#include "core/app.h"
 
 namespace tb {
 
 class AnimationEffects {
 public:
-    explicit AnimationEffects(App& app) : app_(app) {}
+    AnimationEffects(App& app, Particles& particles) : app_(app), particles_(particles) {}
 
     // One frame of the sticker's effect from (px, py).
     void emit(const PlacedSticker& sticker, double px, double py);
 
 private:
     App& app_;
+    Particles& particles_;
 };
 
 }  // namespace tb

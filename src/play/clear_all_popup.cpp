@@ -164,7 +164,7 @@ void ClearAllPopup::deleteStickers() {
         scene_.layout.saveStickers();
     });
     app_.sound.playReservedChannel(app_.sound.named.deleteAllStickerSound, channel::drop);
-    if (app_.particles) app_.particles->removeParticles(-1);
+    particles_.removeParticles(-1);
 }
 
 void ClearAllPopup::destroy() {

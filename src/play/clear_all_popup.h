@@ -5,17 +5,19 @@
 // destroyed once it has faded out after closing.
 #include <vector>
 
+#include "core/app.h"
 #include "platform/timers.h"
 #include "platform/tweens.h"
-#include "core/app.h"
 
 namespace tb {
 
+class Particles;
 class PlayScene;
 
 class ClearAllPopup {
 public:
-    ClearAllPopup(App& app, PlayScene& scene) : app_(app), scene_(scene) {}
+    ClearAllPopup(App& app, PlayScene& scene, Particles& particles)
+        : app_(app), scene_(scene), particles_(particles) {}
 
     // The erase control: asks only while a sticker is placed.
     void erasePressed();
@@ -39,6 +41,7 @@ private:
 
     App& app_;
     PlayScene& scene_;
+    Particles& particles_;
     TweenId fade_ = 0;
     std::vector<TimerId> timers_;
 };

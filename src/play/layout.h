@@ -2,9 +2,9 @@
 #pragma once
 // Each scene keeps its arrangement of stickers: written into its layout slot
 // whenever the arrangement settles, and recreated when the scene opens.
+#include "core/app.h"
 #include "play/placed_sticker.h"
 #include "play/undo_history.h"
-#include "core/app.h"
 
 namespace tb {
 

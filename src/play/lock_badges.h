@@ -5,8 +5,8 @@
 // locked sticker a child tries to drag.
 #include <map>
 
-#include "play/placed_sticker.h"
 #include "core/app.h"
+#include "play/placed_sticker.h"
 
 namespace tb {
 

@@ -4,16 +4,12 @@
 #include <algorithm>
 #include <chrono>
 
-#include "menus/scene_carousel.h"
-#include "menus/title_girl.h"
-#include "menus/title_screen.h"
 #include "particles/particles.h"
 #include "play/bar_parts.h"
 #include "play/intro_places.h"
+#include "play/scene_pictures.h"
 #include "play/screen_sides.h"
 #include "play/sticker_wiggle.h"
-#include "menus/title_backdrop.h"
-#include "shell/shell.h"
 
 namespace tb {
 
@@ -41,6 +37,9 @@ constexpr double kNameMargin = 4;  // between the name label and the controls be
 // While the cover fades in, the intro's lines are measured this far apart,
 // one in a frame.
 constexpr double kIntroMeasureSpacingMs = 50;
+constexpr double kIntroTextSize = 30;
+constexpr double kIntroWrapWidth = 512;
+const Color kIntroTextColour = Color::rgb255(64, 64, 64);
 
 }  // namespace
 
@@ -54,6 +53,27 @@ Obj PlayScene::newWhiteCover() {
     return cover;
 }
 
+void PlayScene::loadIntroImages() {
+    const ScreenMetrics& s = app_.screen;
+    speechBubble = newImage(app_.asset("Images/UI/speechBubble.png"), 228, 156);
+    speechBubble->name = "speechBubble";
+    speechBubble->x = s.halfW;
+    speechBubble->y = s.halfH;
+    speechBubble->alpha = 0;
+    app_.platform.stage->insert(speechBubble);
+
+    const TextStyle style{app_.state.textFont, kIntroTextSize, kIntroTextColour, kIntroWrapWidth, TextAlign::center};
+    Obj* lines[] = {&line1, &line2, &line3};
+    for (int i = 0; i < 3; ++i) {
+        *lines[i] = newText("", style);
+        (*lines[i])->name = "line" + std::to_string(i + 1);
+        (*lines[i])->alpha = 0;
+        app_.layers.instructionsGroup->insert(*lines[i]);
+    }
+}
+
+KeptPictures PlayScene::keepScenePictures(const std::string& folder) { return tb::keepScenePictures(app_, folder); }
+
 void PlayScene::openScene(const SceneRecord& scene) {
     SharedState& state = app_.state;
     state.level = scene.id;
@@ -64,9 +84,9 @@ void PlayScene::openScene(const SceneRecord& scene) {
 
     // The scene's background, its largest picture, is decoded while the cover fades in.
     app_.platform.prepareImage(app_.asset("Images/UI/scene" + std::to_string(scene.imageID) + "BG.png"));
-    // The intro's bubble too, made with the title (whose pictures wait for
-    // it to show when the game opens straight into a scene).
-    if (app_.title && app_.title->speechBubble) app_.platform.prepareShown(app_.title->speechBubble);
+    // The intro's bubble too, made at start-up (whose pictures wait for it
+    // to show when the game opens straight into a scene).
+    if (speechBubble) app_.platform.prepareShown(speechBubble);
     Obj cover = newWhiteCover();
     state.bgWhite = cover;
     app_.platform.tweens.to(cover, {.alpha = 1}, kCoverFadeMs, Easing::outExpo, [this] { loadGame(); });
@@ -82,8 +102,7 @@ void PlayScene::measureIntroAhead(const SceneRecord& scene) {
     for (int i = 0; i < 3; ++i) {
         if (texts[i].empty()) continue;
         sceneTimers_.push_back(app_.platform.timers.after((i + 1) * kIntroMeasureSpacingMs, [this, i, text = texts[i]] {
-            if (!app_.title) return;
-            const Obj lines[] = {app_.title->line1, app_.title->line2, app_.title->line3};
+            const Obj lines[] = {line1, line2, line3};
             if (lines[i]) measureText(lines[i]->textStyle(), text);
         }));
     }
@@ -97,8 +116,7 @@ void PlayScene::loadGame() {
     if (app_.state.bgWhite) app_.state.bgWhite->toFront();
     // The scene's background covers the title's until the title comes back
     // (backPressed prepares what it shows again).
-    if (app_.shell) app_.platform.setAside(app_.shell->bg);
-    if (app_.backdrop) app_.platform.setAside(app_.backdrop->bgGround);
+    menus_.backdrop.setAsideUnderScene();
     if (!loadingWatcher_)
         loadingWatcher_ = app_.platform.events.addFrameListener([this](const FrameEvent&) { checkItemsLoading(); });
 }
@@ -130,10 +148,10 @@ double msSince(std::chrono::steady_clock::time_point start) {
 void PlayScene::loadGameItems() {
     const auto started = std::chrono::steady_clock::now();
     setSceneValues();
-    if (app_.carousel) app_.carousel->unload();
+    menus_.carousel.unload();
     tray.updateFavourites();
     app_.saved.save();
-    app_.shell->logAnalyticEvent("playScene", {{"scene", app_.state.imageDesc}});
+    app_.logAnalyticEvent("playScene", {{"scene", app_.state.imageDesc}});
     buildBackgroundAndTray();
     buildTopBar();
     buildBarControls();
@@ -339,7 +357,7 @@ void PlayScene::checkItemsLoading() {
         gameLoadedTwo = false;
         p.events.removeFrameListener(loadingWatcher_);
         loadingWatcher_ = 0;
-        if (app_.girl) app_.girl->removeCharAnim("fade");
+        menus_.girl.removeCharAnim("fade");
         if (cover) cover->toFront();
         if (screenCapture) screenCapture->toFront();
         if (app_.state.sceneSkip == 0 && screenCapture)
@@ -352,22 +370,21 @@ void PlayScene::checkItemsLoading() {
 }
 
 void PlayScene::placeIntroLines(const SceneRecord& scene) {
-    TitleScreen& title = *app_.title;
     const ScreenMetrics& s = app_.screen;
-    const Obj lines[] = {title.line1, title.line2, title.line3};
+    const Obj lines[] = {line1, line2, line3};
     const std::string texts[] = {scene.line1, scene.line2, scene.line3};
     for (int i = 0; i < 3; ++i) {
         lines[i]->setText(texts[i]);
         lines[i]->x = 0;
         lines[i]->alpha = 0;
     }
-    title.line1->y = 0;
-    title.line2->y = scene.line2.empty() ? title.line1->y : title.line1->y + scene.spacing;
-    title.line3->y = scene.line3.empty() ? title.line1->y : title.line2->y + scene.spacing;
+    line1->y = 0;
+    line2->y = scene.line2.empty() ? line1->y : line1->y + scene.spacing;
+    line3->y = scene.line3.empty() ? line1->y : line2->y + scene.spacing;
 
     const IntroPlaces places = introPlaces(s);
-    title.speechBubble->x = places.bubbleX;
-    title.speechBubble->y = places.bubbleY;
+    speechBubble->x = places.bubbleX;
+    speechBubble->y = places.bubbleY;
 
     // Centre the text block, scaled, on the bubble plus the scene's offset.
     Obj group = app_.layers.instructionsGroup;
@@ -384,29 +401,28 @@ void PlayScene::placeIntroLines(const SceneRecord& scene) {
         any = true;
     }
     const double centreX = (box.xMin + box.xMax) / 2, centreY = (box.yMin + box.yMax) / 2;
-    const double targetX = title.speechBubble->x + scene.textOffsetX;
-    const double targetY = title.speechBubble->y + scene.textOffsetY;
+    const double targetX = speechBubble->x + scene.textOffsetX;
+    const double targetY = speechBubble->y + scene.textOffsetY;
     group->x = targetX - centreX * scene.textScale;
     group->y = targetY - centreY * scene.textScale;
 }
 
 void PlayScene::introAnim() {
     Platform& p = app_.platform;
-    TitleScreen& title = *app_.title;
     const SceneRecord* scene = app_.menuDetails.byId(app_.state.level);
-    if (!scene || !title.speechBubble) {
+    if (!scene || !speechBubble) {
         app_.print("No intro for scene " + std::to_string(app_.state.level));
         loadGameItemsTwo();
         return;
     }
     placeIntroLines(*scene);
     if (app_.state.bgWhite) app_.state.bgWhite->toFront();
-    if (app_.girl) app_.girl->startCharAnim(introPlaces(app_.screen).girlX);
-    title.speechBubble->toFront();
+    menus_.girl.startCharAnim(introPlaces(app_.screen).girlX);
+    speechBubble->toFront();
     app_.layers.instructionsGroup->toFront();
 
-    p.tweens.to(title.speechBubble, {.alpha = kBubbleAlpha}, kBubbleFadeMs, Easing::outExpo);
-    p.tweens.to(title.line1, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
+    p.tweens.to(speechBubble, {.alpha = kBubbleAlpha}, kBubbleFadeMs, Easing::outExpo);
+    p.tweens.to(line1, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
     const int intro = scene->intro;
     sceneTimers_.push_back(p.timers.after(kVoiceDelayMs, [this, intro] {
         const auto& voices = app_.sound.introSounds;
@@ -415,8 +431,8 @@ void PlayScene::introAnim() {
     }));
     const double messageTime = scene->messageTime;
     sceneTimers_.push_back(p.timers.after(kLaterLinesDelayMs, [this, messageTime] {
-        app_.platform.tweens.to(app_.title->line2, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
-        app_.platform.tweens.to(app_.title->line3, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
+        app_.platform.tweens.to(line2, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
+        app_.platform.tweens.to(line3, {.alpha = 1}, kLineFadeMs, Easing::outExpo);
         sceneTimers_.push_back(app_.platform.timers.after(messageTime, [this] { endIntro(); }));
     }));
 }
@@ -437,8 +453,7 @@ void PlayScene::endIntro() {
         p.stage->insert(screenCapture);
     }
 
-    TitleScreen& title = *app_.title;
-    for (const Obj& o : {title.speechBubble, title.line1, title.line2, title.line3}) {
+    for (const Obj& o : {speechBubble, line1, line2, line3}) {
         p.tweens.cancelAll(o);
         o->alpha = 0;
     }
@@ -645,7 +660,7 @@ void PlayScene::removeGame() {
     hint.destroy();
     undo.destroy();
     destroySceneObjects();
-    if (app_.particles) app_.particles->removeParticles(-1);
+    particles_.removeParticles(-1);
     app_.screens.holdInput();
 
     if (Obj cover = app_.state.bgWhite) {

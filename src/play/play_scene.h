@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "catalogue/scene_catalogue.h"
+#include "core/app.h"
+#include "core/verbs.h"
 #include "platform/tweens.h"
 #include "play/clear_all_popup.h"
 #include "play/layout.h"
@@ -19,7 +21,6 @@
 #include "play/tray.h"
 #include "play/two_finger.h"
 #include "play/undo_control.h"
-#include "core/app.h"
 
 namespace tb {
 
@@ -30,27 +31,41 @@ struct BarControl {
     Obj icon;
 };
 
-class PlayScene {
+class Particles;
+
+// What the play scene asks of the menu side it covers.
+struct MenuSide {
+    CarouselControl& carousel;
+    IntroCharacter& girl;
+    BackdropControl& backdrop;
+};
+
+class PlayScene final : public SceneControl, public ScenePictureKeeper {
 public:
-    explicit PlayScene(App& app)
+    PlayScene(App& app, Particles& particles, MenuSide menus)
         : tray(app, *this),
           touch(app, *this),
           layout(app, *this),
-          animations(app, *this),
+          animations(app, *this, particles),
           lock(app, *this),
-          clearAll(app, *this),
+          clearAll(app, *this, particles),
           twoFinger(app, *this),
           badges(app),
           hint(app, *this),
           undo(app, *this),
-          app_(app) {}
+          app_(app),
+          particles_(particles),
+          menus_(menus) {}
 
+    // Builds the intro's speech bubble and its three lines, transparent.
+    // Once, at start-up.
+    void loadIntroImages();
     // Opens `scene`, the one way in for every caller: its id, picture and
     // title go into level, imageID, imageDesc and currentLevel, the state
     // becomes "game", the white cover bgWhite fades in over the screen and the
     // title music fades out; once the cover is opaque, loadGame builds the
     // scene under it.
-    void openScene(const SceneRecord& scene);
+    void openScene(const SceneRecord& scene) override;
     // Opens the scene named by level, imageID and currentLevel under the
     // white cover bgWhite, which is already opaque.
     void loadGame();
@@ -59,7 +74,8 @@ public:
     void backPressed();
     // A key standing in for the back control: a press on it, taken only
     // while the bar takes presses. True when it was taken.
-    bool backKeyPressed();
+    bool backKeyPressed() override;
+    bool undoKeyPressed() override { return undo.keyPressed(); }
     // Tears the scene down and hands over through returnTo.
     void removeGame();
     // Where the child goes once the scene is torn down; the shell sets it.
@@ -81,7 +97,7 @@ public:
     bool trayVisible = false;
     bool closeButtonPressed = false;
     bool gameLoaded = false, gameLoadedTwo = false, gameStart = false;
-    bool isOpen() const { return static_cast<bool>(gameBG); }
+    bool isOpen() const override { return static_cast<bool>(gameBG); }
     // How long the last opening's two loading slices took, in ms (for the benchmark).
     double firstSliceMs = 0, secondSliceMs = 0;
 
@@ -94,6 +110,8 @@ public:
     BarControl backControl, eraseControl, rotationControl;
     Obj rotationOnIcon, rotationOffIcon;
     Obj screenCapture;
+    Obj speechBubble;  // the intro's, with its three lines
+    Obj line1, line2, line3;
 
     Obj lockText;  // name of the sticker last picked up or placed
     PlacedSticker* lockTextSelected = nullptr;
@@ -139,6 +157,7 @@ public:
     bool popRunning() const { return lock.popRunning(); }
     void resetStickerAnim(PlacedSticker& sticker);
     void animateStartSticker(PlacedSticker& sticker, const TouchEvent& release);
+    KeptPictures keepScenePictures(const std::string& folder) override;
     int animationRequests = 0;  // taps that asked for an animation
 
 private:
@@ -168,6 +187,8 @@ private:
     Obj newWhiteCover();
 
     App& app_;
+    Particles& particles_;
+    MenuSide menus_;
     ListenerId loadingWatcher_ = 0;
     ListenerId positionWatcher_ = 0;
     ListenerId wheelListener_ = 0;

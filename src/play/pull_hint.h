@@ -5,8 +5,8 @@
 // idle seconds. Any touch hides it and starts the wait again; the first
 // sticker pulled out ends it for good. The count of stickers placed is kept
 // in the saved record as "stickersPlaced".
-#include "platform/timers.h"
 #include "core/app.h"
+#include "platform/timers.h"
 
 namespace tb {
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <filesystem>
 
+#include "platform/pictures_folder.h"
 #include "platform/render/scene_renderer.h"
 #include "play/placed_sticker.h"
 #include "play/screen_sides.h"
-#include "platform/pictures_folder.h"
 
 namespace tb {
 

@@ -8,6 +8,7 @@
 
 #include "catalogue/scene_catalogue.h"
 #include "core/app.h"
+#include "core/verbs.h"
 
 namespace tb {
 
@@ -15,12 +16,6 @@ namespace tb {
 // screen) and the stickers of its layout slot at their saved poses, in the
 // order they are drawn in the scene; not in the stage.
 Obj drawSceneFromLayout(App& app, const SceneRecord& scene);
-
-struct KeptPictures {
-    std::string folder;              // where they went
-    std::vector<std::string> files;  // one a scene with stickers
-    bool failed = false;             // the folder could not be made or a picture written
-};
 
 // Draws and keeps each scene with stickers in `folder` (made if missing),
 // named by the scene's title, never over an earlier picture.

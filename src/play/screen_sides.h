@@ -5,8 +5,8 @@
 // shows beside them and the play area reaches the whole screen.
 #include <vector>
 
-#include "platform/display.h"
 #include "core/shared_state.h"
+#include "platform/display.h"
 
 namespace tb {
 

@@ -9,10 +9,10 @@
 // layout is written.
 #include <string>
 
+#include "core/app.h"
 #include "platform/events.h"
 #include "play/animation_effects.h"
 #include "play/placed_sticker.h"
-#include "core/app.h"
 
 namespace tb {
 
@@ -20,7 +20,8 @@ class PlayScene;
 
 class StickerAnimations {
 public:
-    StickerAnimations(App& app, PlayScene& scene) : app_(app), scene_(scene), effects_(app) {}
+    StickerAnimations(App& app, PlayScene& scene, Particles& particles)
+        : app_(app), scene_(scene), effects_(app, particles) {}
 
     // Starts one of the sticker's animations, chosen at random; (tapX, tapY)
     // is where the tapping finger lifted.

@@ -5,10 +5,10 @@
 // fills. A locked sticker lies beneath the others in bgStickersGroup and is
 // not moved, turned, scaled or animated. The lock icons on the bar show the
 // state of the sticker named on the label.
+#include "core/app.h"
 #include "platform/timers.h"
 #include "platform/tweens.h"
 #include "play/placed_sticker.h"
-#include "core/app.h"
 
 namespace tb {
 

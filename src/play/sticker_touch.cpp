@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "play/play_scene.h"
-#include "shell/shell.h"
 
 namespace tb {
 
@@ -211,7 +210,7 @@ void StickerTouch::placeFromTray(TraySlot& slot) {
     scene_.hint.stickerPlaced();
 
     app_.saved.favoriteSavedData.countPull({placed.setID, placed.stickerID});
-    app_.shell->logAnalyticEvent("addSticker", {{"sticker", record->desc}});
+    app_.logAnalyticEvent("addSticker", {{"sticker", record->desc}});
 }
 
 bool StickerTouch::inDeleteZone(const PlacedSticker& s, const TouchEvent& e) const {

@@ -5,10 +5,10 @@
 // dropping them, deleting them on the tray band and tapping them.
 #include <vector>
 
+#include "core/app.h"
 #include "play/placed_sticker.h"
 #include "play/tray.h"
 #include "play/two_finger.h"
-#include "core/app.h"
 
 namespace tb {
 

@@ -11,8 +11,8 @@
 #include <optional>
 #include <vector>
 
-#include "platform/tweens.h"
 #include "core/app.h"
+#include "platform/tweens.h"
 
 namespace tb {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
+#include "core/app.h"
 #include "platform/events.h"
 #include "platform/geometry.h"
 #include "play/placed_sticker.h"
-#include "core/app.h"
 
 namespace tb {
 

@@ -5,9 +5,9 @@
 // mirror or lock), one change a press, as far back as the history keeps
 // while the scene is open. Ctrl+Z presses it from the desktop keyboard. Its
 // arrow is dimmed while there is nothing to undo.
+#include "core/app.h"
 #include "platform/display.h"
 #include "play/undo_history.h"
-#include "core/app.h"
 
 namespace tb {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "promo/settings_record.h"
 #include "promo/promotion_kit.h"
+#include "promo/settings_record.h"
 
 namespace tb {
 

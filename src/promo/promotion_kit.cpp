@@ -5,10 +5,10 @@
 #include <set>
 #include <sstream>
 
+#include "core/app.h"
 #include "platform/document_files.h"
 #include "platform/json_text.h"
 #include "promo/weighted_choice.h"
-#include "core/app.h"
 
 namespace tb {
 

@@ -10,44 +10,34 @@ namespace tb {
 Game::Game(Platform& platform, BuildRecord version)
     : app_(platform, std::move(version)),
       particles_(platform),
-      shell_(app_),
-      title_(app_),
-      carousel_(app_),
-      animals_(app_),
-      girl_(app_),
-      backdrop_(app_),
-      play_(app_),
       links_(app_),
       alertLink_(app_, settingsLua_, links_),
       dovirAra_(app_),
-      promoButton_(app_, links_, alertLink_),
-      gate_(app_, links_),
-      parentsMenu_(app_, links_, settingsLua_.privacyPolicy),
-      ratePrompt_(app_, links_),
+      animals_(app_),
+      girl_(app_),
+      backdrop_(app_, animals_),
+      carousel_(app_, animals_, backdrop_),
+      title_(app_, carousel_, girl_),
+      play_(app_, particles_, {carousel_, girl_, backdrop_}),
+      promoButton_(app_, links_, alertLink_, dovirAra_, title_, carousel_),
+      gate_(app_, links_, title_, carousel_),
+      parentsMenu_(app_, links_, settingsLua_.privacyPolicy, dovirAra_, title_, girl_, play_),
+      ratePrompt_(app_, links_, dovirAra_, title_),
+      shell_(app_, title_, backdrop_, play_, dovirAra_),
       simulatorController_(app_),
-      desktopKeys_(app_),
-      keyPointer_(app_),
+      desktopKeys_(app_, play_, gate_),
+      keyPointer_(app_, play_),
       remoteKeys_(app_) {
-    app_.shell = &shell_;
-    app_.title = &title_;
-    app_.play = &play_;
-    app_.carousel = &carousel_;
-    app_.animals = &animals_;
-    app_.girl = &girl_;
-    app_.backdrop = &backdrop_;
-    app_.particles = &particles_;
-    app_.dovirAra = &dovirAra_;
-    app_.links = &links_;
-    app_.gate = &gate_;
+    carousel_.join(title_, play_);
     platform.net.setPolicy({app_.version.promoAllowHttp, app_.version.promoCertificates});
     shell_.loadMenu = [this] { title_.loadMenu(); };
     shell_.bgAnimationStart = [this] { backdrop_.bgAnimationStart(); };
     shell_.updatePromo = [this] {
         if (!app_.state.promoEnabled) return;
-        app_.promo = choosePromotion(dovirAra_, app_.version.appStore, settingsLua_);
-        promoButton_.updatePromo();
+        promoButton_.updatePromo(choosePromotion(dovirAra_, app_.version.appStore, settingsLua_));
     };
     MenuSeams& seams = title_.seams;
+    seams.removeLogo = [this] { shell_.removeLogo(); };
     seams.slideInPromo = [this] { promoButton_.slideInPromo(); };
     seams.slideOutPromo = [this] { promoButton_.slideOutPromo(); };
     seams.controls["promo"] = [this](const MenuInput& e) { promoButton_.touched(e); };
@@ -130,7 +120,7 @@ void Game::bringUpKeys() {
         });
     if (!app_.myData.isFireTV && !desktop) return;
     remoteKeys_.load();
-    app_.remoteKeys = &remoteKeys_;
+    carousel_.takeRemoteKeys();
     app_.eventFunctions.listen(RemoteKeyAdapter::kEventName,
                                [this](const nlohmann::json& key) { title_.buttonTouched(MenuInput::remoteKey(key)); });
 }
@@ -171,9 +161,9 @@ nlohmann::json Game::stateJson() const {
         {"itemIndex", s.itemIndex},
         {"appStore", app_.version.appStore},
         {"bundleID", app_.version.bundleID},
-        {"promoTrackingID", app_.promo.promoTrackingID},
-        {"promoLink", app_.promo.promoLink},
-        {"promoLinks", app_.promo.promoLinks},
+        {"promoTrackingID", promoButton_.choice().promoTrackingID},
+        {"promoLink", promoButton_.choice().promoLink},
+        {"promoLinks", promoButton_.choice().promoLinks},
         {"rateThisAppURL", dovirAra_.rateThisAppURL()},
     };
 }

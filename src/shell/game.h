@@ -4,6 +4,8 @@
 // up in order and started.
 #include <nlohmann/json_fwd.hpp>
 
+#include "core/app.h"
+#include "core/outside_links.h"
 #include "input/desktop_keys.h"
 #include "input/key_pointer.h"
 #include "input/remote_key_adapter.h"
@@ -13,18 +15,16 @@
 #include "menus/rate_prompt.h"
 #include "menus/scene_carousel.h"
 #include "menus/title_animals.h"
+#include "menus/title_backdrop.h"
 #include "menus/title_girl.h"
 #include "menus/title_screen.h"
-#include "core/outside_links.h"
 #include "parents/parental_gate.h"
 #include "parents/rate_reminder.h"
-#include "promo/settings_record.h"
 #include "particles/particles.h"
 #include "play/play_scene.h"
 #include "promo/promotion_kit.h"
-#include "core/app.h"
+#include "promo/settings_record.h"
 #include "shell/shell.h"
-#include "menus/title_backdrop.h"
 
 namespace tb {
 
@@ -60,27 +60,31 @@ public:
     SettingsRecord& settingsLua() { return settingsLua_; }
     RemoteKeyAdapter& remoteKeys() { return remoteKeys_; }
     SimulatorController& simulatorController() { return simulatorController_; }
+    Particles& particles() { return particles_; }
+    OutsideLinks& links() { return links_; }
 
 private:
     void joinGrownUpsSide();
     void bringUpKeys();
+    // Each made after what it calls; the carousel, made before the title
+    // and the play scene, joins them once they are made.
     App app_;
     Particles particles_;
-    Shell shell_;
-    TitleScreen title_;
-    SceneCarousel carousel_;
-    TitleAnimals animals_;
-    TitleGirl girl_;
-    TitleBackdrop backdrop_;
-    PlayScene play_;
     SettingsRecord settingsLua_;
     OutsideLinks links_;
     RateReminder alertLink_;
     PromotionKit dovirAra_;
+    TitleAnimals animals_;
+    TitleGirl girl_;
+    TitleBackdrop backdrop_;
+    SceneCarousel carousel_;
+    TitleScreen title_;
+    PlayScene play_;
     PromoButton promoButton_;
     ParentalGate gate_;
     OptionsPanel parentsMenu_;
     RatePrompt ratePrompt_;
+    Shell shell_;
     SimulatorController simulatorController_;
     DesktopKeys desktopKeys_;
     KeyPointer keyPointer_;

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "core/build_record.h"
 #include "platform/sdl/multisampling.h"
 #include "platform/system.h"
-#include "core/build_record.h"
 
 namespace tb {
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "menus/title_backdrop.h"
 #include "menus/title_screen.h"
 #include "platform/json_text.h"
 #include "play/play_scene.h"
@@ -125,14 +126,7 @@ void Shell::init() {
     const ScreenMetrics& s = app_.screen;
     app_.state.appStart = true;
 
-    bg = newImage(app_.asset("Images/UI/titleBG.png"), 900, 384);
-    bg->name = "bg";
-    bg->x = s.halfW;
-    bg->y = s.halfH;
-    // Screens wider than the picture (21:9) would show bare edges beside it.
-    bg->xScale = bg->yScale = std::max(1.0, s.visibleWidth / bg->width());
-    p.stage->insert(bg);
-    bg->toBack();
+    backdrop_.loadSky();
 
     logoMain = newImage(app_.asset("Images/UI/companyLogo.png"), 472, 180);
     logoMain->name = "logoMain";
@@ -151,7 +145,7 @@ void Shell::init() {
     // The promotion kit calls finishInit after its synchronisation, never
     // sooner than the logo's fade-in; a build without promotion waits the
     // fade-in alone.
-    if (app_.state.promoEnabled) app_.dovirAra->init(app_.version.dovirAraID, [this] { finishInit(); }, kLogoFadeMs);
+    if (app_.state.promoEnabled) promotionKit_.init(app_.version.dovirAraID, [this] { finishInit(); }, kLogoFadeMs);
     else p.timers.after(kLogoFadeMs, [this] { finishInit(); });
 }
 
@@ -186,7 +180,8 @@ void Shell::runStep(int step) {
             app_.sound.loadSounds();
             break;
         case 4:
-            app_.title->loadMainImages();
+            title_.loadMainImages();
+            play_.loadIntroImages();
             break;
         case 5:
             run(loadMenu);
@@ -200,7 +195,7 @@ void Shell::runStep(int step) {
             run(countOpening);
             app_.saved.save();
             app_.platform.tweens.to(logoMain, {.alpha = 0}, kLogoFadeMs, Easing::inExpo, [this] {
-                if (app_.state.sceneSkip == 0) app_.title->title();
+                if (app_.state.sceneSkip == 0) title_.title();
                 else onSceneSkip();
             });
             break;
@@ -214,20 +209,11 @@ void Shell::onSceneSkip() {
     if (!scene) {
         app_.print("There is no scene " + std::to_string(app_.state.sceneSkip) + " to open; showing the title");
         app_.state.sceneSkip = 0;
-        app_.title->title();
+        title_.title();
         return;
     }
     removeLogo();  // as the title does: nothing shows it again
-    app_.play->openScene(*scene);
-}
-
-void Shell::makeButtonsActive() {
-    app_.note("MAKE BUTTONS ACTIVE");
-    app_.screens.takeInput();
-}
-
-void Shell::logAnalyticEvent(const std::string&, const std::map<std::string, std::string>&) {
-    if (!app_.state.analyticsEnabled) return;
+    play_.openScene(*scene);
 }
 
 void Shell::removeLogo() {

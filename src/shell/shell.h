@@ -4,16 +4,21 @@
 // sequence while the maker's logo fades in and out over the title backdrop,
 // ending on the title screen or, with sceneSkip, directly in a play scene.
 #include <functional>
-#include <map>
 #include <string>
 
 #include "core/app.h"
 
 namespace tb {
 
+class TitleScreen;
+class TitleBackdrop;
+class PlayScene;
+class PromotionKit;
+
 class Shell {
 public:
-    explicit Shell(App& app) : app_(app) {}
+    Shell(App& app, TitleScreen& title, TitleBackdrop& backdrop, PlayScene& play, PromotionKit& promotionKit)
+        : app_(app), title_(title), backdrop_(backdrop), play_(play), promotionKit_(promotionKit) {}
 
     // Sets the shared state, takes the screen metrics and creates the layers.
     void bringUp();
@@ -24,15 +29,11 @@ public:
     // Opens the scene named by sceneSkip instead of the title.
     void onSceneSkip();
 
-    void makeButtonsActive();
-    // Analytics is switched off in this build: nothing is reported.
-    void logAnalyticEvent(const std::string& name, const std::map<std::string, std::string>& parameters = {});
     void removeLogo();
 
     // Start-up steps run so far and when each ran, for the start-up benchmark.
     const std::vector<std::pair<int, double>>& stepDurations() const { return stepDurations_; }
 
-    Obj bg;
     Obj logoMain;
 
     // Work of the start-up steps that other subsystems provide; each is
@@ -46,6 +47,10 @@ private:
     void loadCatalogues();
     void loadFonts();
     App& app_;
+    TitleScreen& title_;
+    TitleBackdrop& backdrop_;
+    PlayScene& play_;
+    PromotionKit& promotionKit_;
     std::vector<std::pair<int, double>> stepDurations_;
 };
 

@@ -69,7 +69,7 @@ TEST_F(AnimationEffectsTest, ParticlesComeFromTheParticlePointScaledAndMirroredW
 
 TEST_F(AnimationEffectsTest, ObjectsFromABiggerStickerAreBiggerAndBounceFurtherDown) {
     open("[" + entry(2, 4, 200, 250, 0, 2) + "]");
-    AnimationEffects effects(app());
+    AnimationEffects effects(app(), particles());
     PlacedSticker& s = sticker(0);
     s.effect = Effect::eggs;
     for (int i = 0; i < 500 && particles().particleCount() == 0; ++i) effects.emit(s, 100, 100);
@@ -89,7 +89,7 @@ TEST_F(AnimationEffectsTest, PuffsTrailBehindAMovingStickerAndSpreadRoundAStandi
     };
     const Case cases[] = {{0.6, -6, -3}, {-0.6, 3, 6}, {0, -1, 1}};
     open("[" + kCow + "]");
-    AnimationEffects effects(app());
+    AnimationEffects effects(app(), particles());
     PlacedSticker& s = sticker(0);
     s.effect = Effect::smoke;
     for (const Case& c : cases) {

@@ -235,7 +235,7 @@ TEST_P(CachedDrawingTest, TappedStickerAnimatesWithParticles) {
         int withParticles = 0;
         for (int i = 0; i < 120; ++i) {
             frames(1);
-            withParticles += h_->game.app().particles->particleCount() > 0;
+            withParticles += h_->game.particles().particleCount() > 0;
         }
         EXPECT_GT(withParticles, 10);
         expectSamePictures(60);

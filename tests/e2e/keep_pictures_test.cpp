@@ -10,8 +10,8 @@
 #include <map>
 
 #include "parents/parental_gate.h"
-#include "play/scene_pictures.h"
 #include "platform/pictures_folder.h"
+#include "play/scene_pictures.h"
 #include "support/game_harness.h"
 
 namespace tb::testing {

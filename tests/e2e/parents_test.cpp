@@ -192,7 +192,7 @@ TEST_F(Parents, PrivacyAndRatePagesOpenFromThePanelAndNowhereElse) {
     EXPECT_TRUE(h->state()["buttonsActive"]);
     EXPECT_FALSE(node("stripes")["visible"]);
     // Once the panel is closed its pass is gone.
-    EXPECT_FALSE(h->game.app().links->open("https://example.com/"));
+    EXPECT_FALSE(h->game.links().open("https://example.com/"));
     EXPECT_TRUE(urls().empty());
 }
 

@@ -196,7 +196,7 @@ TEST_F(PlayControlsTest, EraseAsksAndYesClearsEverythingWhileNoAndOutsideKeepIt)
     EXPECT_TRUE(nodesNamed(h->query("dump"), "sticker4").empty()) << "no sticker left on screen";
     EXPECT_EQ(savedSlot(), nlohmann::json::array());
     EXPECT_EQ(scene().lockText->text(), "");
-    EXPECT_EQ(h->game.app().particles->particleCount(), 0);
+    EXPECT_EQ(h->game.particles().particleCount(), 0);
     h->advance(600);
     EXPECT_EQ(state(), "game");
     EXPECT_TRUE(h->game.app().screens.inputActive());

@@ -225,9 +225,8 @@ private:
     // the scene or of the particles, no tween on anything of the scene (its
     // layers and what is in them) or on anything taken off the screen.
     void expectNothingOfTheSceneRuns() {
-        const App& app = h_->game.app();
-        ASSERT_EQ(app.particles->particleCount(), 0) << "particles left running after the scene was left";
-        ASSERT_FALSE(app.particles->tickAttached()) << "the particles' frame listener stays after the scene was left";
+        ASSERT_EQ(h_->game.particles().particleCount(), 0) << "particles left running after the scene was left";
+        ASSERT_FALSE(h_->game.particles().tickAttached()) << "the particles' frame listener stays after the scene was left";
         ASSERT_FALSE(h_->game.play().watchingFrames()) << "a frame listener of the scene stays after it was left";
         for (const Obj& target : h_->platform.tweens.targets()) {
             ASSERT_TRUE(onStage(*target)) << "a tween runs on \"" << target->name << "\", which is off the screen";

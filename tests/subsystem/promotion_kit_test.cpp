@@ -7,12 +7,12 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/app.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/json_text.h"
 #include "promo/promo_choice.h"
 #include "promo/promotion_kit.h"
-#include "core/app.h"
 #include "support/game_harness.h"
 #include "support/scripted_transport.h"
 

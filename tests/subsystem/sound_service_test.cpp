@@ -2,8 +2,8 @@
 // The sound service's channel plan on the headless mixer.
 #include <gtest/gtest.h>
 
-#include "platform/headless/headless_backend.h"
 #include "core/sound_service.h"
+#include "platform/headless/headless_backend.h"
 #include "support/game_harness.h"
 
 namespace tb::testing {

@@ -46,7 +46,7 @@ struct SceneFixture : ::testing::Test {
 
     App& app() { return h->game.app(); }
     PlayScene& scene() { return h->game.play(); }
-    Particles& particles() { return *app().particles; }
+    Particles& particles() { return h->game.particles(); }
     PlacedSticker& sticker(size_t i) { return *scene().uiStickersPlaced.at(i); }
     PlacedSticker* find(int stickerID) {
         for (auto& s : scene().uiStickersPlaced)

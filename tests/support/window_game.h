@@ -7,8 +7,8 @@
 
 #include <SDL.h>
 
-#include "platform/sdl/sdl_backend.h"
 #include "core/build_record.h"
+#include "platform/sdl/sdl_backend.h"
 #include "shell/game.h"
 #include "support/game_harness.h"
 

@@ -45,7 +45,7 @@ protected:
 };
 
 TEST_F(OutsideLinksAndReminder, NothingOpensOutsideAGatedActionAndUnsafeAddressesNeverDo) {
-    OutsideLinks& links = *h.game.app().links;
+    OutsideLinks& links = h.game.links();
     EXPECT_FALSE(links.open("https://example.com/"));
     links.beginGatedAction();
     EXPECT_FALSE(links.open("file:///etc/passwd"));
@@ -78,9 +78,9 @@ TEST_F(OutsideLinksAndReminder, StoreLinksTakeTheSuffixOfTheCountryOrTheDefault)
         record.googlePlay = c.googlePlay;
         record.chooseStoreEntry(c.store);
         h.platform.facts.country = c.country;
-        h.game.app().links->beginGatedAction();
+        h.game.links().beginGatedAction();
         h.game.alertLink().openAppStoreURL("https://store.example/app?id=1");
-        h.game.app().links->endGatedAction();
+        h.game.links().endGatedAction();
         EXPECT_EQ(urls(), std::vector<std::string>{std::string("https://store.example/app?id=1") + c.suffix})
             << c.store << " " << c.country;
     }
