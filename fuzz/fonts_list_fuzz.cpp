@@ -3,7 +3,7 @@
 // the bring-up of a game on the headless platform.
 #include "fuzz_rig.h"
 #include "core/app.h"
-#include "shell/shell.h"
+#include "shell/bring_up.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace tb;
@@ -13,7 +13,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     QuietPlatform rig(documents.path(), resources.path());
     resources.write(record.root + "/fonts.json", textOf(data, size));
     App app(rig.platform, record);
-    Shell shell(app);
-    shell.bringUp();
+    bringUp(app);
     return 0;
 }

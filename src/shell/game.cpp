@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/json_text.h"
+#include "shell/bring_up.h"
 
 namespace tb {
 
@@ -92,7 +93,7 @@ Game::~Game() {
 }
 
 void Game::start(int sceneSkip) {
-    shell_.bringUp();
+    bringUp(app_);
     bringUpKeys();
     app_.state.sceneSkip = sceneSkip;
     shell_.init();

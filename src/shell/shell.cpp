@@ -6,7 +6,6 @@
 
 #include "menus/title_backdrop.h"
 #include "menus/title_screen.h"
-#include "platform/json_text.h"
 #include "play/play_scene.h"
 #include "promo/promotion_kit.h"
 
@@ -17,109 +16,8 @@ namespace {
 constexpr double kLogoFadeMs = 1100;
 constexpr double kStepGapMs = 10;
 constexpr int kLastStep = 7;
-constexpr double kMasterVolume = 0.8;
 
 }  // namespace
-
-void Shell::bringUp() {
-    Platform& p = app_.platform;
-    p.facts.statusBarHidden = true;
-    p.facts.multitouch = true;
-    p.seedRandomFromClock();
-
-    loadCatalogues();
-    loadFonts();
-    p.audio.setMasterVolume(kMasterVolume);
-
-    app_.state = SharedState{};
-    app_.state.promoEnabled = app_.version.bundleID != kNoPromotionBundle;
-    app_.state.analyticsEnabled = false;
-    app_.myData.isFireTV = detectFireTV(app_.version.appStore, p.facts.model);
-    if (p.facts.environment == "device") p.diagnostics.setEnabled(false);
-    // Both names stand for the pack's one font (fonts.json), so no screen moves
-    // its texts by platform: each is centred on its plate by its measured box.
-    app_.state.textFont = p.facts.platformName == "Android" ? "RerIzi_1" : "Big Sky";
-    takeScreenMetrics();
-    createLayers();
-}
-
-void Shell::loadCatalogues() {
-    auto readJson = [&](const std::string& name, auto&& use) {
-        const std::string path = app_.asset(name);
-        auto text = app_.platform.storage.read(Directory::resources, path);
-        if (!text) return app_.print("Missing catalogue: " + path);
-        std::string error;
-        auto j = parseJsonText(*text, &error);
-        if (!j) return app_.print("Catalogue " + path + " is " + error);
-        if (!use(*j, error)) app_.print("Catalogue " + path + ": " + error);
-    };
-    readJson("stickerDetails.json", [&](const nlohmann::json& j, std::string& error) {
-        auto c = StickerCatalogue::fromJson(j, error);
-        if (c) app_.stickerDetails = std::move(*c);
-        for (const std::string& line : app_.stickerDetails.diagnostics()) app_.print(line);
-        return c.has_value();
-    });
-    readJson("stickerDetailsOld.json", [&](const nlohmann::json& j, std::string& error) {
-        auto c = StickerCatalogue::fromJson(j, error);
-        if (c) app_.stickerDetailsOld = std::move(*c);
-        return c.has_value();
-    });
-    readJson("menuDetails.json", [&](const nlohmann::json& j, std::string& error) {
-        auto c = SceneCatalogue::fromJson(j, error);
-        if (c) app_.menuDetails = std::move(*c);
-        return c.has_value();
-    });
-    readJson("titleCharacter.json", [&](const nlohmann::json& j, std::string& error) {
-        auto c = TitleCharacterData::fromJson(j, error);
-        if (c) app_.titleCharacter = std::move(*c);
-        return c.has_value();
-    });
-}
-
-void Shell::loadFonts() {
-    const std::string path = app_.asset("fonts.json");
-    auto text = app_.platform.storage.read(Directory::resources, path);
-    auto j = text ? parseJsonText(*text) : std::nullopt;
-    if (!j || !j->is_object()) {
-        app_.print("Missing or broken font list: " + path);
-        return;
-    }
-    for (const auto& [name, file] : j->items())
-        if (file.is_string())
-            app_.platform.fonts.add(name,
-                                    app_.platform.storage.pathOf(Directory::resources, app_.asset(file.get<std::string>())));
-}
-
-void Shell::takeScreenMetrics() {
-    const ScreenLayout& l = app_.platform.screen();
-    const SafeInsets& inset = app_.platform.facts.safeInsets;
-    ScreenMetrics& s = app_.screen;
-    s.halfW = kContentWidth / 2;
-    s.halfH = kContentHeight / 2;
-    s.screenLeftX = l.screenLeftX;
-    s.screenTopY = l.screenTopY;
-    s.screenEdgeX = l.screenEdgeX;
-    s.visibleWidth = l.visibleWidth;
-    s.visibleHeight = l.visibleHeight;
-    s.safeLeftX = l.screenLeftX + inset.left;
-    s.safeTopY = l.screenTopY + inset.top;
-    s.safeRightX = s.safeLeftX + (l.visibleWidth - inset.left - inset.right);
-}
-
-void Shell::createLayers() {
-    Layers& L = app_.layers;
-    Obj* order[] = {&L.mainContainer,      &L.titleAnimationGroup, &L.explosions,       &L.bgStickersGroup,
-                    &L.placedStickersGroup, &L.gameTrayGroup,       &L.stickersGroup,    &L.dragGroup,
-                    &L.instructionsGroup,   &L.rateUpfrontGroup,    &L.parentsMenuGroup, &L.parentalGateGroup};
-    const char* names[] = {"mainContainer",  "titleAnimationGroup", "explosions",       "bgStickersGroup",
-                           "placedStickersGroup", "gameTrayGroup", "stickersGroup",    "dragGroup",
-                           "instructionsGroup",   "rateUpfrontGroup", "parentsMenuGroup", "parentalGateGroup"};
-    for (size_t i = 0; i < std::size(order); ++i) {
-        *order[i] = newGroup();
-        (*order[i])->name = names[i];
-        app_.platform.stage->insert(*order[i]);
-    }
-}
 
 void Shell::init() {
     Platform& p = app_.platform;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// Start-up: bring-up of every subsystem in a fixed order, then the timed
-// sequence while the maker's logo fades in and out over the title backdrop,
-// ending on the title screen or, with sceneSkip, directly in a play scene.
+// Start-up after the bring-up (shell/bring_up.h): the timed sequence while
+// the maker's logo fades in and out over the title backdrop, ending on the
+// title screen or, with sceneSkip, directly in a play scene.
 #include <functional>
 #include <string>
 
@@ -20,8 +20,6 @@ public:
     Shell(App& app, TitleScreen& title, TitleBackdrop& backdrop, PlayScene& play, PromotionKit& promotionKit)
         : app_(app), title_(title), backdrop_(backdrop), play_(play), promotionKit_(promotionKit) {}
 
-    // Sets the shared state, takes the screen metrics and creates the layers.
-    void bringUp();
     // First stage of start-up: backdrop, logo, saved records, title music.
     void init();
     // Runs the next of the seven start-up steps.
@@ -42,10 +40,6 @@ public:
 
 private:
     void runStep(int step);
-    void takeScreenMetrics();
-    void createLayers();
-    void loadCatalogues();
-    void loadFonts();
     App& app_;
     TitleScreen& title_;
     TitleBackdrop& backdrop_;
