@@ -31,8 +31,6 @@ Game::Game(Platform& platform, BuildRecord version)
       remoteKeys_(app_) {
     carousel_.join(title_, play_);
     platform.net.setPolicy({app_.version.promoAllowHttp, app_.version.promoCertificates});
-    shell_.loadMenu = [this] { title_.loadMenu(); };
-    shell_.bgAnimationStart = [this] { backdrop_.bgAnimationStart(); };
     shell_.updatePromo = [this] {
         if (!app_.state.promoEnabled) return;
         promoButton_.updatePromo(choosePromotion(dovirAra_, app_.version.appStore, settingsLua_));

@@ -82,11 +82,11 @@ void Shell::runStep(int step) {
             play_.loadIntroImages();
             break;
         case 5:
-            run(loadMenu);
+            title_.loadMenu();
             run(initParentalGate);
             break;
         case 6:
-            run(bgAnimationStart);
+            backdrop_.bgAnimationStart();
             break;
         case 7:
             app_.screens.show(Screen::title);

@@ -36,7 +36,7 @@ public:
 
     // Work of the start-up steps that other subsystems provide; each is
     // empty until its subsystem exists.
-    std::function<void()> updatePromo, loadMenu, initParentalGate, bgAnimationStart, countOpening;
+    std::function<void()> updatePromo, initParentalGate, countOpening;
 
 private:
     void runStep(int step);
