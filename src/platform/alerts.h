@@ -12,7 +12,7 @@ namespace tb {
 struct Alert {
     std::string title, message;
     std::vector<std::string> buttons;
-    std::function<void(int)> onAnswer;
+    std::function<void(int)> onAnswer;  // the button, 1-based; 0 when closed without one
 };
 
 // What a backend shows; the headless one keeps the alert open until a
@@ -31,6 +31,14 @@ public:
               std::function<void(int)> onAnswer);
     // Answers the open alert; false when none is open or the index is out of range.
     bool answer(int button);
+    // Ends the open alert without a button (Escape, the box's close button,
+    // a box that could not be shown): its handler hears 0, so what waits on
+    // the answer goes on as after a "no", and the next alert may show.
+    // False when none is open.
+    bool dismiss();
+    // How a backend reports its box closed: the 1-based button chosen, or
+    // 0 when it closed without one.
+    void closed(int chosen);
     const std::optional<Alert>& open() const { return open_; }
 
     void openURL(const std::string& url);

@@ -329,7 +329,7 @@ std::shared_ptr<Picture> SdlBackend::capture(const DisplayObject& stage) {
 
 void SdlBackend::pumpInput(Platform& platform) {
     Impl& s = *impl_;
-    if (auto answer = s.ui.takeAnswer()) platform.alerts.answer(*answer);
+    if (auto answer = s.ui.takeAnswer()) platform.alerts.closed(*answer);
     SDL_Event e;
     while (SDL_PollEvent(&e)) s.handle(e, platform);
 }

@@ -28,8 +28,8 @@ void PageDialog::openURL(const std::string& url) { openInNewTab(url.c_str()); }
 
 std::optional<int> PageDialog::takeAnswer() {
     const int chosen = takeInPageAnswer();
-    if (chosen < 1) return std::nullopt;
-    return chosen;
+    if (chosen == 0) return std::nullopt;
+    return chosen < 0 ? 0 : chosen;  // closed without a button
 }
 
 }  // namespace tb

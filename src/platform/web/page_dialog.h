@@ -14,7 +14,8 @@ class PageDialog : public SystemUi {
 public:
     void showAlert(const Alert& alert) override;
     void openURL(const std::string& url) override;
-    // The button chosen since the last call (1-based), if any.
+    // How the game's alert closed since the last call: the button chosen
+    // (1-based), or 0 without one (Escape); nothing when none has.
     std::optional<int> takeAnswer();
 };
 

@@ -54,7 +54,7 @@ std::pair<int, int> WebBackend::pageSize() {
 
 void WebBackend::pumpInput(Platform& platform) {
     SdlBackend::pumpInput(platform);
-    if (auto answer = dialog_.takeAnswer()) platform.alerts.answer(*answer);
+    if (auto answer = dialog_.takeAnswer()) platform.alerts.closed(*answer);
 }
 
 void WebBackend::run(Platform& platform) {
