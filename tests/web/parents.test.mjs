@@ -42,6 +42,7 @@ describe('grown-ups in the browser', { skip: why || false }, () => {
     await click(centre(await waitForNode(page, 'openParentsMenu')));
     const words = await waitForNode(page, 'gateNumberWords');
     assert.match(words.text, /^[A-Z]+ [A-Z]+ [A-Z]+$/);
+    await page.waitForTimeout(600);  // sooner, a tap outside is taken for a double click's second
     await tap([256, 20]);  // the blocker, above the panel
     await page.waitForTimeout(3000);
     assert.ok(!findNode(await screenTree(page), 'gateNumberWords').visible, 'the gate closed');
