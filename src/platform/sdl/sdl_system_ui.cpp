@@ -20,7 +20,9 @@ void SdlSystemUi::showAlert(const Alert& alert) {
                                  buttons.data(),
                                  nullptr};
     int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) log_.print(std::string("Cannot show an alert: ") + SDL_GetError());
+    // Said on standard error instead, so a parent at a terminal still reads it.
+    if (SDL_ShowMessageBox(&box, &chosen) != 0)
+        log_.print(std::string("Cannot show an alert (") + SDL_GetError() + "): " + alert.title + ": " + alert.message);
     // However the box went (a button, Escape, its close button, never shown)
     // the alert is over; 0 when no button was chosen.
     answer_ = chosen >= 1 ? chosen : 0;
