@@ -16,7 +16,7 @@ struct Alert {
 };
 
 // What a backend shows; the headless one keeps the alert open until a
-// script answers it.
+// script answers or closes it.
 class SystemUi {
 public:
     virtual ~SystemUi() = default;
