@@ -45,6 +45,13 @@ std::string resourcesDirFor(const tb::Options& options) {
     return TILLOWBY_DEFAULT_RESOURCES;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page finds its pack unless its address names another.
+constexpr const char* kFindThePack = "Open the page without its resources option.";
+#else
+constexpr const char* kFindThePack = "Reinstall Tillowby, or name the pack's folder with --resources DIR.";
+#endif
+
 // Said on standard error, and in a message box when there is a window to
 // expect one.
 void reportMissingPack(const std::string& dir, bool headless) {
@@ -53,8 +60,8 @@ void reportMissingPack(const std::string& dir, bool headless) {
                  "or name the pack's folder with --resources DIR\n",
                  dir.c_str());
     // Message boxes do not wrap their lines.
-    const std::string message = "The content pack (pictures, sounds and texts) was not found in\n" + dir +
-                                "\n\nReinstall Tillowby, or name the pack's folder with --resources DIR.";
+    const std::string message =
+        "The content pack (pictures, sounds and texts) was not found in\n" + dir + "\n\n" + kFindThePack;
     if (!headless) WindowBackend::showStartupMessage("Tillowby cannot start", message, true);
 }
 

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 // Why the game stops before it opens, said in the page's own dialog rather
 // than only on the console: the game's own refusals (no content pack, an
-// option it does not know) and the page's (its content pack not served).
+// option it does not know) and the page's (its content pack not served, the
+// game already open in another tab on the same saved play).
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { launch, localContext, missing, serve } from './support.mjs';
+import { launch, localContext, missing, serve, waitForGame } from './support.mjs';
 
 const why = missing();
 
@@ -46,4 +47,28 @@ describe('start-up failures in the browser', { skip: why || false }, () => {
       }
     });
   }
+
+  test('a second tab on the same saved play waits, says so, and starts once the first closes', async () => {
+    const context = await localContext(browser, { viewport: { width: 800, height: 600 } });
+    try {
+      const first = await context.newPage();
+      await first.goto(server.url);
+      await waitForGame(first);
+      const second = await context.newPage();
+      await second.goto(server.url);
+      await second.waitForFunction(() => document.getElementById('dialog')?.open, null, { timeout: 30000 });
+      assert.equal(await second.textContent('#dialog h2'), 'Tillowby is already running');
+      assert.equal(await second.evaluate(() => Module.calledRun), undefined, 'the second did not start');
+      await first.close();
+      await waitForGame(second);
+      // A reload is not a second tab: it starts without the notice.
+      await second.getByRole('button', { name: 'OK' }).click();
+      await second.reload();
+      await waitForGame(second);
+      await second.waitForTimeout(2000);
+      assert.equal(await second.evaluate(() => document.getElementById('dialog')?.open ?? false), false);
+    } finally {
+      await context.close();
+    }
+  });
 });
