@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #pragma once
-// Native modal alerts answered by button index (1-based), and opening
-// addresses in the store app or the browser.
+// Native modal alerts answered by button index (1-based), opening
+// addresses in the store app or the browser, and files handed to the user.
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,6 +22,10 @@ public:
     virtual ~SystemUi() = default;
     virtual void showAlert(const Alert& alert) = 0;
     virtual void openURL(const std::string& url) = 0;
+    // Hands a file the game wrote over to the user, where the user cannot
+    // reach the game's files (a browser's download), and removes it; false
+    // where files stay where they were written.
+    virtual bool handOverFile(const std::string& /*path*/) { return false; }
 };
 
 class Alerts {
@@ -44,6 +48,8 @@ public:
     void openURL(const std::string& url);
     // Addresses opened since the last take.
     std::vector<std::string> takeOpenedURLs();
+
+    bool handOverFile(const std::string& path) { return ui_.handOverFile(path); }
 
 private:
     SystemUi& ui_;

@@ -43,8 +43,11 @@ void setWindowIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+void (*showStartFailure)(const std::string& message) = nullptr;
+
 [[noreturn]] void failToStart(const char* what) {
     std::fprintf(stderr, "tillowby: %s: %s\n", what, SDL_GetError());
+    if (showStartFailure) showStartFailure(std::string("Tillowby ") + what + ": " + SDL_GetError());
     std::exit(1);
 }
 
@@ -250,6 +253,13 @@ void SdlBackend::Impl::close() {
     SDL_DestroyWindow(window);
     renderer = nullptr;
     window = nullptr;
+}
+
+void SdlBackend::onStartFailure(void (*show)(const std::string& message)) { showStartFailure = show; }
+
+void SdlBackend::showStartupMessage(const std::string& title, const std::string& message, bool error) {
+    SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
+                             nullptr);
 }
 
 SdlBackend::~SdlBackend() {
