@@ -11,6 +11,8 @@
 
 #include <SDL.h>
 
+#include <nlohmann/json.hpp>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "parents/parental_gate.h"
 
+#include <nlohmann/json.hpp>
+
 #include "menus/scene_carousel.h"
 #include "menus/title_screen.h"
 

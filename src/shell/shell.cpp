@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "menus/title_screen.h"
 #include "platform/json_text.h"
 #include "play/play_scene.h"

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "parents/parental_gate.h"
 #include "play/scene_pictures.h"
 #include "shell/pictures_folder.h"

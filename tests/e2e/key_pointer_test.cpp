@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "input/key_pointer.h"
 #include "play/play_scene.h"
 #include "support/game_harness.h"

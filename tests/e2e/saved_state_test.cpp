@@ -2,6 +2,8 @@
 // Saved state across starts, as a family's device would see it.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/game_harness.h"
 
 namespace tb::testing {
