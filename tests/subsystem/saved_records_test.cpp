@@ -86,11 +86,16 @@ TEST_F(SavedRecordsTest, CountersStoredAsTextAndUnknownKeysSurvive) {
 }
 
 TEST_F(SavedRecordsTest, WrongTypesReadAsOffOrTheFallback) {
-    documents.write(kSettingsFile, R"({"appOpenNum": {"x": 1}, "enableSounds": "yes", "enableMusic": 1})");
+    documents.write(kSettingsFile,
+                    R"({"appOpenNum": {"x": 1}, "enableSounds": "yes", "enableMusic": 1, "enableNarration": false})");
     SavedRecords r = loaded();
     EXPECT_EQ(r.counter("appOpenNum", 0), 0);
     EXPECT_FALSE(r.flag("enableSounds"));
     EXPECT_FALSE(r.flag("enableMusic"));
+    // A switch that is on unless it holds false.
+    EXPECT_TRUE(r.flag("enableMusic", true));
+    EXPECT_TRUE(r.flag("absentKey", true));
+    EXPECT_FALSE(r.flag("enableNarration", true));
 }
 
 TEST_F(SavedRecordsTest, BrokenFilesAreKeptAsideAndTheGameGoesOn) {
