@@ -5,23 +5,36 @@
 
 namespace tb {
 
+namespace {
+
+// A text field: its key in the file, where the fields hold it and where the
+// record does.
+struct TextField {
+    const char* key;
+    std::optional<std::string> BuildFields::*set;
+    std::string BuildRecord::*into;
+};
+
+const TextField kTextFields[] = {
+    {"appName", &BuildFields::appName, &BuildRecord::appName},
+    {"appVersion", &BuildFields::appVersion, &BuildRecord::appVersion},
+    {"appStore", &BuildFields::appStore, &BuildRecord::appStore},
+    {"rateURL", &BuildFields::rateURL, &BuildRecord::rateURL},
+    {"bundleID", &BuildFields::bundleID, &BuildRecord::bundleID},
+    {"analyticsKey", &BuildFields::analyticsKey, &BuildRecord::analyticsKey},
+    {"dovirAraID", &BuildFields::dovirAraID, &BuildRecord::dovirAraID},
+    {"root", &BuildFields::root, &BuildRecord::root},
+    {"promoServer", &BuildFields::promoServer, &BuildRecord::promoServer},
+    {"promoCertificates", &BuildFields::promoCertificates, &BuildRecord::promoCertificates},
+};
+
+}  // namespace
+
 BuildFields BuildFields::fromJson(const nlohmann::json& json) {
     BuildFields f;
     if (!json.is_object()) return f;
-    auto take = [&](const char* key, std::optional<std::string>& field) {
-        auto it = json.find(key);
-        if (it != json.end() && it->is_string()) field = it->get<std::string>();
-    };
-    take("appName", f.appName);
-    take("appVersion", f.appVersion);
-    take("appStore", f.appStore);
-    take("rateURL", f.rateURL);
-    take("bundleID", f.bundleID);
-    take("analyticsKey", f.analyticsKey);
-    take("dovirAraID", f.dovirAraID);
-    take("root", f.root);
-    take("promoServer", f.promoServer);
-    take("promoCertificates", f.promoCertificates);
+    for (const TextField& field : kTextFields)
+        if (auto it = json.find(field.key); it != json.end() && it->is_string()) f.*field.set = it->get<std::string>();
     if (auto it = json.find("promoAllowHttp"); it != json.end() && it->is_boolean()) f.promoAllowHttp = it->get<bool>();
     if (auto it = json.find("storeSchemes"); it != json.end() && it->is_array()) {
         f.storeSchemes.emplace();
@@ -41,21 +54,10 @@ BuildFields defaultStoreBuild() {
 }
 
 void BuildFields::layOver(BuildRecord& r) const {
-    auto put = [](const auto& field, auto& into) {
-        if (field) into = *field;
-    };
-    put(appName, r.appName);
-    put(appVersion, r.appVersion);
-    put(appStore, r.appStore);
-    put(rateURL, r.rateURL);
-    put(bundleID, r.bundleID);
-    put(analyticsKey, r.analyticsKey);
-    put(dovirAraID, r.dovirAraID);
-    put(root, r.root);
-    put(promoServer, r.promoServer);
-    put(promoCertificates, r.promoCertificates);
-    put(promoAllowHttp, r.promoAllowHttp);
-    put(storeSchemes, r.storeSchemes);
+    for (const TextField& field : kTextFields)
+        if (const auto& value = this->*field.set) r.*field.into = *value;
+    if (promoAllowHttp) r.promoAllowHttp = *promoAllowHttp;
+    if (storeSchemes) r.storeSchemes = *storeSchemes;
 }
 
 BuildRecord BuildRecord::fromJson(const nlohmann::json& json) {
