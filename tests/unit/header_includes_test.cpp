@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 namespace tb {
@@ -14,7 +13,6 @@ namespace {
 
 TEST(HeaderIncludes, NoHeaderIncludesTheWholeJsonLibrary) {
     namespace fs = std::filesystem;
-    const std::regex whole(R"(^\s*#\s*include\s*<nlohmann/json\.hpp>)");
     int headers = 0;
     for (const char* folder : {"src", "tests", "bench", "fuzz"}) {
         const fs::path root = fs::path(TILLOWBY_SOURCE_DIR) / folder;
@@ -25,8 +23,10 @@ TEST(HeaderIncludes, NoHeaderIncludesTheWholeJsonLibrary) {
             ++headers;
             std::ifstream in(entry.path());
             std::string line;
-            for (int number = 1; std::getline(in, line); ++number)
-                EXPECT_FALSE(std::regex_search(line, whole)) << entry.path().string() << ":" << number;
+            for (int number = 1; std::getline(in, line); ++number) {
+                std::erase_if(line, [](char c) { return c == ' ' || c == '\t'; });
+                EXPECT_FALSE(line.starts_with("#include<nlohmann/json.hpp>")) << entry.path().string() << ":" << number;
+            }
         }
     }
     EXPECT_GT(headers, 0) << "no headers found under " << TILLOWBY_SOURCE_DIR;
