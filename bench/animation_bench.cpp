@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include <nlohmann/json.hpp>
+
 #include "heavy_scene.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // Per-frame cost of an open play scene with many stickers placed, and of
 // writing every scene's layout (flush to disk included).
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include "headless_game.h"
 

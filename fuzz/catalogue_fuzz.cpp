@@ -2,6 +2,8 @@
 // The sticker and scene catalogues (TILLOWBY_CATALOGUE picks one at build
 // time) from any text: read or refused with a reason, never more; what was
 // read answers every look-up inside and outside its range.
+#include <nlohmann/json.hpp>
+
 #include "catalogue/scene_catalogue.h"
 #include "catalogue/sticker_catalogue.h"
 #include "fuzz_rig.h"

@@ -7,6 +7,8 @@
 // copies) or have names of its own, and what it saved parses.
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "fuzz_rig.h"
 #include "platform/json_text.h"
 #include "promo/promotion_kit.h"

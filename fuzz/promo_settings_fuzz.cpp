@@ -2,6 +2,8 @@
 // The promotion settings from any text: the entry of every store it names
 // (and of the stores the builds use) is read or refused with a reason, and
 // what was read holds only plain file names for pictures it would fetch.
+#include <nlohmann/json.hpp>
+
 #include "fuzz_rig.h"
 #include "platform/json_text.h"
 #include "promo/promo_settings.h"

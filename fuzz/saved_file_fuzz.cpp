@@ -6,6 +6,8 @@
 // of the settings file is lost.
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "catalogue/sticker_catalogue.h"
 #include "fuzz_rig.h"
 #include "platform/json_text.h"

@@ -9,6 +9,8 @@
 #include <iostream>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif

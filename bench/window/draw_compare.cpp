@@ -40,6 +40,8 @@
 #include <SDL.h>
 #include <SFML/Graphics.hpp>
 
+#include <nlohmann/json.hpp>
+
 #include "bench/heavy_scene.h"
 #include "bench/window/launch_frames.h"
 #include "bench/window/peak_memory.h"

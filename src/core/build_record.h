@@ -8,15 +8,34 @@
 // kit, no promotion or review controls, no rate prompt, so it sends nothing
 // over the network. Its "storeBuild" object holds the fields of the store
 // build, which --store and --bundle turn it into.
+#include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>  // storeBuild is held whole
+#include <nlohmann/json_fwd.hpp>
 
 namespace tb {
 
 // The bundle identifier of the build without promotion.
 inline constexpr const char* kNoPromotionBundle = "com.quillopgames.tillowbyfreetime";
+
+struct BuildRecord;
+
+// The fields a record file sets; nothing for those it leaves alone.
+struct BuildFields {
+    std::optional<std::string> appName, appVersion, appStore, rateURL, bundleID, analyticsKey, dovirAraID, root,
+        promoServer, promoCertificates;
+    std::optional<bool> promoAllowHttp;
+    std::optional<std::vector<std::string>> storeSchemes;
+
+    // The fields of `json` that hold a value of their type.
+    static BuildFields fromJson(const nlohmann::json& json);
+    // Replaces the fields of `record` that are set here.
+    void layOver(BuildRecord& record) const;
+};
+
+// The store build's fields when the record file gives none: Google Play.
+BuildFields defaultStoreBuild();
 
 struct BuildRecord {
     std::string appName = "Tillowby Free";
@@ -38,12 +57,7 @@ struct BuildRecord {
     // Schemes of store addresses that may open besides https and http.
     std::vector<std::string> storeSchemes = {"market", "itms-apps", "amzn"};
     // The fields the store build has in place of the ones above.
-    nlohmann::json storeBuild = {
-        {"appStore", "Google Play"},
-        {"rateURL", "https://play.google.com/store/apps/details?id=com.quillopgames.tillowbyfree"},
-        {"bundleID", "com.quillopgames.tillowbyfree"},
-        {"promoServer", "https://promo.quillopgames.com"},
-    };
+    BuildFields storeBuild = defaultStoreBuild();
 
     // Fields present in `json` replace the defaults above; others stay.
     static BuildRecord fromJson(const nlohmann::json& json);

@@ -119,8 +119,7 @@ void SoundService::playSceneName(int soundNumber) {
 }
 
 bool SoundService::narrationOn() const {
-    auto it = saved_.savedData.find("enableNarration");
-    return it == saved_.savedData.end() || !it->is_boolean() || it->get<bool>();
+    return saved_.flag("enableNarration", true);
 }
 
 void SoundService::playStickerName(const std::string& stickerName) {
@@ -134,8 +133,7 @@ void SoundService::playStickerName(const std::string& stickerName) {
 void SoundService::startTitleMusic() {
     platform_.audio.play(channel::titleMusic, named.introMenuSound, -1);
     // Only an explicit false mutes the title music at start.
-    auto it = saved_.savedData.find("enableMusic");
-    if (it != saved_.savedData.end() && it->is_boolean() && !it->get<bool>())
+    if (!saved_.flag("enableMusic", true))
         platform_.audio.setVolume(channel::titleMusic, 0);
 }
 

@@ -4,7 +4,7 @@
 // anywhere (the carousel), the app's remote-key event or a raw key event.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/events.h"
 #include "platform/touch.h"
@@ -54,12 +54,7 @@ struct MenuInput {
         return in;
     }
     // The app's remote-key event: {"keyName": ..., "phase": "began" | "ended"}.
-    static MenuInput remoteKey(const nlohmann::json& e) {
-        MenuInput in;
-        in.phase = e.value("phase", "");
-        in.keyName = e.value("keyName", "");
-        return in;
-    }
+    static MenuInput remoteKey(const nlohmann::json& e);
 };
 
 }  // namespace tb

@@ -50,8 +50,8 @@ void SceneCarousel::loadScrollMenu() {
     container->name = "mainContainer";
     p.stage->insertAt(std::min(place, p.stage->children().size()), container);
 
-    if (!app_.saved.savedData.contains("rateInlineTouched")) {
-        app_.saved.savedData["rateInlineTouched"] = false;
+    if (!app_.saved.has("rateInlineTouched")) {
+        app_.saved.setFlag("rateInlineTouched", false);
         app_.saved.save();
     }
     selectableChar = 30;

@@ -87,7 +87,7 @@ void TitleScreen::titleAnimation2() {
         if (forParentsButton)
             p.tweens.to(forParentsButton, {.x = forParentsButtonX, .alpha = 1}, kSlideMs, Easing::outExpo);
     }
-    if (!app_.saved.savedData.contains("showRateUpfront")) app_.saved.savedData["showRateUpfront"] = true;
+    if (!app_.saved.has("showRateUpfront")) app_.saved.setFlag("showRateUpfront", true);
 
     if (seams.rateUpfrontDue && seams.rateUpfrontDue()) {
         // The prompt takes over; closing it calls title again.

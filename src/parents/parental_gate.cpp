@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "parents/parental_gate.h"
 
+#include <nlohmann/json.hpp>
 
 namespace tb {
 

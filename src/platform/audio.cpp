@@ -1,10 +1,19 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/audio.h"
 
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
 namespace tb {
 
 Audio::Audio(std::unique_ptr<AudioDevice> device, const Storage& storage, const Diagnostics& diagnostics)
-    : device_(std::move(device)), storage_(storage), diagnostics_(diagnostics) {}
+    : device_(std::move(device)),
+      storage_(storage),
+      diagnostics_(diagnostics),
+      log_(std::make_unique<nlohmann::json>(nlohmann::json::array())) {}
+
+Audio::~Audio() = default;
 
 SoundId Audio::load(const std::string& packPath) {
     const SoundId id = static_cast<SoundId>(paths_.size());
@@ -24,7 +33,7 @@ const std::string& Audio::pathOf(SoundId id) const {
 void Audio::record(nlohmann::json entry) {
     if (!recording_) return;
     entry["time"] = now_;
-    log_.push_back(std::move(entry));
+    log_->push_back(std::move(entry));
 }
 
 void Audio::play(int channel, SoundId sound, int loops) {
@@ -106,9 +115,7 @@ void Audio::step(double nowMs) {
 }
 
 nlohmann::json Audio::takeLog() {
-    nlohmann::json out = std::move(log_);
-    log_ = nlohmann::json::array();
-    return out;
+    return std::exchange(*log_, nlohmann::json::array());
 }
 
 }  // namespace tb

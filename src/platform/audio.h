@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/diagnostics.h"
 #include "platform/storage.h"
@@ -41,6 +41,7 @@ public:
 class Audio {
 public:
     Audio(std::unique_ptr<AudioDevice> device, const Storage& storage, const Diagnostics& diagnostics);
+    ~Audio();
 
     SoundId load(const std::string& packPath);
     const std::string& pathOf(SoundId id) const;
@@ -86,7 +87,7 @@ private:
     int eventChannel_ = 0;
     std::function<void()> eventDone_;
     bool recording_ = false;
-    nlohmann::json log_ = nlohmann::json::array();
+    std::unique_ptr<nlohmann::json> log_;  // an array
 };
 
 }  // namespace tb

@@ -19,7 +19,7 @@ constexpr double kFadeMs = 250, kHoldMs = 250, kPullMs = 900, kPauseMs = 1400;
 
 bool PullHint::placedBefore(const SavedRecords& saved) {
     if (saved.counter(kCounter) > 0) return true;
-    if (saved.savedData.contains(kCounter)) return false;
+    if (saved.has(kCounter)) return false;
     for (size_t level = 1; level <= saved.stickerSavedData.size(); ++level)
         if (!saved.stickerSavedData.slot(static_cast<int>(level)).empty()) return true;
     return false;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "promo/promo_settings.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_text.h"
 
 namespace tb {
@@ -87,6 +89,16 @@ std::optional<PromoSettings> readStoreEntry(const nlohmann::json& allSettings, c
         }
     }
     return s;
+}
+
+void assignTestGroups(nlohmann::json& allSettings, const std::string& store, const std::function<double()>& draw) {
+    if (!allSettings.is_object()) return;
+    auto entry = allSettings.find(store);
+    if (entry == allSettings.end() || !entry->is_object()) return;
+    auto groups = entry->find("testGroups");
+    if (groups == entry->end() || !groups->is_object()) return;
+    for (auto& value : *groups)
+        if (value.is_number() && value.get<double>() == -1) value = draw();
 }
 
 }  // namespace tb

@@ -4,12 +4,13 @@
 // server, the saved "doviraraSettings.txt" or the shipped
 // "doviraraDefaults.txt". The file keeps its own JSON form; the game reads
 // the entry of its build's store through the typed view below.
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "promo/promo_files.h"
 
@@ -55,15 +56,6 @@ std::optional<PromoSettings> readStoreEntry(const nlohmann::json& allSettings, c
 
 // Every test group of `store`'s entry that holds -1 gets a number drawn by
 // `draw` (a real in [0, 1)).
-template <typename Draw>
-void assignTestGroups(nlohmann::json& allSettings, const std::string& store, Draw&& draw) {
-    if (!allSettings.is_object()) return;
-    auto entry = allSettings.find(store);
-    if (entry == allSettings.end() || !entry->is_object()) return;
-    auto groups = entry->find("testGroups");
-    if (groups == entry->end() || !groups->is_object()) return;
-    for (auto& value : *groups)
-        if (value.is_number() && value.get<double>() == -1) value = draw();
-}
+void assignTestGroups(nlohmann::json& allSettings, const std::string& store, const std::function<double()>& draw);
 
 }  // namespace tb

@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "core/app.h"
 #include "platform/document_files.h"
 #include "platform/json_text.h"
@@ -39,6 +41,10 @@ std::set<std::string> listedFileNames(const nlohmann::json& allSettings, const s
 }
 
 }  // namespace
+
+PromotionKit::PromotionKit(App& app) : app_(app), allSettings_(std::make_unique<nlohmann::json>()) {}
+
+PromotionKit::~PromotionKit() = default;
 
 void PromotionKit::log(const std::string& line) const {
     if (verboseLog_) app_.note(line);
@@ -103,8 +109,8 @@ void PromotionKit::networkSettingsListener(const NetResponse& event) {
         log("networkSettingsListener: settings parse failed");
         return dovirAracompleteFileSynch(false);
     }
-    allSettings_ = std::move(*parsed);
-    incoming_ = readStoreEntry(allSettings_, app_.version.appStore, why);
+    *allSettings_ = std::move(*parsed);
+    incoming_ = readStoreEntry(*allSettings_, app_.version.appStore, why);
     if (!incoming_) {
         log("networkSettingsListener: settings not usable (" + why + ")");
         return dovirAracompleteFileSynch(false);
@@ -240,13 +246,13 @@ void PromotionKit::dovirAracompleteFileSynch(bool success) {
 
     if (success) {
         const FileRead replaced = app_.platform.storage.readFile(Directory::documents, kPromoSettingsFile);
-        assignTestGroups(allSettings_, app_.version.appStore, [this] { return app_.platform.random.unit(); });
+        assignTestGroups(*allSettings_, app_.version.appStore, [this] { return app_.platform.random.unit(); });
         saveSettings();
         std::string why;
-        settings = readStoreEntry(allSettings_, app_.version.appStore, why).value_or(PromoSettings{});
+        settings = readStoreEntry(*allSettings_, app_.version.appStore, why).value_or(PromoSettings{});
         if (replaced.ok()) removeFilesNoLongerListed(parseJsonText(replaced.text).value_or(nullptr));
     } else {
-        allSettings_ = nullptr;
+        *allSettings_ = nullptr;
         loadLocalSettings();
         removeFetchedFiles();
     }
@@ -263,7 +269,7 @@ void PromotionKit::dovirAracompleteFileSynch(bool success) {
 }
 
 void PromotionKit::saveSettings() {
-    app_.platform.storage.saveDocument(kPromoSettingsFile, allSettings_.dump(1), [this](bool written, int) {
+    app_.platform.storage.saveDocument(kPromoSettingsFile, allSettings_->dump(1), [this](bool written, int) {
         if (!written) app_.print(std::string("promkit: could not write ") + kPromoSettingsFile);
     });
 }
@@ -314,10 +320,10 @@ void PromotionKit::useDefaults(bool keepSavedFile) {
         return;
     }
     assignTestGroups(*all, app_.version.appStore, [this] { return app_.platform.random.unit(); });
-    allSettings_ = std::move(*all);
+    *allSettings_ = std::move(*all);
     if (!keepSavedFile) saveSettings();
-    settings = readStoreEntry(allSettings_, app_.version.appStore, why).value_or(PromoSettings{});
-    allSettings_ = nullptr;
+    settings = readStoreEntry(*allSettings_, app_.version.appStore, why).value_or(PromoSettings{});
+    *allSettings_ = nullptr;
 }
 
 Obj PromotionKit::getImage(const std::string& fileName, const std::string& path, double width, double height) const {

@@ -16,11 +16,12 @@
 // timers arrive as events.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/display.h"
 #include "platform/net.h"
@@ -33,7 +34,8 @@ struct App;
 
 class PromotionKit {
 public:
-    explicit PromotionKit(App& app) : app_(app) {}
+    explicit PromotionKit(App& app);
+    ~PromotionKit();
 
     // Starts the exchange for `key`; `callback` runs once, when it has
     // finished and at least `minTime` ms after this call. Later calls do
@@ -83,8 +85,9 @@ private:
     std::function<void()> initializeCallback_;
     double minTime_ = 0;
     double startTime_ = 0;
-    nlohmann::json allSettings_;
-    std::optional<PromoSettings> incoming_;  // the build's entry of allSettings_
+    // The whole settings document of the exchange.
+    std::unique_ptr<nlohmann::json> allSettings_;
+    std::optional<PromoSettings> incoming_;  // the build's entry of *allSettings_
     size_t fileIndex_ = 1;
     std::string kitKey_;
     bool synchPending_ = true;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_text.h"
 
 namespace tb {
@@ -29,14 +31,26 @@ const char* const kCounters[] = {"appOpenNum", "showPopupAt"};
 
 }  // namespace
 
-bool SavedRecords::flag(const std::string& key) const {
-    auto it = savedData.find(key);
-    return it != savedData.end() && it->is_boolean() && it->get<bool>();
+SavedRecords::SavedRecords(Platform& platform)
+    : platform_(platform), savedData_(std::make_unique<nlohmann::json>(nlohmann::json::object())) {}
+
+SavedRecords::SavedRecords(SavedRecords&&) noexcept = default;
+SavedRecords::~SavedRecords() = default;
+
+bool SavedRecords::has(const std::string& key) const { return savedData().contains(key); }
+
+bool SavedRecords::flag(const std::string& key, bool fallback) const {
+    auto it = savedData().find(key);
+    return it != savedData().end() && it->is_boolean() ? it->get<bool>() : fallback;
 }
 
+void SavedRecords::setFlag(const std::string& key, bool value) { savedData()[key] = value; }
+
+void SavedRecords::setCounter(const std::string& key, long long value) { savedData()[key] = value; }
+
 long long SavedRecords::counter(const std::string& key, long long fallback) const {
-    auto it = savedData.find(key);
-    if (it == savedData.end()) return fallback;
+    auto it = savedData().find(key);
+    if (it == savedData().end()) return fallback;
     return readWholeNumber(*it).value_or(fallback);
 }
 
@@ -106,27 +120,27 @@ void SavedRecords::loadSettings() {
     // The saved file, else the shipped defaults, else built-in ones.
     bool hadSettings = false;
     if (auto saved = readDocument(kSettingsFile, isObject, &hadSettings)) {
-        savedData = std::move(*saved);
+        savedData() = std::move(*saved);
     } else {
         auto defaults = platform_.storage.read(Directory::resources, kDefaultsFile);
         auto j = defaults ? parseJsonText(*defaults) : std::nullopt;
         if (j && j->is_object()) {
-            savedData = std::move(*j);
+            savedData() = std::move(*j);
         } else {
             platform_.diagnostics.print(std::string("Defaults file ") + kDefaultsFile +
                                         " is missing or broken; using built-in settings");
-            savedData = builtInDefaults();
+            savedData() = builtInDefaults();
         }
         // Layouts written beside a settings file that is now broken already use
         // today's numbers; translating them again would scramble them.
         if (hadSettings) {
-            savedData["convertedStickers"] = true;
-            savedData["convertedFavorite"] = true;
+            savedData()["convertedStickers"] = true;
+            savedData()["convertedFavorite"] = true;
         }
     }
     for (const char* key : kCounters) {
-        auto it = savedData.find(key);
-        if (it != savedData.end() && !readWholeNumber(*it))
+        auto it = savedData().find(key);
+        if (it != savedData().end() && !readWholeNumber(*it))
             platform_.diagnostics.print(std::string("Saved setting \"") + key + "\" is not a whole number in range (" +
                                         it->dump() + "); counting from 0");
     }
@@ -141,16 +155,16 @@ void SavedRecords::load(const StickerCatalogue& old) {
     const auto layouts = readDocument(kLayoutsFile, isList);
     stickerSavedData = layouts ? LayoutSlots::fromJson(*layouts, skipped) : LayoutSlots();
     reportSkipped(kLayoutsFile, skipped, 0);
-    if (!savedData.contains("convertedStickers")) {
-        savedData["convertedStickers"] = true;
+    if (!savedData().contains("convertedStickers")) {
+        savedData()["convertedStickers"] = true;
         if (layouts) stickerSavedData.translateStickers(numberAt);
     }
 
     skipped = 0;
     const auto favourites = readDocument(kFavouritesFile, isList);
     favoriteSavedData = favourites ? Favourites::fromJson(*favourites, skipped, merged) : Favourites();
-    if (!savedData.contains("convertedFavorite")) {
-        savedData["convertedFavorite"] = true;
+    if (!savedData().contains("convertedFavorite")) {
+        savedData()["convertedFavorite"] = true;
         if (favourites) merged += favoriteSavedData.translateStickers(numberAt);
     }
     reportSkipped(kFavouritesFile, skipped, merged);
@@ -199,7 +213,7 @@ void SavedRecords::save() {
             tellParentSaveFailed(reason);
         });
     };
-    write(kSettingsFile, savedData.dump());
+    write(kSettingsFile, savedData().dump());
     write(kLayoutsFile, stickerSavedData.text());
     write(kFavouritesFile, favoriteSavedData.toJson().dump());
 }

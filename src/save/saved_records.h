@@ -15,9 +15,11 @@
 // cannot be read goes on without them, and its original is kept aside the
 // same way.
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "catalogue/sticker_catalogue.h"
 #include "platform/platform.h"
@@ -33,7 +35,9 @@ extern const char* const kDefaultsFile;
 
 class SavedRecords {
 public:
-    explicit SavedRecords(Platform& platform) : platform_(platform) {}
+    explicit SavedRecords(Platform& platform);
+    SavedRecords(SavedRecords&&) noexcept;
+    ~SavedRecords();
 
     // Fills the three records; `old` translates saved positions of the old
     // numbering into sticker numbers.
@@ -42,18 +46,22 @@ public:
     // come out as it stands is left alone.
     void save();
 
-    // Settings and counters; keys the game does not know survive.
-    nlohmann::json savedData = nlohmann::json::object();
+    // Settings and counters, as the file holds them; keys the game does not
+    // know survive.
+    nlohmann::json& savedData() { return *savedData_; }
+    const nlohmann::json& savedData() const { return *savedData_; }
     LayoutSlots stickerSavedData;
     Favourites favoriteSavedData;
 
-    // A switch is on only when it holds true.
-    bool flag(const std::string& key) const;
-    void setFlag(const std::string& key, bool value) { savedData[key] = value; }
+    // Whether the record holds `key` at all.
+    bool has(const std::string& key) const;
+    // A switch's value when it holds true or false, else `fallback`.
+    bool flag(const std::string& key, bool fallback = false) const;
+    void setFlag(const std::string& key, bool value);
     // A counter stored as a number or as a text of digits; `fallback` when it
     // is absent or not a whole number in range.
     long long counter(const std::string& key, long long fallback = 0) const;
-    void setCounter(const std::string& key, long long value) { savedData[key] = value; }
+    void setCounter(const std::string& key, long long value);
     // Raises a counter by `by`, held at the top of the range.
     void addToCounter(const std::string& key, long long by);
 
@@ -72,6 +80,7 @@ private:
     void reportSkipped(const char* name, size_t skipped, size_t merged);
     void loadSettings();
     Platform& platform_;
+    std::unique_ptr<nlohmann::json> savedData_;  // an object
     // Files that could not be read, or whose broken original could not be
     // kept aside; never written over.
     struct Diverted {

@@ -3,6 +3,8 @@
 
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_text.h"
 
 namespace tb {

@@ -4,6 +4,8 @@
 // a moving one; a spin gives off nothing.
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "play/animation_effects.h"
 #include "support/scene_fixture.h"
 

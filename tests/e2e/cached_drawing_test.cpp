@@ -15,6 +15,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "particles/particles.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"

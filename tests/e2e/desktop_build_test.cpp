@@ -3,6 +3,8 @@
 // requests leave it and what it says on standard error in a normal run.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/headless/driver.h"
 #include "shell/options.h"
 #include "support/game_harness.h"

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <nlohmann/json.hpp>
+
 #include "support/game_harness.h"
 #include "support/program_run.h"
 

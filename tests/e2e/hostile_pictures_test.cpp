@@ -13,6 +13,8 @@
 #include <map>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_text.h"
 #include "support/game_harness.h"
 #include "support/hostile_pictures.h"

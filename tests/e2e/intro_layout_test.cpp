@@ -4,6 +4,8 @@
 // the bar's close chevron waits for the bar instead of floating in the sky.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/game_harness.h"
 
 namespace tb::testing {

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "support/game_harness.h"
 
 namespace tb::testing {

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "parents/parental_gate.h"
 #include "platform/pictures_folder.h"
 #include "play/scene_pictures.h"

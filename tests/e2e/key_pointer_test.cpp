@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "input/key_pointer.h"
 #include "play/play_scene.h"
 #include "support/game_harness.h"

@@ -6,6 +6,8 @@
 
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "play/play_scene.h"
 #include "support/game_harness.h"
 

@@ -8,6 +8,8 @@
 #include <random>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "parents/parental_gate.h"
 #include "support/game_harness.h"
 

@@ -3,6 +3,8 @@
 // shipped promotion settings, as a parent and a child meet them.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "parents/parental_gate.h"
 #include "support/game_harness.h"
 

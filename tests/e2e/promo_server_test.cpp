@@ -12,6 +12,8 @@
 
 #include <sys/wait.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/json_text.h"
 #include "support/game_harness.h"
 #include "support/program_run.h"

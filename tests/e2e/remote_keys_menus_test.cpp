@@ -6,6 +6,8 @@
 
 #include <SDL.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/game_harness.h"
 
 namespace tb::testing {

@@ -19,6 +19,8 @@
 #include <thread>
 #include <cstring>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/folder_lock.h"
 #include "support/game_harness.h"
 #include "support/gl_drawing.h"

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <iterator>
 
+#include <nlohmann/json.hpp>
+
 #include "play/play_scene.h"
 #include "support/game_harness.h"
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "play/play_scene.h"
 #include "support/game_harness.h"
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 #include "support/gl_drawing.h"

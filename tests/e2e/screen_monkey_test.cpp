@@ -14,6 +14,8 @@
 #include <random>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "particles/particles.h"
 #include "platform/json_text.h"
 #include "support/game_harness.h"

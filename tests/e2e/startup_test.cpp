@@ -3,6 +3,8 @@
 // start into a play scene with its intro and reveal.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "support/game_harness.h"
 
 namespace tb::testing {

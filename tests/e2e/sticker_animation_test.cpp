@@ -4,6 +4,8 @@
 // layout, which is written only at rest.
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 #include "support/scene_fixture.h"
 
 namespace tb::testing {

@@ -3,6 +3,8 @@
 // dropped, deleted on the tray band, tapped, and found again after a restart.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "play/play_scene.h"
 #include "support/game_harness.h"
 

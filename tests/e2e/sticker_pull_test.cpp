@@ -2,6 +2,8 @@
 // Pulling stickers out of the tray into the scene, as a child does.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "play/play_scene.h"
 #include "support/game_harness.h"
 

@@ -9,6 +9,8 @@
 #include <tuple>
 #include <utility>
 
+#include <nlohmann/json.hpp>
+
 #include "parents/parental_gate.h"
 #include "support/game_harness.h"
 

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/sdl/sdl_backend.h"

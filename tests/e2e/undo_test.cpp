@@ -3,6 +3,8 @@
 // clear-all and a run of moves, each taken back to the very file it replaced.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "play/play_scene.h"
 #include "support/game_harness.h"
 

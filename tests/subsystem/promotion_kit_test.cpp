@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
+
 #include "core/app.h"
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_backend.h"

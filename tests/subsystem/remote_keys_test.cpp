@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <nlohmann/json.hpp>
+
 #include "input/key_table.h"
 #include "platform/gamepad.h"
 #include "support/game_harness.h"

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/headless/headless_backend.h"
 #include "save/saved_records.h"
 #include "support/game_harness.h"
@@ -23,7 +25,7 @@ TEST(SaveFailure, IsToldOnceInAMessageBoxWithTheReason) {
     // The documents folder is gone and a file stands in its place.
     std::filesystem::remove_all(dir.file("docs"));
     dir.write("docs", "not a folder");
-    records.savedData["appOpenNum"] = 2;
+    records.savedData()["appOpenNum"] = 2;
     records.save();
     ASSERT_TRUE(platform.alerts.open());
     EXPECT_NE(platform.alerts.open()->message.find("could not be kept"), std::string::npos);
@@ -31,7 +33,7 @@ TEST(SaveFailure, IsToldOnceInAMessageBoxWithTheReason) {
         << platform.alerts.open()->message;
     EXPECT_TRUE(platform.alerts.answer(1));
 
-    records.savedData["appOpenNum"] = 3;
+    records.savedData()["appOpenNum"] = 3;
     records.save();
     EXPECT_FALSE(platform.alerts.open()) << "told once a run";
 }
@@ -50,7 +52,7 @@ TEST(SaveFailure, WaitsForAnOpenMessageBoxInsteadOfReplacingIt) {
     EXPECT_EQ(platform.alerts.open()->title, "Rate");
     EXPECT_TRUE(platform.alerts.answer(2));
     EXPECT_EQ(answered, 2);
-    records.savedData["appOpenNum"] = 4;
+    records.savedData()["appOpenNum"] = 4;
     records.save();
     ASSERT_TRUE(platform.alerts.open());
     EXPECT_EQ(platform.alerts.open()->title, "Tillowby could not save");

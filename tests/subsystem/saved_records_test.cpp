@@ -6,6 +6,8 @@
 #include <set>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/headless/headless_backend.h"
 #include "save/saved_records.h"
 #include "support/game_harness.h"
@@ -44,8 +46,8 @@ TEST_F(SavedRecordsTest, FirstRunTakesTheDefaultsAndMarksBothListsConverted) {
     SavedRecords r = loaded();
     EXPECT_EQ(r.counter("appOpenNum"), 0);
     EXPECT_TRUE(r.flag("enableMusic"));
-    EXPECT_TRUE(r.savedData["convertedStickers"]);
-    EXPECT_TRUE(r.savedData["convertedFavorite"]);
+    EXPECT_TRUE(r.savedData()["convertedStickers"]);
+    EXPECT_TRUE(r.savedData()["convertedFavorite"]);
     EXPECT_EQ(r.stickerSavedData.size(), 0u);
     EXPECT_FALSE(platform->storage.exists(Directory::documents, kSettingsFile)) << "load writes nothing";
     r.save();
@@ -84,11 +86,16 @@ TEST_F(SavedRecordsTest, CountersStoredAsTextAndUnknownKeysSurvive) {
 }
 
 TEST_F(SavedRecordsTest, WrongTypesReadAsOffOrTheFallback) {
-    documents.write(kSettingsFile, R"({"appOpenNum": {"x": 1}, "enableSounds": "yes", "enableMusic": 1})");
+    documents.write(kSettingsFile,
+                    R"({"appOpenNum": {"x": 1}, "enableSounds": "yes", "enableMusic": 1, "enableNarration": false})");
     SavedRecords r = loaded();
     EXPECT_EQ(r.counter("appOpenNum", 0), 0);
     EXPECT_FALSE(r.flag("enableSounds"));
     EXPECT_FALSE(r.flag("enableMusic"));
+    // A switch that is on unless it holds false.
+    EXPECT_TRUE(r.flag("enableMusic", true));
+    EXPECT_TRUE(r.flag("absentKey", true));
+    EXPECT_FALSE(r.flag("enableNarration", true));
 }
 
 TEST_F(SavedRecordsTest, BrokenFilesAreKeptAsideAndTheGameGoesOn) {
@@ -102,7 +109,7 @@ TEST_F(SavedRecordsTest, BrokenFilesAreKeptAsideAndTheGameGoesOn) {
     EXPECT_EQ(r.favoriteSavedData.size(), 0u);
     EXPECT_EQ(documents.read(std::string(kSettingsFile) + ".broken"), png);
     EXPECT_EQ(documents.read(std::string(kLayoutsFile) + ".broken"), "[[{\"setID\": 2,");
-    EXPECT_TRUE(r.savedData["convertedStickers"]) << "lists beside a broken settings file are not translated again";
+    EXPECT_TRUE(r.savedData()["convertedStickers"]) << "lists beside a broken settings file are not translated again";
     r.save();
     EXPECT_EQ(file(kSettingsFile)["enableSounds"], true);
 }
@@ -150,7 +157,7 @@ TEST_F(SavedRecordsTest, AFileThatCannotBeReadIsNeverWrittenOverAndItsSavesGoBes
     documents.write(kFavouritesFile, R"([{"setID": 2, "stickerID": 4, "favorited": 1}])");
     SavedRecords r = loaded();
     EXPECT_TRUE(r.flag("enableSounds")) << "the game runs on from the defaults";
-    EXPECT_TRUE(r.savedData["convertedFavorite"]) << "a file was there: the lists beside it are today's";
+    EXPECT_TRUE(r.savedData()["convertedFavorite"]) << "a file was there: the lists beside it are today's";
     auto besideOf = [&](const char* name) {
         std::vector<std::string> found;
         for (const auto& e : std::filesystem::directory_iterator(documents.path()))

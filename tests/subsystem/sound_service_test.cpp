@@ -2,6 +2,8 @@
 // The sound service's channel plan on the headless mixer.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/sound_service.h"
 #include "platform/headless/headless_backend.h"
 #include "support/game_harness.h"
@@ -21,7 +23,7 @@ struct SoundServiceTest : ::testing::Test {
         platform = std::make_unique<Platform>(backend, config);
         platform->diagnostics.setEnabled(false);
         saved = std::make_unique<SavedRecords>(*platform);
-        saved->savedData = {{"enableSounds", true}, {"enableMusic", true}};
+        saved->savedData() = {{"enableSounds", true}, {"enableMusic", true}};
         sound = std::make_unique<SoundService>(*platform, *saved, "tillowby", "iTunes");
         platform->audio.setRecording(true);
         sound->loadSounds();
@@ -51,7 +53,7 @@ TEST_F(SoundServiceTest, EmptyOrUnknownKeysLeaveTheCounterAlone) {
 }
 
 TEST_F(SoundServiceTest, EffectsOffPlayNothingAndTouchNoChannel) {
-    saved->savedData["enableSounds"] = false;
+    saved->savedData()["enableSounds"] = false;
     sound->playReservedChannel(sound->named.clickSound, 8);
     EXPECT_EQ(sound->playStickerSoundOne("cow"), 0);
     EXPECT_TRUE(platform->audio.takeLog().empty());
@@ -81,7 +83,7 @@ TEST_F(SoundServiceTest, TablesLoadEverySoundAsItsOwnEntry) {
 }
 
 TEST_F(SoundServiceTest, LeavingASceneWithMusicOffLeavesTheTitleMusicAlone) {
-    saved->savedData["enableMusic"] = false;
+    saved->savedData()["enableMusic"] = false;
     sound->leaveScene();
     platform->runFrame(1100);
     platform->runFrame(1120);

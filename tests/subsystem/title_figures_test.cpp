@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "menus/title_screen.h"
 #include "support/game_harness.h"
 

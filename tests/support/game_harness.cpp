@@ -4,6 +4,8 @@
 #include <fstream>
 #include <random>
 
+#include <nlohmann/json.hpp>
+
 #include "shell/options.h"
 
 namespace tb::testing {
@@ -85,6 +87,10 @@ std::vector<nlohmann::json> GameHarness::run(const std::string& script) {
         if (!line.empty()) lines.push_back(nlohmann::json::parse(line));
     return lines;
 }
+
+nlohmann::json GameHarness::query(const std::string& command) { return run(command).at(0); }
+
+nlohmann::json GameHarness::state() { return driver.state(); }
 
 std::vector<nlohmann::json> findNodes(const nlohmann::json& tree,
                                       const std::function<bool(const nlohmann::json&)>& match) {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_backend.h"
@@ -67,9 +67,10 @@ public:
 
     // Runs driver commands (one a line) and returns the JSON lines printed.
     std::vector<nlohmann::json> run(const std::string& script);
-    nlohmann::json query(const std::string& command) { return run(command).at(0); }
+    // The one answer of a query.
+    nlohmann::json query(const std::string& command);
     void advance(double ms) { driver.advance(ms); }
-    nlohmann::json state() { return driver.state(); }
+    nlohmann::json state();
 
     const std::string& documentsDir() const { return documents_->path(); }
 

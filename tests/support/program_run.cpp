@@ -9,6 +9,8 @@
 #include <csignal>
 #include <cstdio>
 
+#include <nlohmann/json.hpp>
+
 #include "support/game_harness.h"
 
 namespace tb::testing {

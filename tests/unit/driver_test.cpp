@@ -6,6 +6,8 @@
 
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/headless/driver.h"
 #include "platform/headless/headless_backend.h"
 #include "support/game_harness.h"

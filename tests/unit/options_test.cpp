@@ -7,6 +7,8 @@
 #include <iterator>
 #include <regex>
 
+#include <nlohmann/json.hpp>
+
 #include "shell/options.h"
 
 namespace tb {

@@ -3,6 +3,8 @@
 // the rate reminder's schedule over successive openings.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "core/outside_links.h"
 #include "support/game_harness.h"
 
@@ -130,7 +132,7 @@ TEST_F(OutsideLinksAndReminder, TheReminderKeepsItsSchedule) {
 TEST_F(OutsideLinksAndReminder, TheAlertShowsOnlyTheNoAndYesButtonsAndNoThanksChangesNothing) {
     SavedRecords& saved = h.game.app().saved;
     saved.setCounter("appOpenNum", 4);
-    saved.savedData["showPopupAt"] = "5";  // a text form counts as its number
+    saved.savedData()["showPopupAt"] = "5";  // a text form counts as its number
     AlertLinkValues v;
     v.frequency = 5;
     h.game.alertLink().alertLink(true, v, "https://store.example/tillowby");
@@ -138,9 +140,9 @@ TEST_F(OutsideLinksAndReminder, TheAlertShowsOnlyTheNoAndYesButtonsAndNoThanksCh
     EXPECT_EQ(h.platform.alerts.open()->buttons, (std::vector<std::string>{"No thanks", "Rate 5 stars"}));
     EXPECT_EQ(h.platform.alerts.open()->message, "Help spread the word by rating us 5 stars!");
     EXPECT_EQ(saved.counter("showPopupAt"), 10) << "moved on as soon as it showed";
-    const auto before = saved.savedData;
+    const auto before = saved.savedData();
     h.platform.alerts.answer(1);
-    EXPECT_EQ(saved.savedData, before);
+    EXPECT_EQ(saved.savedData(), before);
 }
 
 TEST_F(OutsideLinksAndReminder, WithoutCountingTheAlertShowsAtOnceAndLeavesTheCounters) {

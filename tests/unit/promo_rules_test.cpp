@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/curl_transport.h"
 #include "promo/weighted_choice.h"
 #include "shell/options.h"

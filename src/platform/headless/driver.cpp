@@ -7,6 +7,8 @@
 #include <limits>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/gamepad.h"
 #include "platform/number_text.h"
 #include "platform/render/scene_renderer.h"
