@@ -6,6 +6,7 @@
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/headless/driver.h"
 #include "platform/platform.h"
