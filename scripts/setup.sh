@@ -46,7 +46,11 @@ generator=()
 if [ ! -f "$build/CMakeCache.txt" ] && command -v ninja >/dev/null 2>&1 && [[ " $* " != *" -G"* ]]; then
   generator=(-G Ninja)
 fi
-cmake -S "$here" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+# A new folder is optimised with debug information; a configured one keeps
+# the build type it has (the test command's, say) unless an argument names one.
+build_type=()
+if [ ! -f "$build/CMakeCache.txt" ]; then build_type=(-DCMAKE_BUILD_TYPE=RelWithDebInfo); fi
+cmake -S "$here" -B "$build" "${generator[@]}" "${build_type[@]}" "$@"
 targets=()
 for target in ${TILLOWBY_BUILD_TARGETS:-}; do targets+=(--target "$target"); done
 cmake --build "$build" -j"$jobs" "${targets[@]}"
