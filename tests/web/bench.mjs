@@ -2,11 +2,17 @@
 // Figures of the browser build in headless chromium, printed, never judged:
 // the .wasm's size raw and gzipped; the time from navigation to the title
 // drawn with a cold cache and with everything cached; the frame intervals
-// on the title and in a scene of 20 placed stickers, all tapped into their
-// animations and particles (median, and frames over 50 ms after the
-// scene's opening); the peak JavaScript heap plus wasm memory.
+// (median, frames over 50 ms, the longest) on the title, in a scene's
+// opening, and in that scene after its opening with 20 placed stickers all
+// tapped into their animations and particles; beside each, the game's own
+// work a frame (its main-loop call, waits inside WebGL included), which tells
+// the game's thread apart from the browser's GPU process; the peak
+// JavaScript heap plus wasm memory. The machine's load is printed first: with
+// SwiftShader the GPU process fills on the processor, and the intervals
+// follow what else the machine runs.
 // Run by `scripts/web.sh bench` (after a build).
 import { readFileSync, statSync } from 'node:fs';
+import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
 import { centre, findNode, launch, localContext, missing, screenTree, serve, waitForGame, webDir } from './support.mjs';
@@ -19,6 +25,7 @@ if (why) {
 const width = 1024, height = 768, scale = 2, stickers = 20;
 const mb = (bytes) => (bytes / 1048576).toFixed(2) + ' MB';
 
+console.log(`machine: ${cpus().length} processors, load average ${loadavg().map((v) => v.toFixed(1)).join(' ')}`);
 const wasm = join(webDir, 'tillowby.wasm');
 console.log(`wasm: ${mb(statSync(wasm).size)} raw, ${mb(gzipSync(readFileSync(wasm), { level: 9 }).length)} gzipped;` +
             ` content pack ${mb(statSync(join(webDir, 'tillowby.data')).size)}`);
@@ -42,20 +49,34 @@ try {
     await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
     return Date.now() - start;
   };
-  // Frame intervals over `ms` of animation frames, sorted.
-  const intervals = (ms) => page.evaluate((ms) => new Promise((done) => {
-    const out = [];
-    let last = performance.now();
-    const end = last + ms;
+  // From now until stopWatching(): the animation frames' intervals and the game's
+  // work in each of its frames (emscripten's main-loop hooks around it).
+  const watchFrames = () => page.evaluate(() => {
+    const watch = window.benchFrames = { intervals: [], work: [], on: true };
+    let last = performance.now(), began = 0;
     const tick = (now) => {
-      out.push(now - last);
+      if (!watch.on) return;
+      watch.intervals.push(now - last);
       last = now;
-      if (now < end) requestAnimationFrame(tick); else done(out.sort((a, b) => a - b));
+      requestAnimationFrame(tick);
     };
     requestAnimationFrame(tick);
-  }), ms);
-  const report = (what, list) => console.log(`${what}: median frame interval ${list[list.length >> 1].toFixed(1)} ms,` +
-    ` ${list.filter((v) => v > 50).length} of ${list.length} frames over 50 ms, longest ${list.at(-1).toFixed(1)} ms`);
+    Module.preMainLoop = () => { began = performance.now(); };
+    Module.postMainLoop = () => { if (watch.on) watch.work.push(performance.now() - began); };
+  });
+  const stopWatching = () => page.evaluate(() => {
+    window.benchFrames.on = false;
+    return window.benchFrames;
+  });
+  const sorted = (list) => [...list].sort((a, b) => a - b);
+  const report = (what, { intervals, work }) => {
+    const all = sorted(intervals), game = sorted(work);
+    const median = (list) => (list.length ? list[list.length >> 1] : 0).toFixed(1);
+    console.log(`${what}: median frame interval ${median(all)} ms, ${all.filter((v) => v > 50).length} of ${all.length}` +
+      ` frames over 50 ms, longest ${(all.at(-1) || 0).toFixed(1)} ms; the game's work a frame: median` +
+      ` ${median(game)} ms, ${game.filter((v) => v > 1000 / 60).length} of ${game.length} over 16.7 ms,` +
+      ` longest ${(game.at(-1) || 0).toFixed(1)} ms`);
+  };
 
   console.log(`time to title: ${await titleDrawn(`${server.url}?seed=7`)} ms cold`);
   await page.evaluate(() => navigator.serviceWorker.ready);
@@ -64,7 +85,9 @@ try {
 
   await page.waitForTimeout(7000);  // the title's controls in
   await sampleMemory();
-  report('title', await intervals(5000));
+  await watchFrames();
+  await page.waitForTimeout(5000);
+  report('title', await stopWatching());
   await sampleMemory();
 
   // A layout of 20 stickers saved where the game reads it, then the scene.
@@ -76,31 +99,33 @@ try {
     FS.writeFile('/saved/tillowby/stickerData.txt', JSON.stringify([slot]));
     return new Promise((done) => FS.syncfs(false, done));
   }, stickers);
-  const opened = Date.now();
   await page.goto(`${server.url}?seed=7&scene=1`);
   await waitForGame(page, 60000);
-  const sceneFrames = intervals(12000);
+  await watchFrames();
   await page.waitForTimeout(8000);  // the scene's opening
-  // Every placed sticker tapped: its animation and particles.
+  report('scene, its opening (8 s)', await stopWatching());
+  await sampleMemory();
+  // After the opening: every placed sticker tapped, its animation and
+  // particles, and 4 s more of them playing.
+  await watchFrames();
   const placed = [];
   const collect = (node) => {
     if (/^sticker/.test(node.name) && node.type === "image" && node.visible) placed.push(node);
     for (const child of node.children || []) collect(child);
   };
   collect(await screenTree(page));
+  const tapping = Date.now();
   for (const node of placed.slice(0, stickers)) {
     const [x, y] = centre(node);
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: x * scale, y: y * scale, id: 0 }] });
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   }
+  const tapped = Date.now() - tapping;
   await sampleMemory();
-  const all = await sceneFrames;
+  await page.waitForTimeout(4000);
+  report(`scene after its opening (${placed.length} stickers tapped over ${(tapped / 1000).toFixed(1)} s, then 4 s)`,
+         await stopWatching());
   await sampleMemory();
-  console.log(`scene: ${placed.length} stickers placed and tapped ${((Date.now() - opened) / 1000).toFixed(1)} s after its opening began`);
-  report('scene (its opening included)', all);
-  const settled = await intervals(4000);
-  await sampleMemory();
-  report('scene after its opening, stickers animating', settled);
   console.log(`peak memory: ${mb(peak)} (JavaScript heap plus wasm memory)`);
 } finally {
   await browser.close();

@@ -2,6 +2,7 @@
 #include "platform/web/web_backend.h"
 
 #include <cmath>
+#include <string>
 
 #include <SDL.h>
 #include <emscripten/emscripten.h>
@@ -39,6 +40,18 @@ void frame(void* backend) {
 extern "C" EMSCRIPTEN_KEEPALIVE const char* tillowbyScreenTree() {
     static std::string text;
     text = running.second ? dumpTree(*running.second->stage).dump() : "";
+    return text.c_str();
+}
+
+// What the driver's measures did so far, as JSON text valid until the next
+// call: frames started from the layer cache, parts of frames handed to the
+// driver ahead of the rest.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tillowbyRenderWork() {
+    static std::string text;
+    const RenderWork* work = running.first ? running.first->renderWork() : nullptr;
+    text = work ? "{\"framesFromCache\":" + std::to_string(work->framesFromCache) +
+                      ",\"driverHandOvers\":" + std::to_string(work->driverHandOvers) + "}"
+                : "null";
     return text.c_str();
 }
 
