@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "particles/fill_budget.h"
-#include "platform/sdl/paced_frame_cost.h"
 
 namespace tb::testing {
 namespace {
@@ -54,26 +53,6 @@ TEST(FillBudgetTest, AFrameIsCountedOnceHoweverOftenItIsRead) {
     EXPECT_GT(afterOne, 0.8);
     budget.update({2, kPeriod * 2, kPeriod});
     EXPECT_LT(budget.share(), afterOne);
-}
-
-// In a browser the frames' pixels are filled elsewhere: the game's own work
-// stays small while the animation frames come late, and the lateness is
-// what must thin the bursts.
-TEST(FillBudgetTest, FramesDrawnElsewhereCountHowLateTheyCame) {
-    struct Case {
-        double workMs, sinceLastMs, costMs;
-    };
-    for (const Case& c : {Case{1, -1, 1}, Case{1, kPeriod, 1}, Case{1, kPeriod - 2, 1}, Case{1, kPeriod + 1.5, 2.5},
-                          Case{1, 3 * kPeriod, 1 + 2 * kPeriod}})
-        EXPECT_DOUBLE_EQ(pacedFrameCostMs(c.workMs, c.sinceLastMs, kPeriod), c.costMs)
-            << c.workMs << " ms of work, " << c.sinceLastMs << " ms after the last";
-
-    FillBudget budget;
-    long long frame = 0;
-    for (int i = 0; i < 20; ++i) budget.update({++frame, pacedFrameCostMs(1, 2 * kPeriod, kPeriod), kPeriod});
-    EXPECT_DOUBLE_EQ(budget.share(), FillBudget::kLowest) << "every other animation frame missed";
-    for (int i = 0; i < 120; ++i) budget.update({++frame, pacedFrameCostMs(1, kPeriod + 1, kPeriod), kPeriod});
-    EXPECT_DOUBLE_EQ(budget.share(), 1) << "on time again, within a millisecond's jitter";
 }
 
 }  // namespace

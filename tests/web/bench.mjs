@@ -54,14 +54,8 @@ try {
   // From now until stopWatching(): the animation frames' intervals and the game's
   // work in each of its frames (emscripten's main-loop hooks around it).
   const watchFrames = () => page.evaluate(() => {
-    const watch = window.benchFrames = { intervals: [], work: [], parts: [], longTasks: [], on: true };
+    const watch = window.benchFrames = { intervals: [], work: [], on: true };
     let last = performance.now(), began = 0;
-    // The page's own tasks over 50 ms (the game's frames among them, and
-    // whatever else runs on its thread: collection, audio, storage).
-    watch.observer = new PerformanceObserver((list) => {
-      for (const task of list.getEntries()) if (watch.on) watch.longTasks.push(task.duration);
-    });
-    watch.observer.observe({ type: 'longtask' });
     const tick = (now) => {
       if (!watch.on) return;
       watch.intervals.push(now - last);
@@ -70,37 +64,20 @@ try {
     };
     requestAnimationFrame(tick);
     Module.preMainLoop = () => { began = performance.now(); };
-    Module.postMainLoop = () => {
-      if (!watch.on) return;
-      const work = performance.now() - began;
-      watch.work.push(work);
-      // Where a long frame of the game's went.
-      if (work > 1000 / 60) watch.parts.push({ workMs: +work.toFixed(1), ...JSON.parse(UTF8ToString(_tillowbyLastFrame())) });
-    };
+    Module.postMainLoop = () => { if (watch.on) watch.work.push(performance.now() - began); };
   });
   const stopWatching = () => page.evaluate(() => {
-    const watch = window.benchFrames;
-    watch.on = false;
-    watch.observer.disconnect();
-    return { intervals: watch.intervals, work: watch.work, parts: watch.parts, longTasks: watch.longTasks };
+    window.benchFrames.on = false;
+    return window.benchFrames;
   });
   const sorted = (list) => [...list].sort((a, b) => a - b);
-  const report = (what, { intervals, work, parts, longTasks }) => {
+  const report = (what, { intervals, work }) => {
     const all = sorted(intervals), game = sorted(work);
     const median = (list) => (list.length ? list[list.length >> 1] : 0).toFixed(1);
     console.log(`${what}: median frame interval ${median(all)} ms, ${all.filter((v) => v > 50).length} of ${all.length}` +
       ` frames over 50 ms, longest ${(all.at(-1) || 0).toFixed(1)} ms; the game's work a frame: median` +
       ` ${median(game)} ms, ${game.filter((v) => v > 1000 / 60).length} of ${game.length} over 16.7 ms,` +
-      ` longest ${(game.at(-1) || 0).toFixed(1)} ms; the page's tasks over 50 ms: ${longTasks.length}` +
-      (longTasks.length ? ` (longest ${Math.max(...longTasks).toFixed(1)} ms)` : ''));
-    // The long frames of the game's, by their parts (ms: logic steps, the
-    // drawing, the driver's drawing, the present; pictures uploaded ahead,
-    // waited for and decoded where first drawn).
-    for (const p of parts.sort((a, b) => b.workMs - a.workMs).slice(0, 8))
-      console.log(`  ${p.workMs} ms: logic ${p.logicMs} (${p.logicSteps} steps, longest ${p.longestStepMs}), draw` +
-        ` ${p.drawMs}, driver ${p.rasteriseMs}, present ${p.presentMs}; pictures: uploads ${p.uploadMs},` +
-        ` waited ${p.waitMs} (${p.waitedPictures}), decoded ${p.loadMs} (${p.loadedPictures})` +
-        (p.drawn ? '' : ', not drawn'));
+      ` longest ${(game.at(-1) || 0).toFixed(1)} ms`);
   };
 
   console.log(`time to title: ${await titleDrawn(`${server.url}?seed=7`)} ms cold`);

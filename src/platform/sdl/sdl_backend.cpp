@@ -17,7 +17,6 @@
 #include "platform/platform.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
-#include "platform/sdl/paced_frame_cost.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_gamepads.h"
 #include "platform/sdl/sdl_keys.h"
@@ -142,8 +141,6 @@ struct SdlBackend::Impl {
     LoopClock clock;
     LogicClock logic;
     double loopStartMs = 0, nextFrameMs = 0;  // on the loop's clock; the next frame's from the start
-    bool drawnElsewhere = false;
-    double lastFrameMs = -1;  // when the last frame began, from the start; -1 before the first
     std::function<void(const FrameTiming&)> frameObserver;
     FrameTiming drawing;  // the last present's share of a frame's timing
     // OpenGL's glFinish, to time the driver's drawing apart from the swap
@@ -223,7 +220,6 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     SDL_GetRendererOutputSize(s.renderer, &w, &h);
     s.laidOut = s.layout = layoutScreen(w, h);
     s.forcedRefreshRate = std::max(0, options.refreshRate);
-    s.drawnElsewhere = options.drawnElsewhere;
     s.updateRefreshRate();
     const double ticksPerMs = SDL_GetPerformanceFrequency() / 1000.0;
     const Uint64 start = SDL_GetPerformanceCounter();
@@ -371,10 +367,6 @@ const DriverMeasures& SdlBackend::driverMeasures() const { return impl_->measure
 
 const RenderWork* SdlBackend::renderWork() const { return impl_->scene ? &impl_->scene->work() : nullptr; }
 
-const LayerCacheStats* SdlBackend::layerCacheStats() const {
-    return impl_->scene ? &impl_->scene->cacheStats() : nullptr;
-}
-
 size_t SdlBackend::gamepadCount() const { return impl_->gamepads ? impl_->gamepads->openCount() : 0; }
 
 void SdlBackend::prepareImage(const std::string& packPath) {
@@ -438,7 +430,6 @@ void SdlBackend::startFrames(Platform& platform) {
     s.logic = LogicClock();
     s.loopStartMs = s.clock.nowMs();
     s.nextFrameMs = 0;
-    s.lastFrameMs = -1;
 }
 
 void SdlBackend::runFrame(Platform& platform) {
@@ -466,15 +457,10 @@ void SdlBackend::runFrame(Platform& platform) {
     timing.pictures = s.drawing.pictures;
     timing.drawn = s.drawing.drawn;
     // A present that waits for the display is no part of the frame's work.
-    const double periodMs = 1000 / s.refreshRate;
-    const double sinceLastMs = s.lastFrameMs < 0 ? -1 : now - s.lastFrameMs;
-    s.lastFrameMs = now;
     if (timing.drawn)
         platform.reportFrameTime(
-            s.drawnElsewhere ? pacedFrameCostMs(timing.durationMs, sinceLastMs, periodMs)
-            : s.presentsWait ? timing.logicMs + timing.drawMs + timing.rasteriseMs
-                             : timing.durationMs,
-            periodMs);
+            s.presentsWait ? timing.logicMs + timing.drawMs + timing.rasteriseMs : timing.durationMs,
+            1000 / s.refreshRate);
     if (s.frameObserver) s.frameObserver(timing);
     s.nextFrameMs += 1000 / s.refreshRate;
     if (s.nextFrameMs < now) s.nextFrameMs = now;  // fell behind: carry on from here

@@ -25,11 +25,6 @@ public:
         // The display refresh the frame loop assumes, in Hz; 0: what the
         // display reports (60 when it reports none).
         int refreshRate = 0;
-        // Frames come from outside (runFrame at the browser's animation
-        // frames) and their drawing is finished elsewhere, so a frame's
-        // cost as the game reports it (Platform::frameTime) counts how late
-        // it came too (see paced_frame_cost.h).
-        bool drawnElsewhere = false;
     };
     // Where the frame loop reads the time and waits: the real clock unless
     // replaced (a test runs the loop on a clock of its own).
@@ -103,8 +98,6 @@ public:
     const DriverMeasures& driverMeasures() const;
     // The renderer's work for those measures so far; null before attach.
     const RenderWork* renderWork() const;
-    // How the layer cache has been used so far; null before attach.
-    const LayerCacheStats* layerCacheStats() const;
     // Game controllers open now.
     size_t gamepadCount() const;
 
