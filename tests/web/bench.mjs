@@ -7,7 +7,10 @@
 // tapped into their animations and particles; beside each, the game's own
 // work a frame (its main-loop call, waits inside WebGL included), which tells
 // the game's thread apart from the browser's GPU process; the peak
-// JavaScript heap plus wasm memory. The machine's load is printed first: with
+// JavaScript heap plus wasm memory. For the game's frames over a period it
+// prints their parts (logic, drawing, present, pictures), and the page's
+// tasks over 50 ms; in the tapped scene, how many screens of pixels its
+// particles cover 2 s in. The machine's load is printed first: with
 // SwiftShader the GPU process fills on the processor, and the intervals
 // follow what else the machine runs.
 // Run by `scripts/web.sh bench` (after a build).
@@ -54,8 +57,14 @@ try {
   // From now until stopWatching(): the animation frames' intervals and the game's
   // work in each of its frames (emscripten's main-loop hooks around it).
   const watchFrames = () => page.evaluate(() => {
-    const watch = window.benchFrames = { intervals: [], work: [], on: true };
+    const watch = window.benchFrames = { intervals: [], work: [], parts: [], longTasks: [], on: true };
     let last = performance.now(), began = 0;
+    // The page's own tasks over 50 ms (the game's frames among them, and
+    // whatever else runs on its thread: collection, audio, storage).
+    watch.observer = new PerformanceObserver((list) => {
+      for (const task of list.getEntries()) if (watch.on) watch.longTasks.push(task.duration);
+    });
+    watch.observer.observe({ type: 'longtask' });
     const tick = (now) => {
       if (!watch.on) return;
       watch.intervals.push(now - last);
@@ -64,20 +73,37 @@ try {
     };
     requestAnimationFrame(tick);
     Module.preMainLoop = () => { began = performance.now(); };
-    Module.postMainLoop = () => { if (watch.on) watch.work.push(performance.now() - began); };
+    Module.postMainLoop = () => {
+      if (!watch.on) return;
+      const work = performance.now() - began;
+      watch.work.push(work);
+      // Where a long frame of the game's went.
+      if (work > 1000 / 60) watch.parts.push({ workMs: +work.toFixed(1), ...JSON.parse(UTF8ToString(_tillowbyLastFrame())) });
+    };
   });
   const stopWatching = () => page.evaluate(() => {
-    window.benchFrames.on = false;
-    return window.benchFrames;
+    const watch = window.benchFrames;
+    watch.on = false;
+    watch.observer.disconnect();
+    return { intervals: watch.intervals, work: watch.work, parts: watch.parts, longTasks: watch.longTasks };
   });
   const sorted = (list) => [...list].sort((a, b) => a - b);
-  const report = (what, { intervals, work }) => {
+  const report = (what, { intervals, work, parts, longTasks }) => {
     const all = sorted(intervals), game = sorted(work);
     const median = (list) => (list.length ? list[list.length >> 1] : 0).toFixed(1);
     console.log(`${what}: median frame interval ${median(all)} ms, ${all.filter((v) => v > 50).length} of ${all.length}` +
       ` frames over 50 ms, longest ${(all.at(-1) || 0).toFixed(1)} ms; the game's work a frame: median` +
       ` ${median(game)} ms, ${game.filter((v) => v > 1000 / 60).length} of ${game.length} over 16.7 ms,` +
-      ` longest ${(game.at(-1) || 0).toFixed(1)} ms`);
+      ` longest ${(game.at(-1) || 0).toFixed(1)} ms; the page's tasks over 50 ms: ${longTasks.length}` +
+      (longTasks.length ? ` (longest ${Math.max(...longTasks).toFixed(1)} ms)` : ''));
+    // The long frames of the game's, by their parts (ms: logic steps, the
+    // drawing, the driver's drawing, the present; pictures uploaded ahead,
+    // waited for and decoded where first drawn).
+    for (const p of parts.sort((a, b) => b.workMs - a.workMs).slice(0, 8))
+      console.log(`  ${p.workMs} ms: logic ${p.logicMs} (${p.logicSteps} steps, longest ${p.longestStepMs}), draw` +
+        ` ${p.drawMs}, driver ${p.rasteriseMs}, present ${p.presentMs}; pictures: uploads ${p.uploadMs},` +
+        ` waited ${p.waitMs} (${p.waitedPictures}), decoded ${p.loadMs} (${p.loadedPictures})` +
+        (p.drawn ? '' : ', not drawn'));
   };
 
   console.log(`time to title: ${await titleDrawn(`${server.url}?seed=7`)} ms cold`);
@@ -124,9 +150,25 @@ try {
   }
   const tapped = Date.now() - tapping;
   await sampleMemory();
-  await page.waitForTimeout(4000);
+  await page.waitForTimeout(2000);
+  // What the particles fill then: ended puffs stay until their burst's turn
+  // to go (one a frame) and keep growing, nearly transparent.
+  const particles = [];
+  const collectParticles = (node) => {
+    if (node.name === 'particle') particles.push(node);
+    for (const child of node.children || []) collectParticles(child);
+  };
+  const tree = await screenTree(page);
+  collectParticles(tree);
+  const [screenW, screenH] = [width / scale, height / scale];
+  const covered = (list) => list.reduce((sum, { bounds: [x0, y0, x1, y1] }) =>
+    sum + Math.max(0, Math.min(x1, screenW) - Math.max(x0, 0)) * Math.max(0, Math.min(y1, screenH) - Math.max(y0, 0)), 0) /
+    (screenW * screenH);
+  await page.waitForTimeout(2000);
   report(`scene after its opening (${placed.length} stickers tapped over ${(tapped / 1000).toFixed(1)} s, then 4 s)`,
          await stopWatching());
+  console.log(`  2 s into that: ${particles.length} particles covering ${covered(particles).toFixed(1)} screens of pixels,` +
+              ` ${covered(particles.filter((p) => p.alpha < 0.035)).toFixed(1)} of them at an opacity under 0.035`);
   await sampleMemory();
   console.log(`peak memory: ${mb(peak)} (JavaScript heap plus wasm memory)`);
 } finally {

@@ -367,6 +367,10 @@ const DriverMeasures& SdlBackend::driverMeasures() const { return impl_->measure
 
 const RenderWork* SdlBackend::renderWork() const { return impl_->scene ? &impl_->scene->work() : nullptr; }
 
+const LayerCacheStats* SdlBackend::layerCacheStats() const {
+    return impl_->scene ? &impl_->scene->cacheStats() : nullptr;
+}
+
 size_t SdlBackend::gamepadCount() const { return impl_->gamepads ? impl_->gamepads->openCount() : 0; }
 
 void SdlBackend::prepareImage(const std::string& packPath) {
