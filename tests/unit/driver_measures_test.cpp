@@ -21,6 +21,11 @@ TEST(DriverMeasures, SoftwareDriversFillOnTheProcessorGraphicsCardsMultisample) 
         {"Software Rasterizer", Driver::softwareGl, false, true, true, true},
         {"GDI Generic", Driver::softwareGl, false, true, true, true},
         {"Google SwiftShader", Driver::softwareGl, false, true, true, true},
+        // What a browser names under WebGL (WEBGL_debug_renderer_info).
+        {"ANGLE (Google, Vulkan 1.3.0 (SwiftShader Device (Subzero) (0x0000C0DE)), SwiftShader driver)",
+         Driver::softwareGl, false, true, true, true},
+        {"ANGLE (Intel, Mesa Intel(R) UHD Graphics 620 (KBL GT2), OpenGL 4.6)", Driver::graphicsCard, true, false,
+         false, false},
         {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", Driver::graphicsCard, true, false, false, false},
         {"AMD Radeon RX 6600 (navi23, LLVM 15.0.6, DRM 3.49, 6.1.0-13-amd64)", Driver::graphicsCard, true, false,
          false, false},

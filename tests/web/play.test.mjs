@@ -112,6 +112,12 @@ describe('the game in a browser', { skip: why || false }, () => {
     await page.waitForTimeout(300);
     assert.ok(differingShare(placed, await page.screenshot(), { reach: 0 }) > 0.001, 'the tap played nothing');
     await page.waitForTimeout(3000);
+    // SwiftShader fills on the processor: the game took a software driver's
+    // measures, the frame's unchanged bottom kept and the drawing below the
+    // tap's particles handed over ahead of them.
+    const work = await page.evaluate(() => JSON.parse(UTF8ToString(_tillowbyRenderWork())));
+    assert.ok(work.framesFromCache > 0, `frames from the layer cache: ${JSON.stringify(work)}`);
+    assert.ok(work.driverHandOvers > 0, `drawing handed over ahead of the particles: ${JSON.stringify(work)}`);
 
     await page.reload();
     await waitForGame(page);

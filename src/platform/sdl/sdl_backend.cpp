@@ -23,6 +23,9 @@
 #include "platform/sdl/sdl_system_ui.h"
 #include "platform/sdl/window_placement.h"
 #include "platform/sdl/x11_full_screen.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/webgl_driver.h"
+#endif
 
 namespace tb {
 
@@ -65,6 +68,11 @@ bool isOpenGl(SDL_Renderer* renderer) {
 // The GL_RENDERER name of the current OpenGL context's driver.
 std::string currentGlRendererName() {
     if (!SDL_GL_GetCurrentContext()) return "";
+#ifdef __EMSCRIPTEN__
+    // WebGL's GL_RENDERER is "WebKit WebGL" whatever draws (SwiftShader on
+    // the processor, or a graphics card).
+    if (std::string driver = webGlDriverName(); !driver.empty()) return driver;
+#endif
     using GetString = const GLubyte*(APIENTRY*)(GLenum);
     auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const GLubyte* name = getString ? getString(GL_RENDERER) : nullptr;
@@ -96,12 +104,19 @@ SDL_Renderer* createRenderer(SDL_Window* window) {
 // graphics card swaps late frames at once where its driver can (adaptive vsync).
 bool setPresentWaits(SDL_Renderer* renderer, const DriverMeasures& measures) {
     if (!isOpenGl(renderer)) return false;  // the software renderer never waits
+#ifdef __EMSCRIPTEN__
+    // The browser's animation frames pace the presents; SDL's swap interval
+    // there would change the main loop's timing.
+    (void)measures;
+    return false;
+#else
     if (measures.presentWithoutVsync) {
         SDL_RenderSetVSync(renderer, 0);
         return false;
     }
     SDL_GL_SetSwapInterval(-1);  // refused where unsupported: stays at 1
     return SDL_GL_GetSwapInterval() != 0;
+#endif
 }
 
 }  // namespace
@@ -351,6 +366,10 @@ bool SdlBackend::multisampled() const { return impl_->multisampled; }
 const DriverMeasures& SdlBackend::driverMeasures() const { return impl_->measures; }
 
 const RenderWork* SdlBackend::renderWork() const { return impl_->scene ? &impl_->scene->work() : nullptr; }
+
+const LayerCacheStats* SdlBackend::layerCacheStats() const {
+    return impl_->scene ? &impl_->scene->cacheStats() : nullptr;
+}
 
 size_t SdlBackend::gamepadCount() const { return impl_->gamepads ? impl_->gamepads->openCount() : 0; }
 

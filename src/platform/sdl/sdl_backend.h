@@ -98,6 +98,8 @@ public:
     const DriverMeasures& driverMeasures() const;
     // The renderer's work for those measures so far; null before attach.
     const RenderWork* renderWork() const;
+    // How the layer cache has been used so far; null before attach.
+    const LayerCacheStats* layerCacheStats() const;
     // Game controllers open now.
     size_t gamepadCount() const;
 

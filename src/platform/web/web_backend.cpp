@@ -2,6 +2,7 @@
 #include "platform/web/web_backend.h"
 
 #include <cmath>
+#include <string>
 
 #include <SDL.h>
 #include <emscripten/emscripten.h>
@@ -73,7 +74,45 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tillowbyScreenTree() {
     return text.c_str();
 }
 
+// What the driver's measures did so far, as JSON text valid until the next
+// call: frames started from the layer cache, parts of frames handed to the
+// driver ahead of the rest.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tillowbyRenderWork() {
+    static std::string text;
+    const RenderWork* work = running.first ? running.first->renderWork() : nullptr;
+    const LayerCacheStats* cache = running.first ? running.first->layerCacheStats() : nullptr;
+    text = work && cache ? "{\"framesFromCache\":" + std::to_string(work->framesFromCache) +
+                               ",\"driverHandOvers\":" + std::to_string(work->driverHandOvers) +
+                               ",\"cacheRebuilds\":" + std::to_string(cache->rebuilds) +
+                               ",\"cacheExtensions\":" + std::to_string(cache->extensions) +
+                               ",\"cachedItems\":" + std::to_string(cache->cachedItems) +
+                               ",\"drawnItems\":" + std::to_string(cache->drawnItems) + "}"
+                         : "null";
+    return text.c_str();
+}
+
+// The parts of the last frame the game ran, as JSON text valid until the
+// next call: where a long one spent its time (the benchmark asks after
+// each frame that took long).
+static SdlBackend::FrameTiming lastFrame;
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* tillowbyLastFrame() {
+    static std::string text;
+    const SdlBackend::FrameTiming& f = lastFrame;
+    const PictureWork& p = f.pictures;
+    const auto number = [](double v) { return std::to_string(std::lround(v * 10) / 10.0); };
+    text = "{\"logicSteps\":" + std::to_string(f.logicSteps) + ",\"logicMs\":" + number(f.logicMs) +
+           ",\"longestStepMs\":" + number(f.longestStepMs) + ",\"drawMs\":" + number(f.drawMs) +
+           ",\"rasteriseMs\":" + number(f.rasteriseMs) + ",\"presentMs\":" + number(f.presentMs) +
+           ",\"uploadMs\":" + number(p.uploadMs) + ",\"waitMs\":" + number(p.waitMs) +
+           ",\"waitedPictures\":" + std::to_string(p.waitedPictures) + ",\"loadMs\":" + number(p.loadMs) +
+           ",\"loadedPictures\":" + std::to_string(p.loadedPictures) + ",\"drawn\":" + (f.drawn ? "true" : "false") +
+           "}";
+    return text.c_str();
+}
+
 WebBackend::WebBackend(Options options) : SdlBackend(inPage(std::move(options))) {
+    setFrameObserver([](const FrameTiming& timing) { lastFrame = timing; });
     // In place of the handler SDL set on the canvas with its window.
     emscripten_set_wheel_callback(kCanvas, nullptr, EM_FALSE, nullptr);
     emscripten_set_wheel_callback(kCanvas, nullptr, EM_FALSE, wheelInNotches);
