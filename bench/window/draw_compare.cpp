@@ -661,8 +661,8 @@ void printPlayed(const char* title, const std::optional<tb::bench::PlayedGame>& 
 
 void reportPlayed(const Options& o, Summary& summary) {
     if (o.play == "none") return;
-    summary.playedOnTwo = playInChild("0,1", false);
-    printPlayed("on 2 cores (taskset -c 0,1)", summary.playedOnTwo);
+    summary.playedOnTwo = playInChild("2,3", false);
+    printPlayed("on 2 cores (taskset -c 2,3)", summary.playedOnTwo);
     if (o.play == "brief") return;
     summary.played = playInChild("", false);
     printPlayed("on every core", summary.played);

@@ -239,6 +239,10 @@ TEST_P(CachedDrawingTest, TappedStickerAnimatesWithParticles) {
         }
         EXPECT_GT(withParticles, 10);
         expectSamePictures(60);
+        // The tapped sticker's change is mended in the cache around what lay
+        // above it, where clipped drawing gives the whole drawing's pixels.
+        if (GetParam() == Drawing::openGl) EXPECT_GT(cached_->cacheStats().repairs, 0u);
+        else EXPECT_EQ(cached_->cacheStats().repairs, 0u);
         // Above the animating sticker and clear of it, the resting tray and
         // bar come from the cache; else the tray is laid over from its kept
         // mask passes.

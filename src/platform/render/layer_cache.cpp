@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 
 namespace tb {
 
@@ -293,8 +294,9 @@ size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, c
     sameRun_[0] = same;
     if (framesSeen_ > 0) countSteadyItems(current, previous);
     ++framesSeen_;
-    if (cachedItems_ > same) cachedItems_ = 0;  // a change inside what it holds
     const size_t settled = framesSeen_ > kSettleFrames ? *std::min_element(sameRun_.begin(), sameRun_.end()) : 0;
+    // A change inside what it holds: back to what lies below the change.
+    if (cachedItems_ > same && !(repair_ && repairBelow(settled, previous, drawItems))) cachedItems_ = 0;
 
     // The leading items it will hold, and those lifted above them. Lifted
     // items lie above every leading one: more leading items, or a lifted
@@ -313,7 +315,9 @@ size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, c
                                            : split == split_ && splitBottom == splitBottom_;
     const bool liftsKept = splitKept && lifted_.size() <= lifts.size() &&
                            std::equal(lifted_.begin(), lifted_.end(), lifts.begin());
-    if (cachedItems_ > 0 && (!liftsKept || (moreLeading && !lifted_.empty()))) cachedItems_ = 0;
+    if (cachedItems_ > 0 && (!liftsKept || (moreLeading && !lifted_.empty())) &&
+        !(repair_ && repairBelow(cachedItems_, previous, drawItems)))
+        cachedItems_ = 0;
 
     if (leading > 0 && (cachedItems_ == 0 || leading > cachedItems_ || lifts.size() > lifted_.size())) {
         SDL_Texture* screenTarget = SDL_GetRenderTarget(renderer_);
@@ -363,6 +367,57 @@ void LayerCache::copyToTarget() {
     SDL_SetTextureColorMod(texture_, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture_, 255);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+}
+
+bool LayerCache::repairBelow(size_t keep, const DrawList& previous,
+                             const std::function<void(size_t, size_t, const SDL_Rect&)>& drawItems) {
+    if (keep < kLeastCachedItems || keep > cachedItems_) return false;
+    // The pixels the items it holds above `keep` touched, with a margin for
+    // filtering and rounding, as boxes that do not overlap.
+    const SDL_Rect& shown = screen_.shown;
+    std::vector<SDL_Rect>& boxes = repairBoxes_;
+    boxes.clear();
+    auto take = [&](size_t i) {
+        const Bounds& b = previous.items()[i].pixels;
+        const int x = static_cast<int>(std::floor(b.xMin)) - 2, y = static_cast<int>(std::floor(b.yMin)) - 2;
+        SDL_Rect box{x, y, static_cast<int>(std::ceil(b.xMax)) + 2 - x, static_cast<int>(std::ceil(b.yMax)) + 2 - y};
+        if (!SDL_IntersectRect(&box, &shown, &box)) return;
+        // Boxes it meets are taken into it, and what it then meets too.
+        for (size_t j = 0; j < boxes.size();) {
+            if (SDL_HasIntersection(&boxes[j], &box)) {
+                SDL_UnionRect(&boxes[j], &box, &box);
+                boxes[j] = boxes.back();
+                boxes.pop_back();
+                j = 0;
+            } else {
+                ++j;
+            }
+        }
+        boxes.push_back(box);
+    };
+    for (size_t i = keep; i < cachedItems_; ++i) take(i);
+    for (size_t i : lifted_) take(i);
+    long long area = 0;
+    for (const SDL_Rect& b : boxes) area += static_cast<long long>(b.w) * b.h;
+    if (4 * area > 3LL * shown.w * shown.h) return false;
+    if (!boxes.empty()) {
+        SDL_Texture* screenTarget = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, texture_);
+        for (const SDL_Rect& box : boxes) {
+            SDL_RenderSetClipRect(renderer_, &box);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &box);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            drawItems(0, keep, box);
+        }
+        SDL_SetRenderTarget(renderer_, screenTarget);
+    }
+    cachedItems_ = keep;
+    lifted_.clear();
+    split_ = kNone;
+    ++stats_.repairs;
+    return true;
 }
 
 bool LayerCache::holdsDrawingSince(uint64_t& frame) const {

@@ -126,6 +126,7 @@ struct LayerCacheStats {
     size_t drawnItems = 0;    // items of the last frame drawn onto the screen
     uint64_t rebuilds = 0;    // times the texture was started again from black
     uint64_t extensions = 0;  // times items were added on top of what it held
+    uint64_t repairs = 0;     // times it was drawn again only where the items above a change lay
     size_t keptMaskPasses = 0;  // masked parts of the last frame laid over from passes kept from before
     size_t liftedItems = 0;     // items above the first change that came from the texture
     bool splitItem = false;     // one of them above its opaque band only
@@ -137,7 +138,12 @@ struct LayerCacheStats {
 class LayerCache {
 public:
     // `lift`: items above the leading ones may be held too (lifted()).
-    LayerCache(SDL_Renderer* renderer, bool lift) : renderer_(renderer), lift_(lift) {}
+    // `repair`: a change inside what it holds redraws the texture only where
+    // the items from the change up lay, when they lay over a small part of
+    // the screen: for renderers whose clipped drawing gives the very pixels
+    // of the whole drawing there (OpenGL, not SDL's software renderer).
+    LayerCache(SDL_Renderer* renderer, bool lift, bool repair = false)
+        : renderer_(renderer), lift_(lift), repair_(repair) {}
     ~LayerCache();
     LayerCache(const LayerCache&) = delete;
     LayerCache& operator=(const LayerCache&) = delete;
@@ -176,9 +182,15 @@ private:
     // The items above the first `from` that may be lifted into the cache.
     const std::vector<size_t>& liftable(const DrawList& current, size_t from, size_t& split, int& splitBottom);
     void countSteadyItems(const DrawList& current, const DrawList& previous);
+    // Takes the texture back to the first `keep` items by drawing them again
+    // where what it holds above them lay; false where that is too much of
+    // the screen to gain anything.
+    bool repairBelow(size_t keep, const DrawList& previous,
+                     const std::function<void(size_t, size_t, const SDL_Rect&)>& drawItems);
 
     SDL_Renderer* renderer_;
     const bool lift_;
+    const bool repair_;
     SDL_Texture* texture_ = nullptr;
     CacheScreen screen_;
     bool failed_ = false;  // the texture could not be made for this screen
@@ -198,6 +210,7 @@ private:
     int splitBottom_ = 0;
     std::vector<size_t> lifted_;
     std::vector<size_t> liftable_;  // reused
+    std::vector<SDL_Rect> repairBoxes_;  // reused
     std::vector<Bounds> below_;     // reused: the boxes lifted items must keep clear of
     LayerCacheStats stats_;
 };

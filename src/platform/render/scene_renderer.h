@@ -36,6 +36,11 @@ struct RenderSettings {
     // changing items below them are drawn into that texture too (the tray
     // and the bar above a scene's moving stickers).
     bool liftClearItems = true;
+    // A change among the items the cache holds redraws its texture only
+    // where the items from the change up lay, not the whole screen: a tapped
+    // sticker costs its own box, not a frame drawn twice. Not on SDL's
+    // software renderer, whose clipped scaled copies sample differently.
+    bool repairCacheAroundChanges = true;
     // A mask picture that is one upright rectangle of full coverage shows
     // its inside as a clip box does; only the strips along its edges, where
     // filtering blends coverage, are drawn through the mask's passes. Not on
@@ -93,6 +98,7 @@ struct RenderSettings {
     static RenderSettings plain() {
         RenderSettings s;
         s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = s.liftClearItems = false;
+        s.repairCacheAroundChanges = false;
         s.rectangleMasksAsClips = s.compositeChangingPictures = false;
         s.keepMaskPasses = s.shareSmallPictures = s.flushBeforeChangingPictures = false;
         s.skipUnchangedFrames = false;

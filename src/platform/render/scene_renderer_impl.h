@@ -285,7 +285,8 @@ struct SceneRenderer::Impl {
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
         : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)),
-          glFlush(openGlFlush(r)), atlas(r), layers(r, s.liftClearItems) {}
+          glFlush(openGlFlush(r)), atlas(r),
+          layers(r, s.liftClearItems, s.repairCacheAroundChanges && !software) {}
     static bool isSoftware(SDL_Renderer* r) {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
