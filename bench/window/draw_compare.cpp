@@ -6,7 +6,7 @@
 // software renderer, the game's against plain SDL's. Also the slowest frame
 // of the real game from launch into a scene, its peak memory with a scene
 // open, and a played game (see played_game.h) in child processes: on every
-// core, on two (taskset -c 0,1) and multisampled. Nothing is judged: the
+// core, on two (taskset -c 2,3) and multisampled. Nothing is judged: the
 // figures are printed.
 //
 //   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]
