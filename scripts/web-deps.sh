@@ -29,7 +29,7 @@ version_of() { apt-cache showsrc "$1" | sed -n 's/^Version: //p' | sort -V | tai
 
 ensure_source_entries
 # Raise when the recipes below change what they build.
-recipe=2
+recipe=3
 key_text=$(for p in "${packages[@]}"; do echo "$p=$(version_of "$p")"; done; emcc --version | head -1; echo "recipe $recipe")
 key=$(echo "$key_text" | sha256sum | cut -c1-16)
 cache=${TILLOWBY_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tillowby-web}
@@ -69,9 +69,10 @@ unpack() {
 }
 
 export PKG_CONFIG_PATH=$p/lib/pkgconfig PKG_CONFIG_LIBDIR=$p/lib/pkgconfig
-export CFLAGS="-O2" CXXFLAGS="-O2" CPPFLAGS="-I$p/include" LDFLAGS="-L$p/lib"
+# -Os: the download's size counts more than the little speed -O2 adds.
+export CFLAGS="-Os" CXXFLAGS="-Os" CPPFLAGS="-I$p/include" LDFLAGS="-L$p/lib"
 configure_flags=(--prefix="$p" --host=wasm32-unknown-emscripten --disable-shared --enable-static)
-cmake_flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$p" -DCMAKE_PREFIX_PATH="$p"
+cmake_flags=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-Os -DNDEBUG" -DCMAKE_INSTALL_PREFIX="$p" -DCMAKE_PREFIX_PATH="$p"
              -DCMAKE_FIND_ROOT_PATH="$p" -DBUILD_SHARED_LIBS=OFF)
 
 
@@ -97,8 +98,14 @@ build_libjpeg() {
      && emmake make -j"$jobs" install && cp libjpeg.a "$p/lib/") >>"$log" 2>&1
 }
 
+# Only what reads and draws the pack's TrueType font: its driver, the
+# hinters, and the grey and mono renderers; the other font formats' modules
+# stay out of the module list, so none of them is linked.
 build_freetype() {
   d=$(unpack freetype freetype-)
+  grep -E '\b(autofit_module|tt_driver|psnames_module|sfnt_module|ft_smooth_renderer|ft_raster1_renderer)_class\b' \
+    "$d/include/freetype/config/ftmodule.h" >"$work/ftmodule.h"
+  cp "$work/ftmodule.h" "$d/include/freetype/config/ftmodule.h"
   (mkdir -p "$d/web" && cd "$d/web" && emcmake cmake .. "${cmake_flags[@]}" -DFT_DISABLE_HARFBUZZ=ON \
      -DFT_DISABLE_BROTLI=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_REQUIRE_ZLIB=ON \
      && emmake make -j"$jobs" install) >>"$log" 2>&1
@@ -112,32 +119,41 @@ build_pixman() {
      && emmake make -j"$jobs" -C pixman install && emmake make install-pkgconfigDATA) >>"$log" 2>&1
 }
 
+# MPEG layer III only, decoded to 16-bit samples (what SDL_mixer takes first).
 build_mpg123() {
   d=$(unpack mpg123 mpg123-)
   # Its CMake port calls check_type_size without including the module.
   echo 'include(CheckTypeSize)' >"$work/check_type_size.cmake"
   (mkdir -p "$d/web" && cd "$d/web" && emcmake cmake ../ports/cmake "${cmake_flags[@]}" -DBUILD_PROGRAMS=OFF \
      -DBUILD_LIBOUT123=OFF -DCPU=generic_fpu -DSIZEOF_LONG=4 -DHAVE_SIZEOF_LONG=TRUE -DSIZEOF_OFF_T=8 \
-     -DHAVE_SIZEOF_OFF_T=TRUE -DCMAKE_C_FLAGS=-O2 \
+     -DHAVE_SIZEOF_OFF_T=TRUE -DCMAKE_C_FLAGS=-Os -DNO_LAYER1=ON -DNO_LAYER2=ON -DNO_ICY=ON -DNO_8BIT=ON \
+     -DNO_32BIT=ON -DNO_REAL=ON \
      -DCMAKE_PROJECT_INCLUDE="$work/check_type_size.cmake" \
      && emmake make -j"$jobs" install) >>"$log" 2>&1
 }
 
+# Without what a page never uses: joysticks and their HID and haptic
+# drivers, sensors, power, shared objects, the C library's iconv (SDL's own
+# does UTF-8), YUV textures and RLE-coded surfaces.
 build_sdl2() {
   d=$(unpack libsdl2 libsdl2-)
-  (cd "$d" && emconfigure ./configure "${configure_flags[@]}" --disable-assembly --disable-threads \
-     --enable-cpuinfo=false && emmake make -j"$jobs" install) >>"$log" 2>&1
+  (cd "$d" && CFLAGS="$CFLAGS -DSDL_HAVE_YUV=0 -DSDL_HAVE_RLE=0" emconfigure ./configure "${configure_flags[@]}" \
+     --disable-assembly --disable-threads --enable-cpuinfo=false --disable-joystick --disable-haptic \
+     --disable-hidapi --disable-sensor --disable-power --disable-loadso --disable-system-iconv \
+     && emmake make -j"$jobs" install) >>"$log" 2>&1
 }
 
 # Debian's tarballs of the SDL2 add-ons carry no generated configure: their
 # CMake builds, against the static SDL2 above.
 sdl_addon_flags=("${cmake_flags[@]}" -DSDL2_DIR="$p/lib/cmake/SDL2" -DCMAKE_POSITION_INDEPENDENT_CODE=OFF)
 
+# PNG and JPEG, read only: the game writes its pictures with libpng itself.
 build_sdl2_image() {
   d=$(unpack libsdl2-image libsdl2-image-)
   (mkdir -p "$d/web" && cd "$d/web" && emcmake cmake .. "${sdl_addon_flags[@]}" -DSDL2IMAGE_SAMPLES=OFF \
      -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_BACKEND_STB=OFF -DSDL2IMAGE_PNG=ON \
-     -DSDL2IMAGE_PNG_SHARED=OFF -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_JPG_SHARED=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
+     -DSDL2IMAGE_PNG_SHARED=OFF -DSDL2IMAGE_JPG=ON -DSDL2IMAGE_JPG_SHARED=OFF -DSDL2IMAGE_PNG_SAVE=OFF \
+     -DSDL2IMAGE_JPG_SAVE=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF \
      -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
      -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF -DSDL2IMAGE_XV=OFF \
      && emmake make -j"$jobs" install) >>"$log" 2>&1

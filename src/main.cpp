@@ -9,8 +9,6 @@
 #include <iostream>
 #include <memory>
 
-#include <SDL.h>
-
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -47,6 +45,13 @@ std::string resourcesDirFor(const tb::Options& options) {
     return TILLOWBY_DEFAULT_RESOURCES;
 }
 
+#ifdef __EMSCRIPTEN__
+// A page finds its pack unless its address names another.
+constexpr const char* kFindThePack = "Open the page without its resources option.";
+#else
+constexpr const char* kFindThePack = "Reinstall Tillowby, or name the pack's folder with --resources DIR.";
+#endif
+
 // Said on standard error, and in a message box when there is a window to
 // expect one.
 void reportMissingPack(const std::string& dir, bool headless) {
@@ -55,9 +60,18 @@ void reportMissingPack(const std::string& dir, bool headless) {
                  "or name the pack's folder with --resources DIR\n",
                  dir.c_str());
     // Message boxes do not wrap their lines.
-    const std::string message = "The content pack (pictures, sounds and texts) was not found in\n" + dir +
-                                "\n\nReinstall Tillowby, or name the pack's folder with --resources DIR.";
-    if (!headless) SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tillowby cannot start", message.c_str(), nullptr);
+    const std::string message =
+        "The content pack (pictures, sounds and texts) was not found in\n" + dir + "\n\n" + kFindThePack;
+    if (!headless) WindowBackend::showStartupMessage("Tillowby cannot start", message, true);
+}
+
+// A refused option: said on standard error, and where the options ride on
+// the page's address, in the page too.
+void reportRefusedOption(const std::string& error) {
+    std::fprintf(stderr, "tillowby: %s\n", error.c_str());
+#ifdef __EMSCRIPTEN__
+    WindowBackend::showStartupMessage("Tillowby cannot start", "The page's address asks for this: " + error + ".", true);
+#endif
 }
 
 // A second copy started on the same saved files stops before it reads or
@@ -69,8 +83,7 @@ void reportAlreadyRunning(const std::string& dir, bool headless) {
                  dir.c_str());
     const std::string message = "Tillowby is already running with the saved files in\n" + dir +
                                 "\n\nUse the game that is open, or close it before starting Tillowby again.";
-    if (!headless)
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, "Tillowby is already running", message.c_str(), nullptr);
+    if (!headless) WindowBackend::showStartupMessage("Tillowby is already running", message, false);
 }
 
 }  // namespace
@@ -86,7 +99,8 @@ int main(int argc, char** argv) {
     std::string error;
     auto options = tb::parseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
     if (!options) {
-        std::fprintf(stderr, "tillowby: %s\n\n%s", error.c_str(), tb::usageText());
+        reportRefusedOption(error);
+        std::fprintf(stderr, "\n%s", tb::usageText());
         return 2;
     }
     if (options->help) {
@@ -113,7 +127,7 @@ int main(int argc, char** argv) {
     // Read from the pack alone: no documents folder is named, so none is made.
     tb::BuildRecord version = tb::loadBuildRecord(tb::Storage("", config.resourcesDir), diagnostics);
     if (!tb::applyBuildOptions(*options, version, error)) {
-        std::fprintf(stderr, "tillowby: %s\n", error.c_str());
+        reportRefusedOption(error);
         return 2;
     }
     if (!options->headless) {

@@ -672,41 +672,41 @@ void reportPlayed(const Options& o, Summary& summary) {
 
 }  // namespace
 
-// Each figure beside what it should be, so a run reads at a glance.
+// The figures and ratios alone, one a line, so a run reads at a glance.
 void printSummary(const Summary& s) {
-    std::printf("\nsummary (what each should be in brackets)\n");
-    auto line = [](const char* what, double value, const char* format, const char* goal) {
+    std::printf("\nsummary\n");
+    auto line = [](const char* what, double value, const char* format) {
         if (value < 0) return;
         std::printf("  %-40s ", what);
         std::printf(format, value);
-        std::printf("  (%s)\n", goal);
+        std::printf("\n");
     };
-    line("game / SFML, heavy scene at rest", s.rest, "%.2f", "at most 0.5");
-    line("game / SFML, a sticker dragged", s.drag, "%.2f", "at most 1.0");
-    line("game / SFML, both multisampled 4x, at rest", s.multisampledRest, "%.2f", "at most 0.7");
-    line("game / plain SDL, software renderer", s.software, "%.2f", "at most 0.5");
-    line("  the same, particles by SDL's turned copy", s.softwareSdlCopies, "%.2f", "not composited");
-    line("  the same, turned pictures as triangles", s.softwareTriangles, "%.2f", "not composited either");
+    line("game / SFML, heavy scene at rest", s.rest, "%.2f");
+    line("game / SFML, a sticker dragged", s.drag, "%.2f");
+    line("game / SFML, both multisampled 4x, at rest", s.multisampledRest, "%.2f");
+    line("game / plain SDL, software renderer", s.software, "%.2f");
+    line("  the same, particles by SDL's turned copy", s.softwareSdlCopies, "%.2f");
+    line("  the same, turned pictures as triangles", s.softwareTriangles, "%.2f");
     if (s.slowestFrameMs >= 0)
-        std::printf("  %-40s %.1f ms, frame %d  (at most 20 ms)\n", "slowest frame, launch into a scene",
-                    s.slowestFrameMs, s.slowestFrame);
-    line("peak memory with a scene open, MB", s.peakMb, "%.1f", "under 150");
+        std::printf("  %-40s %.1f ms, frame %d\n", "slowest frame, launch into a scene", s.slowestFrameMs,
+                    s.slowestFrame);
+    line("peak memory with a scene open, MB", s.peakMb, "%.1f");
     const auto& main = s.played ? s.played : s.playedOnTwo;
     if (main) {
-        line("played game: still scene, % of a core", main->stillCpu * 100, "%.1f", "under 3");
-        line("played game: title, % of a core", main->titleCpu * 100, "%.0f", "under 60");
+        line("played game: still scene, % of a core", main->stillCpu * 100, "%.1f");
+        line("played game: title, % of a core", main->titleCpu * 100, "%.0f");
     }
     if (s.played) {
-        line("played game: frames over 25 ms in the taps", s.played->tapFramesOver25Ms, "%.0f", "every core");
-        line("played game: peak memory, MB", s.played->peakMb, "%.1f", "under 150");
+        line("played game: frames over 25 ms in the taps", s.played->tapFramesOver25Ms, "%.0f");
+        line("played game: peak memory, MB", s.played->peakMb, "%.1f");
     }
     if (s.playedOnTwo) {
-        line("2 cores: taps, median frames a second", s.playedOnTwo->tapMedianFps, "%.1f", "60");
+        line("2 cores: taps, median frames a second", s.playedOnTwo->tapMedianFps, "%.1f");
         if (s.playedOnTwo->tapFrames > 0)
             line("2 cores: taps, % of frames over 25 ms",
-                 100.0 * s.playedOnTwo->tapFramesOver25Ms / s.playedOnTwo->tapFrames, "%.1f", "at most 1");
+                 100.0 * s.playedOnTwo->tapFramesOver25Ms / s.playedOnTwo->tapFrames, "%.1f");
     }
-    if (s.playedMultisampled) line("multisampled: played game's peak memory, MB", s.playedMultisampled->peakMb, "%.1f", "under 170");
+    if (s.playedMultisampled) line("multisampled: played game's peak memory, MB", s.playedMultisampled->peakMb, "%.1f");
     std::fflush(stdout);
 }
 

@@ -2,15 +2,13 @@
 #include "bench/window/launch_frames.h"
 
 #include <chrono>
-#include <filesystem>
 #include <optional>
 #include <string>
-
-#include <unistd.h>
 
 #include <SDL.h>
 
 #include "bench/window/observed_backend.h"
+#include "bench/window/offline_game.h"
 #include "platform/platform.h"
 #include "platform/sdl/sdl_backend.h"
 #include "shell/game.h"
@@ -104,13 +102,9 @@ private:
 }  // namespace
 
 LaunchRun runLaunchToScene(const std::string& resources, const LaunchOptions& options) {
-    // A folder of this process's own: runs side by side must not share one.
-    const auto documents =
-        std::filesystem::temp_directory_path() / ("tillowby-launch-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(documents);
-    std::filesystem::create_directories(documents);
     LaunchRun result;
     {
+        const BenchDocuments documents("launch-bench");
         // Read when the renderer is made; the loop then paces itself.
         SDL_SetHint(SDL_HINT_RENDER_VSYNC, options.vsync ? "1" : "0");
         // A mixer even where the machine has no sound device, so sounds are
@@ -120,13 +114,11 @@ LaunchRun runLaunchToScene(const std::string& resources, const LaunchOptions& op
         SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
         window.timeDriverDrawing(options.driverTime);
         TimedBackend timed(window);
-        PlatformConfig config{documents.string(), resources, {}, 1};
+        PlatformConfig config{documents.path(), resources, {}, 1};
         Platform platform(timed, config);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         platform.diagnostics.setEnabled(false);
-        BuildRecord version = loadBuildRecord(platform.storage, platform.diagnostics);
-        version.promoServer = "https://127.0.0.1:9";
-        Game game(platform, version);
+        Game game(platform, offlineBuildRecord(platform));
         timed.game = &game;
         game.start(0);
         window.run(platform);
@@ -135,7 +127,6 @@ LaunchRun runLaunchToScene(const std::string& resources, const LaunchOptions& op
         result.firstSliceMs = game.play().firstSliceMs;
         result.secondSliceMs = game.play().secondSliceMs;
     }
-    std::filesystem::remove_all(documents);
     return result;
 }
 

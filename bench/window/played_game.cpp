@@ -6,18 +6,16 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
 #include <vector>
 
-#include <unistd.h>
-
 #include <SDL.h>
 
 #include "bench/window/observed_backend.h"
+#include "bench/window/offline_game.h"
 #include "particles/particles.h"
 #include "platform/platform.h"
 #include "play/play_scene.h"
@@ -260,12 +258,9 @@ private:
 }  // namespace
 
 PlayedGame playGame(const std::string& resources, const PlayedGameOptions& options) {
-    const auto documents =
-        std::filesystem::temp_directory_path() / ("tillowby-played-bench-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(documents);
-    std::filesystem::create_directories(documents);
     PlayedGame result;
     {
+        const BenchDocuments documents("played-bench");
         if (!options.vsync) SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SdlBackend::Options window;
@@ -273,13 +268,11 @@ PlayedGame playGame(const std::string& resources, const PlayedGameOptions& optio
         SdlBackend sdl(window);
         SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
         Player player(sdl);
-        PlatformConfig config{documents.string(), resources, {}, 1};
+        PlatformConfig config{documents.path(), resources, {}, 1};
         Platform platform(player, config);
         SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         platform.diagnostics.setEnabled(false);
-        BuildRecord version = loadBuildRecord(platform.storage, platform.diagnostics);
-        version.promoServer = "https://127.0.0.1:9";
-        Game game(platform, version);
+        Game game(platform, offlineBuildRecord(platform));
         player.game = &game;
         player.platform = &platform;
         game.start(0);
@@ -287,7 +280,6 @@ PlayedGame playGame(const std::string& resources, const PlayedGameOptions& optio
         result = player.result;
         if (player.phase != "done") result.stoppedIn = player.phase;
     }
-    std::filesystem::remove_all(documents);
     return result;
 }
 

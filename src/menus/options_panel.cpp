@@ -216,6 +216,10 @@ void OptionsPanel::savePictureTouched(const TouchEvent& e) {
         return;
     }
     const KeptPictures kept = keepScenePictures(app_, folder + "/Tillowby");
+    // Where the user cannot reach the folder (a browser), the pictures leave it as downloads.
+    bool handedOver = !kept.files.empty();
+    for (const std::string& file : kept.files) handedOver = app_.platform.alerts.handOverFile(file) && handedOver;
+    const std::string where = handedOver ? "as downloads" : "in " + kept.folder;
     std::string message;
     if (kept.files.empty() && !kept.failed)
         message = "No scene has stickers yet: there is nothing to save.";
@@ -223,7 +227,7 @@ void OptionsPanel::savePictureTouched(const TouchEvent& e) {
         message = "The pictures could not be saved in " + kept.folder + ".";
     else
         message = std::to_string(kept.files.size()) + (kept.files.size() == 1 ? " picture" : " pictures") +
-                  " saved in " + kept.folder + (kept.failed ? " (some could not be saved)." : ".");
+                  " saved " + where + (kept.failed ? " (some could not be saved)." : ".");
     app_.platform.alerts.show(kept.files.empty() ? "Pictures not saved" : "Pictures saved", message, {"OK"}, nullptr);
 }
 

@@ -19,6 +19,10 @@ constexpr double kKeySize = 52, kKeyStep = 54, kKeypadDrop = 78.5;
 constexpr double kCloseMarkScale = 0.75;
 constexpr double kFadeMs = 1100;
 constexpr double kControlsBackMs = 400;
+// A tap outside closes the gate only this long after it opened: the second
+// click of a double click on what opened it lands on the blocker, still all
+// but invisible, and must not close it again.
+constexpr double kDoubleClickMs = 500;
 constexpr double kHandOverMs = 500;
 constexpr double kCardFadeMs = 700;
 
@@ -144,6 +148,7 @@ void ParentalGate::openParentalGate() {
             });
     }
     open_ = true;
+    openedAtMs_ = p.now();
 
     gateBG->toFront();
     app_.layers.parentalGateGroup->toFront();
@@ -168,7 +173,7 @@ bool ParentalGate::parentalGateTouched(const TouchEvent& e) {
     // Every phase stops here, so nothing beneath the gate sees the touch.
     if (e.phase != TouchPhase::began || !app_.screens.inputActive() || !e.target) return true;
     if (e.target->name == "gateExit") {
-        if (!app_.screens.is(Screen::parentalGate)) return true;
+        if (!app_.screens.is(Screen::parentalGate) || e.timeMs - openedAtMs_ < kDoubleClickMs) return true;
         const double cx = app_.screen.halfW, cy = app_.screen.halfH;
         const bool outside = e.x > cx + kBoxRight || e.x < cx - kBoxLeft || e.y < cy - kBoxUp || e.y > cy + kBoxDown;
         if (outside) cancel();

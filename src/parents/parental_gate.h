@@ -57,6 +57,7 @@ private:
     std::array<int, 3> gateRandomNumbers{};
     std::array<int, 3> entered_{};
     int filled_ = 0;
+    double openedAtMs_ = 0;
     int gateShakeNum = 0;
     bool open_ = false;
     SoundId correctGateSound = 0, wrongGateSound = 0;

@@ -17,6 +17,18 @@ bool Alerts::answer(int button) {
     return true;
 }
 
+bool Alerts::dismiss() {
+    if (!open_) return false;
+    auto done = std::move(open_->onAnswer);
+    open_.reset();
+    if (done) done(0);
+    return true;
+}
+
+void Alerts::closed(int chosen) {
+    if (!answer(chosen)) dismiss();
+}
+
 void Alerts::openURL(const std::string& url) {
     opened_.push_back(url);
     ui_.openURL(url);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "play/layout.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "play/play_scene.h"
@@ -54,14 +55,26 @@ void StickerLayout::recreateSavedStickers() {
         }
 }
 
+namespace {
+
+// A saved scale the sticker's own limits could never have given (a file
+// edited or broken) is brought within them, mirrored or not: a sticker too
+// small to see or too large to shrink back could never be mended by a pinch.
+double scaleWithinLimits(double scale, const StickerRecord& record) {
+    if (!(record.scaleMin > 0 && record.scaleMin <= record.scaleMax)) return scale;
+    return std::copysign(std::clamp(std::abs(scale), record.scaleMin, record.scaleMax), scale);
+}
+
+}  // namespace
+
 bool StickerLayout::recreate(const LayoutEntry& entry) {
     const StickerRecord* record = app_.stickerDetails.find(entry.setID, entry.stickerID);
     if (!record) return false;
     auto s = makePlacedSticker(app_, *record, entry.setID, entry.stickerID, entry.x.value_or(app_.screen.halfW),
                                entry.y.value_or(app_.screen.halfH));
     s->image->rotation = entry.rotation;
-    s->image->xScale = entry.scale;
-    s->image->yScale = std::abs(entry.scale);
+    s->image->xScale = scaleWithinLimits(entry.scale, *record);
+    s->image->yScale = std::abs(s->image->xScale);
     s->locked = entry.locked;
     s->prevScale = s->image->xScale;
     s->prevRotation = s->image->rotation;

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "shell/pictures_folder.h"
 
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <filesystem>
 #include <fstream>
@@ -32,6 +35,9 @@ std::string fromUserDirsFile(const std::string& file, const std::string& home) {
     }
     return "";
 }
+
+// A file system without hard links: FAT, the browser's files in memory (EMLINK).
+bool noHardLinks(int error) { return error == EPERM || error == EMLINK || error == ENOSYS || error == EOPNOTSUPP; }
 
 }  // namespace
 
@@ -65,8 +71,23 @@ std::string keepPicture(const std::string& folder, const std::string& stem,
     std::string kept;
     for (int attempt = 0; attempt < 100 && kept.empty(); ++attempt) {
         const std::string name = freePictureName(folder, stem);
-        if (::link(scratch.c_str(), name.c_str()) == 0) kept = name;
-        else if (errno != EEXIST) break;
+        if (::link(scratch.c_str(), name.c_str()) == 0) {
+            kept = name;
+        } else if (errno == EEXIST) {
+            continue;
+        } else if (noHardLinks(errno)) {
+            // The name reserved by making it, so no other file is replaced
+            // when the picture is moved over it.
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+            if (fd < 0 && errno == EEXIST) continue;
+            if (fd < 0) break;
+            ::close(fd);
+            if (::rename(scratch.c_str(), name.c_str()) == 0) kept = name;
+            else ::unlink(name.c_str());
+            break;
+        } else {
+            break;
+        }
     }
     ::unlink(scratch.c_str());
     return kept;

@@ -73,10 +73,11 @@ TEST(HeadlessProgram, TheFirstAudioAnswerHoldsTheCallsOfStartUp) {
 
 TEST(HeadlessProgram, BadCommandsAnswerWithAnErrorAndTheScriptGoesOn) {
     TempDir dir;
-    const auto lines = runProgram(dir, "", "jump 3\ntouch sideways 1 2\nadvance -5\nalert 1\nstate\n");
-    ASSERT_EQ(lines.size(), 5u);
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(lines[i].contains("error")) << lines[i].dump();
-    EXPECT_EQ(lines[4]["currentState"], "title");
+    const auto lines =
+        runProgram(dir, "", "jump 3\ntouch sideways 1 2\nadvance -5\nalert 1\nalert close\nstate\n");
+    ASSERT_EQ(lines.size(), 6u);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(lines[i].contains("error")) << lines[i].dump();
+    EXPECT_EQ(lines[5]["currentState"], "title");
 }
 
 TEST(HeadlessProgram, AnEmptyPackIsReportedInTheSimulatorOnlyAndNeverCrashes) {

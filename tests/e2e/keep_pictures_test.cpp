@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 
 #include "parents/parental_gate.h"
@@ -48,6 +49,24 @@ struct KeepPictures : ::testing::Test {
         h = std::make_unique<GameHarness>(o, &documents);
         h->advance(wait);
     }
+    void tapNode(const std::string& name) {
+        const auto b = nodesNamed(h->query("dump"), name).at(0)["bounds"];
+        const std::string at = std::to_string((b[0].get<double>() + b[2].get<double>()) / 2) + " " +
+                               std::to_string((b[1].get<double>() + b[3].get<double>()) / 2);
+        h->run("touch began " + at + "\nadvance 17\ntouch ended " + at + "\nadvance 17\n");
+    }
+    void openOptionsPanel() {
+        tapNode("openParentsMenu");
+        h->advance(1200);
+        for (int d : h->game.gate().challenge()) {
+            const int i = d == 0 ? 9 : d - 1;
+            const std::string at =
+                std::to_string(256 + (i % 5 - 2) * 54) + " " + std::to_string(192 + 78.5 + (i < 5 ? -27 : 27));
+            h->run("touch began " + at + "\nadvance 17\ntouch ended " + at + "\nadvance 17\n");
+        }
+        h->advance(2500);
+        ASSERT_EQ(h->state()["currentState"], "parentsMenu");
+    }
     std::vector<std::string> kept() {
         std::vector<std::string> names;
         if (fs::is_directory(pictures.file("Tillowby")))
@@ -83,21 +102,7 @@ TEST_F(KeepPictures, EachSceneWithStickersIsKeptAsTheScreenShowsItWithoutBarOrTr
 
 TEST_F(KeepPictures, TheOptionsPanelSavesThemBehindTheGateAndSaysWhere) {
     start(0, 5500);
-    const auto tapNode = [&](const std::string& name) {
-        const auto b = nodesNamed(h->query("dump"), name).at(0)["bounds"];
-        const std::string at = std::to_string((b[0].get<double>() + b[2].get<double>()) / 2) + " " +
-                               std::to_string((b[1].get<double>() + b[3].get<double>()) / 2);
-        h->run("touch began " + at + "\nadvance 17\ntouch ended " + at + "\nadvance 17\n");
-    };
-    tapNode("openParentsMenu");
-    h->advance(1200);
-    for (int d : h->game.gate().challenge()) {
-        const int i = d == 0 ? 9 : d - 1;
-        const std::string at = std::to_string(256 + (i % 5 - 2) * 54) + " " + std::to_string(192 + 78.5 + (i < 5 ? -27 : 27));
-        h->run("touch began " + at + "\nadvance 17\ntouch ended " + at + "\nadvance 17\n");
-    }
-    h->advance(2500);
-    ASSERT_EQ(h->state()["currentState"], "parentsMenu");
+    openOptionsPanel();
 
     tapNode("savePicture");
     const auto alert = h->state()["alert"];
@@ -109,6 +114,34 @@ TEST_F(KeepPictures, TheOptionsPanelSavesThemBehindTheGateAndSaysWhere) {
     tapNode("narrationOn");
     EXPECT_EQ(nlohmann::json::parse(documents.read("savedData.txt"))["enableNarration"], false);
     EXPECT_TRUE(nodesNamed(h->query("dump"), "narrationOff").at(0)["visible"]);
+}
+
+// However the parent closes the pictures' alert, it is over: the alert that
+// a save failed, which waits for no other to be open, then shows.
+TEST_F(KeepPictures, AnAlertClosedWithoutItsButtonLetsTheNextOneShow) {
+    for (const char* closing : {"key down escape 27", "alert close", "alert 1"}) {
+        SCOPED_TRACE(closing);
+        fs::remove_all(documents.path());
+        fs::create_directory(documents.path());
+        SetUp();
+        start(0, 5500);
+        openOptionsPanel();
+        tapNode("savePicture");
+        ASSERT_TRUE(h->state()["alert"].is_object());
+        EXPECT_TRUE(h->run(closing).empty()) << "no error";
+        EXPECT_TRUE(h->state()["alert"].is_null());
+        h->advance(500);
+        EXPECT_EQ(h->state()["currentState"], "parentsMenu") << "Escape went no further than the alert";
+
+        // The documents folder is gone, a file in its place: the next save fails.
+        fs::remove_all(documents.path());
+        std::ofstream(documents.path()) << "not a folder";
+        tapNode("narrationOn");
+        const auto alert = h->state()["alert"];
+        ASSERT_TRUE(alert.is_object());
+        EXPECT_EQ(alert["title"], "Tillowby could not save");
+        h.reset();
+    }
 }
 
 TEST(PicturesFolder, FromTheEnvironmentTheUserDirsFileOrHome) {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "input/key_pointer.h"
 #include "play/play_scene.h"
@@ -47,6 +48,8 @@ struct KeyPointerTest : ::testing::Test {
         documents.write("savedData.txt", R"({"appOpenNum": 1, "showPopupAt": 0, "convertedStickers": true,
             "convertedFavorite": true})");
         documents.write("stickerData.txt", "[[]]");
+        // The favourites too: a pull moves its sticker up the first category.
+        std::filesystem::remove(documents.file("favoriteData.txt"));
         HarnessOptions o;
         o.scene = 1;
         h = std::make_unique<GameHarness>(o, &documents);
@@ -188,6 +191,57 @@ TEST_F(KeyPointerTest, AWholeScenePlayedWithKeysSavesWhatTheSamePlayWithTouchesS
 
     EXPECT_EQ(replayWithTouches(), files);
     EXPECT_EQ(h->game.app().screens.current(), Screen::select);
+}
+
+// At either edge of the screen, with the strip at either of its ends, a pull
+// takes the sticker under the pointer, the same one touches at its place take.
+TEST_F(KeyPointerTest, PullsAtTheScreensEdgesTakeWhatTouchesThereTake) {
+    const struct Case {
+        const char* what;
+        bool stripAtItsEnd, rightEdge;
+    } cases[] = {{"left edge, strip at its start", false, false},
+                 {"right edge, strip at its start", false, true},
+                 {"left edge, strip at its end", true, false},
+                 {"right edge, strip at its end", true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gestures.clear();
+        files.clear();
+        open();
+        const ScreenMetrics& s = h->game.app().screen;
+        const double trayY = centreOf("4Icon").y + 40;  // the strip's middle, under the category buttons
+        const auto stripRight = [&] {
+            return nodesNamed(h->query("dump"), "stickersGroup").at(0)["bounds"][2].get<double>();
+        };
+        if (c.stripAtItsEnd) {
+            steer(centreOf("4Icon"));  // the last category, then the strip dragged on to its end
+            press(nullptr, 0, 0);
+            h->advance(1500);
+            for (double before = 1e9; stripRight() < before - 1;) {
+                before = stripRight();
+                steer({s.screenEdgeX - 20, trayY});
+                press(kLeft, 110, 0);
+                h->advance(1500);
+            }
+            ASSERT_LT(stripRight(), s.screenEdgeX) << "the strip's last sticker is on the screen";
+        }
+        steer({c.rightEdge ? s.screenEdgeX : s.screenLeftX, trayY});
+        hold(c.rightEdge ? kRight : kLeft, 20);  // against the edge
+        ASSERT_EQ(where().x, c.rightEdge ? s.screenEdgeX : s.screenLeftX);
+        // Either end of the strip leaves a gap at its edge of the screen: nothing is pulled there.
+        const TraySlot* under = h->game.play().tray.slotAt(where().x, where().y);
+        EXPECT_EQ(under != nullptr, c.rightEdge != c.stripAtItsEnd);
+        const Bounds b = under ? under->image->contentBounds() : Bounds{};
+        const double underX = (b.xMin + b.xMax) / 2;
+        press(kDown, 40);
+        noteFile();
+        const auto pulled = nlohmann::json::parse(files.back()).at(0);
+        ASSERT_EQ(pulled.size(), under ? 1u : 0u);
+        if (under) {
+            EXPECT_NEAR(pulled[0]["x"].get<double>(), underX, 1e-6) << "the sticker under it";
+        }
+        EXPECT_EQ(replayWithTouches().back(), files.back());
+    }
 }
 
 TEST_F(KeyPointerTest, SpeedsUpWhileHeldAndStaysOnTheScreen) {

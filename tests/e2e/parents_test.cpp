@@ -101,6 +101,23 @@ TEST_F(Parents, TheGateOpensOnTheDigitsShownAndShakesOnOthers) {
     EXPECT_FALSE(node("parentalGateGroup")["visible"]);
 }
 
+// The second click of a double click on the options button lands outside the
+// gate's box, on its blocker: the gate stays open, and only a later tap there closes it.
+TEST_F(Parents, ADoubleClickOnTheOptionsButtonLeavesTheGateOpen) {
+    start();
+    const auto b = node("openParentsMenu")["bounds"];
+    const double x = (b[0].get<double>() + b[2].get<double>()) / 2, y = (b[1].get<double>() + b[3].get<double>()) / 2;
+    tap(x, y);
+    h->advance(150);
+    tap(x, y);
+    h->advance(1200);
+    EXPECT_EQ(state(), "parentalGate");
+    EXPECT_TRUE(node("gateNumberWords")["visible"]);
+    tap(x, y);
+    h->advance(800);
+    EXPECT_EQ(state(), "title");
+}
+
 TEST_F(Parents, ATouchOutsideTheLopsidedBoxClosesTheGate) {
     start();
     const struct {

@@ -2,6 +2,10 @@
 // Saved state across starts, as a family's device would see it.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <iterator>
+
+#include "play/play_scene.h"
 #include "support/game_harness.h"
 
 namespace tb::testing {
@@ -58,6 +62,35 @@ TEST(SavedState, OldLayoutsAreMigratedAtStartUp) {
         again.advance(2500);
     }
     EXPECT_EQ(readJsonFile(documents, "stickerData.txt")[0][0]["stickerID"], 4);
+}
+
+// A scale a pinch could never give (an edited or broken file) comes back
+// within the sticker's own limits, mirrored as it was; one within them as it stands.
+TEST(SavedState, AScaleBeyondTheStickersLimitsComesBackWithinThem) {
+    const double saved[] = {1e-300, -1e-300, 999, -999, 1.3, -0.7};
+    TempDir documents;
+    documents.write("savedData.txt", R"({"appOpenNum": 1, "showPopupAt": 0, "convertedStickers": true,
+                                         "convertedFavorite": true})");
+    nlohmann::json layout = nlohmann::json::array();
+    for (double scale : saved)
+        layout.push_back({{"setID", 2}, {"stickerID", 4}, {"x", 256}, {"y", 250}, {"rotation", 0}, {"scale", scale},
+                          {"locked", false}});
+    documents.write("stickerData.txt", nlohmann::json::array({layout}).dump());
+    HarnessOptions o;
+    o.scene = 1;
+    GameHarness h(o, &documents);
+    h.advance(8000);
+    const StickerRecord& cow = *h.game.app().stickerDetails.find(2, 4);
+    const auto& placed = h.game.play().uiStickersPlaced;
+    ASSERT_LT(cow.scaleMin, 0.7);
+    ASSERT_GT(cow.scaleMax, 1.3);
+    const double expected[] = {cow.scaleMin, -cow.scaleMin, cow.scaleMax, -cow.scaleMax, 1.3, -0.7};
+    ASSERT_EQ(placed.size(), std::size(saved));
+    for (size_t i = 0; i < placed.size(); ++i) {
+        SCOPED_TRACE(saved[i]);
+        EXPECT_EQ(placed[i]->image->xScale, expected[i]);
+        EXPECT_EQ(placed[i]->image->yScale, std::abs(expected[i]));
+    }
 }
 
 TEST(SavedState, GarbageSettingsLeaveTheGameRunningOnDefaults) {

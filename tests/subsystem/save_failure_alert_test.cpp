@@ -56,6 +56,33 @@ TEST(SaveFailure, WaitsForAnOpenMessageBoxInsteadOfReplacingIt) {
     EXPECT_EQ(platform.alerts.open()->title, "Tillowby could not save");
 }
 
+// The backends report every closing of their box, with a button or without
+// (Escape, its close button, a box that could not be shown): each ends the
+// alert, so the save failure waiting behind it shows.
+TEST(SaveFailure, ShowsAfterAnAlertClosedAnyWay) {
+    const struct {
+        int closedWith, heard;
+    } cases[] = {{2, 2}, {0, 0}, {-1, 0}, {3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.closedWith);
+        TempDir dir, resources;
+        HeadlessBackend backend{512, 384};
+        Platform platform(backend, PlatformConfig{dir.file("docs"), resources.path(), {}, 1});
+        platform.diagnostics.setEnabled(false);
+        SavedRecords records(platform);
+        int heard = -9;
+        platform.alerts.show("Rate", "Rate the game?", {"No", "Yes"}, [&](int b) { heard = b; });
+        platform.alerts.closed(c.closedWith);
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_FALSE(platform.alerts.open());
+        std::filesystem::remove_all(dir.file("docs"));
+        dir.write("docs", "not a folder");
+        records.save();
+        ASSERT_TRUE(platform.alerts.open());
+        EXPECT_EQ(platform.alerts.open()->title, "Tillowby could not save");
+    }
+}
+
 // In the window saves are written on a thread of their own: the parent is
 // told once the failed write's answer is back, in a later logic step.
 TEST(SaveFailure, WrittenInTheBackgroundIsToldWhenItsAnswerComes) {

@@ -20,7 +20,9 @@ const width = 1024, height = 768, scale = 2, stickers = 20;
 const mb = (bytes) => (bytes / 1048576).toFixed(2) + ' MB';
 
 const wasm = join(webDir, 'tillowby.wasm');
-console.log(`wasm: ${mb(statSync(wasm).size)} raw, ${mb(gzipSync(readFileSync(wasm), { level: 9 }).length)} gzipped;` +
+// Its goal is in bytes (3,000,000), the rest in MB of 2^20 bytes.
+console.log(`wasm: ${statSync(wasm).size} bytes (${mb(statSync(wasm).size)}) raw,` +
+            ` ${mb(gzipSync(readFileSync(wasm), { level: 9 }).length)} gzipped;` +
             ` content pack ${mb(statSync(join(webDir, 'tillowby.data')).size)}`);
 
 const server = await serve();

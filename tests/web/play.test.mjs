@@ -121,6 +121,27 @@ describe('the game in a browser', { skip: why || false }, () => {
     assert.ok(differingShare(before, await page.screenshot(), { reach: 0 }) > 0.005, 'and shows again');
   });
 
+  test('the mouse wheel scales and turns the sticker the mouse holds, a notch a step', async () => {
+    const before = JSON.parse(await readSaved('stickerData.txt'))[0][0];
+    await page.mouse.move(before.x * scale, before.y * scale);
+    await page.mouse.down();
+    await frames(3);
+    // Two notches down and one up (the fingers left it near its largest): one step of 1.05 smaller.
+    for (const dy of [100, 100, -100]) { await page.mouse.wheel(0, dy); await frames(2); }
+    // A notch to the right, and one down with Shift: two steps of 10 degrees clockwise.
+    await page.mouse.wheel(100, 0);
+    await frames(2);
+    await page.keyboard.down('Shift');
+    await page.mouse.wheel(0, 100);
+    await frames(2);
+    await page.keyboard.up('Shift');
+    await page.mouse.up();
+    await page.waitForTimeout(800);
+    const after = JSON.parse(await readSaved('stickerData.txt'))[0][0];
+    assert.ok(Math.abs(before.scale / after.scale - 1.05) < 1e-6, `scaled: ${before.scale} to ${after.scale}`);
+    assert.ok(Math.abs(after.rotation - before.rotation - 20) < 1e-6, `turned: ${before.rotation} to ${after.rotation}`);
+  });
+
   test('the second load works offline from the service worker', async () => {
     await page.evaluate(() => navigator.serviceWorker.ready);
     await page.reload();  // now under the worker

@@ -2,7 +2,7 @@
 // The page's own dialog, for the game's alerts and the page's notices (SDL
 // shows no message boxes in the browser). Modal: the game beneath takes no
 // touch or key while it is open. One at a time, the rest queued; Escape
-// closes it unanswered, as a native alert closed without a button is.
+// closes it without a button, which the game hears as -1 (its alert over).
 Module.dialog = (() => {
   const queue = [];
   let answer = 0;
@@ -14,7 +14,8 @@ Module.dialog = (() => {
     // Keys stay in the dialog: the game listens for them on the window.
     for (const type of ['keydown', 'keyup', 'keypress']) box.addEventListener(type, (e) => e.stopPropagation());
     box.addEventListener('close', () => {
-      queue.shift();
+      const shown = queue.shift();
+      if (shown.fromGame && !shown.answered) answer = -1;
       if (queue.length) open();
     });
     document.body.appendChild(box);
@@ -31,6 +32,7 @@ Module.dialog = (() => {
       button.textContent = label;
       button.addEventListener('click', () => {
         if (fromGame) answer = i + 1;
+        queue[0].answered = true;
         box.close();
       });
       row.appendChild(button);
@@ -44,6 +46,8 @@ Module.dialog = (() => {
       queue.push({ title, message, buttons: buttons.length ? buttons : ['OK'], fromGame });
       if (queue.length === 1) open();
     },
+    // The game's last alert closed since the last take: its button (1-based),
+    // -1 without one, 0 when none has.
     takeAnswer() {
       const chosen = answer;
       answer = 0;

@@ -3,6 +3,7 @@
 // (IDBFS), read in before the game starts and written out after every save
 // the game makes and whenever the page is hidden. When the browser refuses
 // the storage the game still runs, and the page says that nothing is kept.
+// One page at a time plays on it, as one copy does on the desktop.
 Module.preRun = Module.preRun || [];
 Module.preRun.push(() => {
   const root = '/saved';
@@ -55,9 +56,28 @@ Module.preRun.push(() => {
   }
   document.addEventListener('visibilitychange', () => { if (document.visibilityState === 'hidden') flush(); });
   window.addEventListener('pagehide', flush);
+  holdSavedPlay();
   addRunDependency('saved-play');
   FS.syncfs(true, (err) => {
     if (err) { failed = true; refused(); }
     removeRunDependency('saved-play');
   });
 });
+
+// A second tab would write its saves over the first's: the game starts only
+// while this page holds the lock on the saved play, which it keeps until it
+// closes. One that waits says so, and starts once the other page closes.
+// (Browsers without the Web Locks API start at once.)
+function holdSavedPlay() {
+  if (!navigator.locks) return;
+  addRunDependency('saved-play-lock');
+  // A reload's old page lets go a moment after the new one asks.
+  const notice = setTimeout(() => Module.dialog.alert('Tillowby is already running',
+    'Tillowby is already open in another tab or window of this browser, with the same saved play.\n\n' +
+    'Use the game that is open, or close it: this page starts then.', ['OK']), 1500);
+  navigator.locks.request('tillowby-saved-play', () => {
+    clearTimeout(notice);
+    removeRunDependency('saved-play-lock');
+    return new Promise(() => {});
+  });
+}

@@ -141,7 +141,10 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
             return reply(error("key needs PHASE NAME [CODE] [ctrl], CODE from 0 to 2147483647")), true;
         key.nativeKeyCode = static_cast<int>(*code);
         key.ctrl = !modifier.empty();
-        platform_.events.deliverKey(key);
+        // As in the window, Escape pressed over an open alert closes the alert
+        // and goes no further.
+        if (key.phase != "down" || key.keyName != "escape" || !platform_.alerts.dismiss())
+            platform_.events.deliverKey(key);
     } else if (command == "pad") {
         const std::string phase = word();
         const auto button = padButtonNamed(word());
@@ -151,9 +154,14 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
                    true;
         deliverPadButton(platform_.events, *button, phase == "down");
     } else if (command == "alert") {
-        const auto button = wholeNumberIn(word(), 1, std::numeric_limits<int>::max());
-        if (!button || !platform_.alerts.answer(static_cast<int>(*button)))
-            reply(error("no open alert with that button"));
+        const std::string answer = word();
+        if (answer == "close") {
+            if (!platform_.alerts.dismiss()) reply(error("no open alert"));
+        } else {
+            const auto button = wholeNumberIn(answer, 1, std::numeric_limits<int>::max());
+            if (!button || !platform_.alerts.answer(static_cast<int>(*button)))
+                reply(error("no open alert with that button"));
+        }
     } else if (command == "dump") {
         reply(dumpTree(*platform_.stage));
     } else if (command == "state") {

@@ -43,8 +43,11 @@ void setWindowIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
+void (*showStartFailure)(const std::string& message) = nullptr;
+
 [[noreturn]] void failToStart(const char* what) {
     std::fprintf(stderr, "tillowby: %s: %s\n", what, SDL_GetError());
+    if (showStartFailure) showStartFailure(std::string("Tillowby ") + what + ": " + SDL_GetError());
     std::exit(1);
 }
 
@@ -252,6 +255,13 @@ void SdlBackend::Impl::close() {
     window = nullptr;
 }
 
+void SdlBackend::onStartFailure(void (*show)(const std::string& message)) { showStartFailure = show; }
+
+void SdlBackend::showStartupMessage(const std::string& title, const std::string& message, bool error) {
+    SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(),
+                             nullptr);
+}
+
 SdlBackend::~SdlBackend() {
     Impl& s = *impl_;
     setTextMeasurer(nullptr);
@@ -329,7 +339,7 @@ std::shared_ptr<Picture> SdlBackend::capture(const DisplayObject& stage) {
 
 void SdlBackend::pumpInput(Platform& platform) {
     Impl& s = *impl_;
-    if (auto answer = s.ui.takeAnswer()) platform.alerts.answer(*answer);
+    if (auto answer = s.ui.takeAnswer()) platform.alerts.closed(*answer);
     SDL_Event e;
     while (SDL_PollEvent(&e)) s.handle(e, platform);
 }

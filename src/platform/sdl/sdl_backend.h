@@ -51,6 +51,13 @@ public:
     explicit SdlBackend(const Options& options);
     ~SdlBackend() override;
 
+    // Tells the user why the game stops before it opens (in a message box;
+    // the line on standard error is the caller's).
+    static void showStartupMessage(const std::string& title, const std::string& message, bool error);
+    // Where SDL's failures to start or open the window are shown to the
+    // user, just before the program ends; unset, only standard error says them.
+    static void onStartFailure(void (*show)(const std::string& message));
+
     ScreenLayout screen() const override;
     std::unique_ptr<AudioDevice> makeAudioDevice(const Diagnostics& diagnostics) override;
     std::unique_ptr<NetTransport> makeNetTransport() override;

@@ -10,6 +10,8 @@ void SdlSystemUi::showAlert(const Alert& alert) {
     for (size_t i = 0; i < alert.buttons.size(); ++i)
         buttons.push_back({0, static_cast<int>(i + 1), alert.buttons[i].c_str()});
     if (!buttons.empty()) buttons.front().flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    // Escape closes a box only through a button of its own: a lone OK is it.
+    if (buttons.size() == 1) buttons.front().flags |= SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
     const SDL_MessageBoxData box{SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
                                  window_,
                                  alert.title.c_str(),
@@ -18,13 +20,12 @@ void SdlSystemUi::showAlert(const Alert& alert) {
                                  buttons.data(),
                                  nullptr};
     int chosen = -1;
-    if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-        log_.print(std::string("Cannot show an alert: ") + SDL_GetError());
-        return;
-    }
-    // Closing the box without a button leaves the alert unanswered, as a
-    // dismissed native alert is.
-    if (chosen >= 1) answer_ = chosen;
+    // Said on standard error instead, so a parent at a terminal still reads it.
+    if (SDL_ShowMessageBox(&box, &chosen) != 0)
+        log_.print(std::string("Cannot show an alert (") + SDL_GetError() + "): " + alert.title + ": " + alert.message);
+    // However the box went (a button, Escape, its close button, never shown)
+    // the alert is over; 0 when no button was chosen.
+    answer_ = chosen >= 1 ? chosen : 0;
 }
 
 void SdlSystemUi::openURL(const std::string& url) {

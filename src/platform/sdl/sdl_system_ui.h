@@ -18,7 +18,8 @@ public:
     void setDiagnostics(const Diagnostics& diagnostics) { log_ = ModuleDiagnostics(diagnostics, "ui: "); }
     void showAlert(const Alert& alert) override;
     void openURL(const std::string& url) override;
-    // The button chosen since the last call (1-based), if any.
+    // How the box shown since the last call closed: the button chosen
+    // (1-based), or 0 without one; nothing when none has closed.
     std::optional<int> takeAnswer();
 
 private:

@@ -26,6 +26,10 @@ public:
     // to it; the platform and game must outlive main().
     void run(Platform& platform);
 
+    // In the page's dialog: a message box of the desktop's kind would be the
+    // browser's alert().
+    static void showStartupMessage(const std::string& title, const std::string& message, bool error);
+
     // The page's visible area in CSS pixels.
     static std::pair<int, int> pageSize();
 
