@@ -6,16 +6,16 @@
 
 namespace tb {
 
-// A picture drawn in this frame is kept (something still shows it, made
+// A picture drawn since `shownSince` is kept (something still shows it, made
 // without being prepared, or its drawing is what the screen shows); so is one
 // prepared again since its objects went. What the layer cache holds is
 // already drawn and needs no source texture.
-void SceneRenderer::Impl::freeReleasedImages() {
+void SceneRenderer::Impl::freeReleasedImages(uint64_t shownSince) {
     for (const std::string& packPath : released) {
         if (liveImages.count(packPath)) continue;
         const std::string& file = images.fileFor(packPath);
         auto it = imageTextures.find(file);
-        if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
+        if (it == imageTextures.end() || it->second.lastUsedFrame >= shownSince) continue;
         destroyTexture(it->second);
         imageTextures.erase(it);
         compositor.forget(file);
@@ -34,11 +34,11 @@ void SceneRenderer::setAside(const DisplayObject& object) {
 
 // A picture set aside while still shown (a backdrop whose cover is still
 // loading) waits for the first drawing that leaves it out.
-void SceneRenderer::Impl::freeSetAside() {
+void SceneRenderer::Impl::freeSetAside(uint64_t shownSince) {
     std::erase_if(setAside, [&](const std::string& file) {
         auto it = imageTextures.find(file);
         if (it == imageTextures.end()) return true;
-        if (it->second.lastUsedFrame >= frame) return false;
+        if (it->second.lastUsedFrame >= shownSince) return false;
         freeUnseenImage(file, it->second);
         imageTextures.erase(it);
         return true;
@@ -75,10 +75,10 @@ void SceneRenderer::Impl::freeIdleLargeImages() {
 // An image outside the picture within a screen's margin of it may scroll
 // in any frame: its texture stays as if drawn, or is prepared again if it
 // was freed while unseen. Further out it is only noted, and freed once it
-// stays out there.
+// stays out there. One set aside shows no more until it is prepared again.
 void SceneRenderer::Impl::keepOrPrepareOffScreen(const DisplayObject& o, const Affine& m, const SDL_Rect& clip) {
     const std::string& file = images.fileFor(o.imagePath);
-    if (file.empty()) return;
+    if (file.empty() || setAside.contains(file)) return;
     const SDL_Rect near{clip.x - screenWidth, clip.y - screenHeight, clip.w + 2 * screenWidth,
                         clip.h + 2 * screenHeight};
     const auto it = imageTextures.find(file);
