@@ -293,15 +293,18 @@ TEST_F(PictureDecodingTest, SmallPicturesAskedForFarOutsideTheScreenWaitUntilThe
 
 // Pictures set aside go at the end of the first drawing that leaves them
 // out, small or large (a new file under their name shows once they are seen
-// again), and are prepared again when about to be shown, so the drawing that
-// shows them again loads none itself; while drawings still show them, they stay.
+// again), even just off the screen, where pictures are otherwise kept for
+// scrolling in; they are prepared again when about to be shown, so the
+// drawing that shows them again loads none itself; while drawings still
+// show them, they stay.
 TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
     const fs::path largeFile = pictures_.dir / "pics" / "large.png";
     const fs::path smallFile = pictures_.dir / "pics" / "small.png";
-    enum class Covered { whenSetAside, aDrawingLater, never };
-    for (const Covered covered : {Covered::whenSetAside, Covered::aDrawingLater, Covered::never}) {
+    enum class Covered { whenSetAside, aDrawingLater, movedJustOff, never };
+    for (const Covered covered : {Covered::whenSetAside, Covered::aDrawingLater, Covered::movedJustOff, Covered::never}) {
         SCOPED_TRACE(covered == Covered::whenSetAside    ? "covered when set aside"
                      : covered == Covered::aDrawingLater ? "covered a drawing after it was set aside"
+                     : covered == Covered::movedJustOff  ? "moved just off the screen when set aside"
                                                          : "never covered");
         freshRenderer();
         writePicture(largeFile, 1, 600, 400);
@@ -322,6 +325,7 @@ TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
         draw();
         if (covered == Covered::whenSetAside) stage_->insert(cover);
         scene_->setAside(*backdrop);
+        if (covered == Covered::movedJustOff) backdrop->x = 700;  // within a screen of it
         draw();
         if (covered == Covered::aDrawingLater) {
             stage_->insert(cover);
@@ -335,6 +339,7 @@ TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
             scene_->prepareShown(*stage_);
             scene_->finishPreparing();
             cover->detach();
+            backdrop->x = 0;
         }
         const auto drawn = draw();
         EXPECT_EQ(scene_->pictureWork().loadedPictures, 0);

@@ -423,7 +423,7 @@ struct SceneRenderer::Impl {
         keepInUse(textTextures, since, frame);
         keepInUse(pictureTextures, since, frame);
     }
-    void freeReleasedImages(uint64_t shownSince);
+    void freeReleasedImages(uint64_t shownSince, bool beforeDrawing);
     void freeIdleLargeImages();
     // The screen's size in pixels, this drawing's.
     int screenWidth = 0, screenHeight = 0;

@@ -9,18 +9,21 @@ namespace tb {
 // A picture drawn since `shownSince` is kept (something still shows it, made
 // without being prepared, or its drawing is what the screen shows); so is one
 // prepared again since its objects went. What the layer cache holds is
-// already drawn and needs no source texture.
-void SceneRenderer::Impl::freeReleasedImages(uint64_t shownSince) {
-    for (const std::string& packPath : released) {
-        if (liveImages.count(packPath)) continue;
+// already drawn and needs no source texture. Before the drawing, one the
+// last drawing showed waits for this drawing's end; after it, such a one
+// stays until it idles.
+void SceneRenderer::Impl::freeReleasedImages(uint64_t shownSince, bool beforeDrawing) {
+    std::erase_if(released, [&](const std::string& packPath) {
+        if (liveImages.count(packPath)) return true;
         const std::string& file = images.fileFor(packPath);
         auto it = imageTextures.find(file);
-        if (it == imageTextures.end() || it->second.lastUsedFrame >= shownSince) continue;
+        if (it == imageTextures.end()) return true;
+        if (it->second.lastUsedFrame >= shownSince) return !beforeDrawing;
         destroyTexture(it->second);
         imageTextures.erase(it);
         compositor.forget(file);
-    }
-    released.clear();
+        return true;
+    });
 }
 
 void SceneRenderer::setAside(const DisplayObject& object) {
