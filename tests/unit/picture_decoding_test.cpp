@@ -353,6 +353,48 @@ TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
     }
 }
 
+// A picture whose last object goes while it is still being prepared (no
+// worker started on it, or one has decoded it, small or large) is let go, not
+// put up and kept: a new file under its name shows once an object shows it
+// again. Prepared again before it comes out, it is kept as prepared.
+TEST_F(PictureDecodingTest, APictureWhoseObjectsGoWhilePreparedIsLetGo) {
+    const struct {
+        const char* name;
+        int width, height;
+        bool decodedFirst, preparedAgain;
+        const char* what;
+    } cases[] = {
+        {"pics/large.png", 600, 400, false, false, "large, released at once"},
+        {"pics/large.png", 600, 400, true, false, "large, released once decoded"},
+        {"pics/small.png", 48, 36, true, false, "small, released once decoded"},
+        {"pics/large.png", 600, 400, true, true, "large, released and prepared again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRenderer();
+        const fs::path file = pictures_.dir / c.name;
+        writePicture(file, 1, c.width, c.height);
+        scene_->prepareImage(c.name);
+        if (c.decodedFirst) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a worker's, waiting for its upload
+        }
+        scene_->releaseImage(c.name);
+        draw();
+        if (c.preparedAgain) scene_->prepareImage(c.name);
+        for (int f = 0; f < 200 && scene_->preparing(c.name); ++f) draw();
+        EXPECT_FALSE(scene_->preparing(c.name));
+        writePicture(file, 5, c.width, c.height);
+        Obj o = newImage(c.name, 300, 200);
+        o->x = 256;
+        o->y = 192;
+        stage_->insert(o);
+        const auto drawn = draw();
+        if (c.preparedAgain) writePicture(file, 1, c.width, c.height);  // what was prepared shows
+        const testing::PictureDifference d = testing::compare(*drawnDirectly(), *drawn);
+        EXPECT_EQ(d.differing, 0) << d;
+    }
+}
+
 // Set aside and then named to be shown again, pictures stay, though a
 // drawing leaves them out meanwhile.
 TEST_F(PictureDecodingTest, PicturesSetAsideAndThenShownAgainStay) {

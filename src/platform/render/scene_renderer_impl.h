@@ -471,6 +471,10 @@ struct SceneRenderer::Impl {
     // The texture of a file still being prepared, waiting for it.
     CachedTexture finishPreparing(const std::string& file);
     void keepTexture(const std::string& file, CachedTexture texture);
+    // Pictures whose last object went while they were being prepared: let
+    // go as they come out, unless prepared again first.
+    std::unordered_set<std::string> letGoWhenPrepared;
+    void letGoWhilePreparing(const std::string& file);
     PictureUpload imageUpload() const {
         return settings.visibleBoxesOnly && !software ? PictureUpload::visibleBox : PictureUpload::whole;
     }

@@ -17,13 +17,23 @@ void SceneRenderer::Impl::freeReleasedImages(uint64_t shownSince, bool beforeDra
         if (liveImages.count(packPath)) return true;
         const std::string& file = images.fileFor(packPath);
         auto it = imageTextures.find(file);
-        if (it == imageTextures.end()) return true;
+        if (it == imageTextures.end()) {
+            if (stillPreparing(file)) letGoWhilePreparing(file);
+            return true;
+        }
         if (it->second.lastUsedFrame >= shownSince) return !beforeDrawing;
         destroyTexture(it->second);
         imageTextures.erase(it);
         compositor.forget(file);
         return true;
     });
+}
+
+// Nothing will show it: no worker starts on it, or what one made goes
+// unused as it comes out.
+void SceneRenderer::Impl::letGoWhilePreparing(const std::string& file) {
+    forgetPending(file);
+    if (!decoder || !decoder->cancel(file)) letGoWhenPrepared.insert(file);
 }
 
 void SceneRenderer::setAside(const DisplayObject& object) {
@@ -170,6 +180,7 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
         const CachedTexture texture =
             prepared ? finishPreparing(file) : uploadImage(decodePicture(file, imageUpload()));
         it = imageTextures.emplace(file, texture).first;
+        letGoWhenPrepared.erase(file);
         freedUnseen.erase(file);
         forgetPending(file);
         (prepared ? pictureWork.waitMs : pictureWork.loadMs) += msSince(start);
@@ -183,6 +194,7 @@ void SceneRenderer::Impl::prepareImage(const std::string& packPath) {
     const std::string& file = images.fileFor(packPath);
     if (file.empty()) return;
     setAside.erase(file);
+    letGoWhenPrepared.erase(file);
     if (const auto it = imageTextures.find(file); it != imageTextures.end()) {
         it->second.lastUsedFrame = frame;
         return;
@@ -256,6 +268,7 @@ std::optional<std::pair<std::string, DecodedPicture>> SceneRenderer::Impl::nextD
                 continue;
             }
         }
+        if (letGoWhenPrepared.erase(decoded->first)) continue;
         if (seenOnlyFarOut(decoded->first)) {
             // Made ready again as it comes within a screen of the screen.
             forgetPending(decoded->first);
@@ -295,6 +308,10 @@ CachedTexture SceneRenderer::Impl::uploadImage(const DecodedPicture& picture) {
 }
 
 void SceneRenderer::Impl::keepTexture(const std::string& file, CachedTexture texture) {
+    if (letGoWhenPrepared.erase(file)) {
+        destroyTexture(texture);
+        return;
+    }
     texture.lastUsedFrame = frame;
     freedUnseen.erase(file);
     forgetPending(file);
