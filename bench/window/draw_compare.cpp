@@ -640,7 +640,7 @@ std::optional<tb::bench::PlayedGame> playInChild(const std::string& cores, bool 
 
 void printPlayed(const char* title, const std::optional<tb::bench::PlayedGame>& g) {
     std::printf("\nthe played game %s (title, carousel, scene 1, %s)\n", title,
-                "12 pulls, 3 drags, still, 24 taps");
+                "12 pulls, 3 drags, still, 24 taps, back");
     if (!g) {
         std::printf("  no figures came back\n");
         return;
@@ -656,6 +656,8 @@ void printPlayed(const char* title, const std::optional<tb::bench::PlayedGame>& 
     std::printf("  a taps frame's work (logic, drawing, present): median %.1f ms, 90th percentile %.1f ms\n",
                 g->tapWorkMedianMs, g->tapWorkP90Ms);
     std::printf("  peak memory (VmHWM) %.1f MB\n", g->peakMb);
+    std::printf("  back to the carousel: %.0f ms, the longest frame %.1f ms; peak memory then %.1f MB\n", g->returnMs,
+                g->returnLongestMs, g->returnPeakMb);
     std::fflush(stdout);
 }
 

@@ -155,8 +155,9 @@ public:
     // texture as the target. 0 when nothing is cached (the screen must be
     // cleared as usual).
     // `drawItems` is given the clip its items are drawn in, which is set.
+    using ItemDrawer = std::function<void(size_t from, size_t to, const SDL_Rect& clip)>;
     size_t prepare(const CacheScreen& screen, const DrawList& current, const DrawList& previous,
-                   const std::function<void(size_t from, size_t to, const SDL_Rect& clip)>& drawItems);
+                   const ItemDrawer& drawItems);
     // The items above the leading ones that the texture holds, in order.
     const std::vector<size_t>& lifted() const { return lifted_; }
     // One of them may be held only above the bottom of its opaque band
@@ -177,6 +178,20 @@ public:
     const LayerCacheStats& stats() const { return stats_; }
 
 private:
+    // The items lifted above the leading ones, and the one of them drawn
+    // only over its opaque band (kNone when none is).
+    struct Lifts {
+        const std::vector<size_t>* items;
+        size_t split = kNone;
+        int splitBottom = 0;
+    };
+    // Starts again for a new screen.
+    void adopt(const CacheScreen& screen);
+    // How many leading items stayed the same over the last frames; `same`:
+    // since the last one.
+    size_t settledItems(const DrawList& current, const DrawList& previous, size_t& same);
+    // Draws the leading items and the lifts the texture does not hold yet.
+    void drawInto(size_t leading, const Lifts& lifts, const ItemDrawer& drawItems);
     bool makeTexture(const CacheScreen& screen);
     void restartHistory();
     // The items above the first `from` that may be lifted into the cache.
@@ -185,8 +200,7 @@ private:
     // Takes the texture back to the first `keep` items by drawing them again
     // where what it holds above them lay; false where that is too much of
     // the screen to gain anything.
-    bool repairBelow(size_t keep, const DrawList& previous,
-                     const std::function<void(size_t, size_t, const SDL_Rect&)>& drawItems);
+    bool repairBelow(size_t keep, const DrawList& previous, const ItemDrawer& drawItems);
 
     SDL_Renderer* renderer_;
     const bool lift_;

@@ -192,7 +192,8 @@ struct SceneRenderer::Impl {
     std::unordered_set<std::string> freedUnseen;
     // Files set aside (setAside) that every drawing since has still shown.
     std::unordered_set<std::string> setAside;
-    void freeSetAside();
+    // Both free the pictures they hold that no drawing showed since `shownSince`.
+    void freeSetAside(uint64_t shownSince);
     // Frees an image's texture while unseen, to be prepared again when shown.
     void freeUnseenImage(const std::string& file, CachedTexture& texture);
     static int64_t ownBytes(const CachedTexture& texture);  // 0 for a place in the shared texture
@@ -423,7 +424,7 @@ struct SceneRenderer::Impl {
         keepInUse(textTextures, since, frame);
         keepInUse(pictureTextures, since, frame);
     }
-    void freeReleasedImages();
+    void freeReleasedImages(uint64_t shownSince, bool beforeDrawing);
     void freeIdleLargeImages();
     // The screen's size in pixels, this drawing's.
     int screenWidth = 0, screenHeight = 0;
@@ -471,6 +472,10 @@ struct SceneRenderer::Impl {
     // The texture of a file still being prepared, waiting for it.
     CachedTexture finishPreparing(const std::string& file);
     void keepTexture(const std::string& file, CachedTexture texture);
+    // Pictures whose last object went while they were being prepared: let
+    // go as they come out, unless prepared again first.
+    std::unordered_set<std::string> letGoWhenPrepared;
+    void letGoWhilePreparing(const std::string& file);
     PictureUpload imageUpload() const {
         return settings.visibleBoxesOnly && !software ? PictureUpload::visibleBox : PictureUpload::whole;
     }
