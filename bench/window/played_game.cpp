@@ -280,6 +280,7 @@ PlayedGame playGame(const std::string& resources, const PlayedGameOptions& optio
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SdlBackend::Options window;
         window.multisampling = options.multisampled ? Multisampling::on : Multisampling::off;
+        if (!options.redrawChangedAreas) window.adjustMeasures = [](DriverMeasures& m) { m.redrawChangedAreas = false; };
         SdlBackend sdl(window);
         SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
         Player player(sdl);

@@ -13,6 +13,7 @@ namespace tb::bench {
 struct PlayedGameOptions {
     bool multisampled = false;  // a multisampled window, as on a graphics card
     bool vsync = true;          // the game's own setting; false leaves it off
+    bool redrawChangedAreas = true;  // false: every frame drawn whole, whatever the driver's measures
 };
 
 struct PlayedGame {

@@ -5,6 +5,8 @@
 #include <bit>
 #include <cmath>
 
+#include "platform/render/frame_damage.h"
+
 namespace tb {
 
 namespace {
@@ -371,6 +373,13 @@ void LayerCache::drawInto(size_t leading, const Lifts& lifts, const ItemDrawer& 
     SDL_SetRenderTarget(renderer_, screenTarget);
 }
 
+void LayerCache::copyToTarget(const SDL_Rect& part) {
+    if (!texture_) return;
+    SDL_SetTextureColorMod(texture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture_, 255);
+    SDL_RenderCopy(renderer_, texture_, &part, &part);
+}
+
 void LayerCache::copyToTarget() {
     if (!texture_) return;
     SDL_SetTextureColorMod(texture_, 255, 255, 255);
@@ -380,33 +389,13 @@ void LayerCache::copyToTarget() {
 
 bool LayerCache::repairBelow(size_t keep, const DrawList& previous, const ItemDrawer& drawItems) {
     if (keep < kLeastCachedItems || keep > cachedItems_) return false;
-    // The pixels the items it holds above `keep` touched, with a margin for
-    // filtering and rounding, as boxes that do not overlap.
+    // The pixels the items it holds above `keep` touched.
     const SDL_Rect& shown = screen_.shown;
     std::vector<SDL_Rect>& boxes = repairBoxes_;
     boxes.clear();
-    auto take = [&](size_t i) {
-        const Bounds& b = previous.items()[i].pixels;
-        const int x = static_cast<int>(std::floor(b.xMin)) - 2, y = static_cast<int>(std::floor(b.yMin)) - 2;
-        SDL_Rect box{x, y, static_cast<int>(std::ceil(b.xMax)) + 2 - x, static_cast<int>(std::ceil(b.yMax)) + 2 - y};
-        if (!SDL_IntersectRect(&box, &shown, &box)) return;
-        // Boxes it meets are taken into it, and what it then meets too.
-        for (size_t j = 0; j < boxes.size();) {
-            if (SDL_HasIntersection(&boxes[j], &box)) {
-                SDL_UnionRect(&boxes[j], &box, &box);
-                boxes[j] = boxes.back();
-                boxes.pop_back();
-                j = 0;
-            } else {
-                ++j;
-            }
-        }
-        boxes.push_back(box);
-    };
-    for (size_t i = keep; i < cachedItems_; ++i) take(i);
-    for (size_t i : lifted_) take(i);
-    long long area = 0;
-    for (const SDL_Rect& b : boxes) area += static_cast<long long>(b.w) * b.h;
+    for (size_t i = keep; i < cachedItems_; ++i) addMergedBox(boxes, itemBox(previous.items()[i], shown));
+    for (size_t i : lifted_) addMergedBox(boxes, itemBox(previous.items()[i], shown));
+    const long long area = areaOf(boxes);
     if (4 * area > 3LL * shown.w * shown.h) return false;
     if (!boxes.empty()) {
         SDL_Texture* screenTarget = SDL_GetRenderTarget(renderer_);

@@ -166,8 +166,10 @@ public:
     static constexpr size_t kNone = SIZE_MAX;
     size_t split() const { return split_; }
     int splitBottom() const { return splitBottom_; }
-    // Copies the cached picture over the whole of the current target.
+    // Copies the cached picture over the whole of the current target, or
+    // over a part of it.
     void copyToTarget();
+    void copyToTarget(const SDL_Rect& part);
     // Forgets what the texture holds, and frees it.
     void release();
     // Textures used in drawing since this frame may be shown by the cache.

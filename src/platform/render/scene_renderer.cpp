@@ -90,7 +90,10 @@ bool SceneRenderer::showsLastFrame(const DisplayObject& stage, const ScreenLayou
     return s.shownFrame.unchanged(stage, layout, s.images.suffix(), contentToPixels, shown, s.coversShown(shown));
 }
 
-void SceneRenderer::forgetShownFrame() { impl_->shownFrame.forget(); }
+void SceneRenderer::forgetShownFrame() {
+    impl_->shownFrame.forget();
+    impl_->screenKept = false;
+}
 
 void SceneRenderer::uploadAhead() {
     Impl& s = *impl_;

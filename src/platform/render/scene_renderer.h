@@ -90,6 +90,11 @@ struct RenderSettings {
     // A window's frame that would draw what it shows already is neither
     // drawn nor presented (SceneRenderer::showsLastFrame).
     bool skipUnchangedFrames = true;
+    // A window frame drawn over the last one it presented redraws only the
+    // areas where the two differ, the rest of the screen kept as it was.
+    // Only where the window's back buffer keeps what was drawn into it over
+    // a present (the driver's measures choose it); with the layer cache.
+    bool redrawChangedAreas = false;
     // How long a drawing spends at most on uploading pictures prepared ahead
     // (one strip of rows at least, when any is decoded).
     double uploadBudgetMs = 3;
@@ -120,6 +125,7 @@ struct PictureWork {
 struct RenderWork {
     uint64_t framesFromCache = 0;  // frames started from the layer cache's copy
     uint64_t driverHandOvers = 0;  // parts of a frame handed to the driver ahead of the rest
+    uint64_t framesByAreas = 0;    // frames that redrew only where they changed
 };
 
 class SceneRenderer {

@@ -281,6 +281,11 @@ struct SceneRenderer::Impl {
     LayerCache layers;
     // What the screen shows, so an unchanged frame need not be drawn.
     ShownFrame shownFrame;
+    // Whether the window's buffer holds the last frame drawn (`previous`),
+    // on this screen, so that only the areas that change need drawing.
+    bool screenKept = false;
+    CacheScreen keptScreen;
+    std::vector<SDL_Rect> changed;  // reused
     // Draws pictures that change every frame onto a software renderer's surface.
     SurfaceCompositor compositor;
 
@@ -335,6 +340,10 @@ struct SceneRenderer::Impl {
     // The items above the `cached` ones the layer cache's copy holds, but
     // for those it lifted.
     void drawAboveCache(size_t cached, const SDL_Rect& shown);
+    // Where the window keeps the last frame: the areas where this one
+    // differs, each from the cache's copy up; false where that is not worth
+    // it and the frame is to be drawn whole.
+    bool drawChangedAreas(size_t cached, const CacheScreen& screen);
     void drawItems(size_t from, size_t to, const SDL_Rect& shown);
     int opaqueBandBottom(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect& shown);
     // A capture: what the frames draw, without the cache, so what lies

@@ -198,6 +198,7 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     }
     s.multisampled = drawsMultisampled(s.renderer);
     s.measures = s.measures.withMultisampling(s.multisampled);
+    if (options.adjustMeasures) options.adjustMeasures(s.measures);
     // Before the renderer's first present; SDL's hint set to 0 keeps it off.
     const char* vsyncHint = SDL_GetHint(SDL_HINT_RENDER_VSYNC);
     s.presentsWait = vsyncHint && std::string(vsyncHint) == "0" ? false : setPresentWaits(s.renderer, s.measures);
