@@ -58,13 +58,15 @@ bool SceneRenderer::Impl::drawChangedAreas(size_t cached, const CacheScreen& scr
     for (const SDL_Rect& area : changed) {
         SDL_RenderSetClipRect(renderer, &area);
         layers.copyToTarget(area);
-        drawAboveCache(cached, area);
+        // One hand-over to the driver a frame, not one an area: each makes
+        // llvmpipe's threads draw what came before it and wait.
+        drawAboveCache(cached, area, false);
     }
     ++work.framesByAreas;
     return true;
 }
 
-void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown) {
+void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown, bool handOver) {
     const size_t count = current->items().size();
     // What the cache holds above its leading items is left out here, but
     // for the part of an item split at its opaque band below the band; and
@@ -93,7 +95,7 @@ void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown) {
         drawInOrder(from, to);
     };
     size_t first = cached;
-    if (settings.flushBeforeChangingPictures && glFlush) {
+    if (handOver && settings.flushBeforeChangingPictures && glFlush) {
         const std::vector<DrawnItem>& items = current->items();
         size_t changing = cached;
         while (changing < count && !items[changing].object->changesEveryFrame) ++changing;
