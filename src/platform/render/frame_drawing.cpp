@@ -58,15 +58,13 @@ bool SceneRenderer::Impl::drawChangedAreas(size_t cached, const CacheScreen& scr
     for (const SDL_Rect& area : changed) {
         SDL_RenderSetClipRect(renderer, &area);
         layers.copyToTarget(area);
-        // One hand-over to the driver a frame, not one an area: each makes
-        // llvmpipe's threads draw what came before it and wait.
-        drawAboveCache(cached, area, false);
+        drawAboveCache(cached, area);
     }
     ++work.framesByAreas;
     return true;
 }
 
-void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown, bool handOver) {
+void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown) {
     const size_t count = current->items().size();
     // What the cache holds above its leading items is left out here, but
     // for the part of an item split at its opaque band below the band; and
@@ -95,7 +93,7 @@ void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown, b
         drawInOrder(from, to);
     };
     size_t first = cached;
-    if (handOver && settings.flushBeforeChangingPictures && glFlush) {
+    if (settings.flushBeforeChangingPictures && glFlush) {
         const std::vector<DrawnItem>& items = current->items();
         size_t changing = cached;
         while (changing < count && !items[changing].object->changesEveryFrame) ++changing;

@@ -339,9 +339,7 @@ struct SceneRenderer::Impl {
                     const SDL_Rect& shown, Uint32 format);
     // The items above the `cached` ones the layer cache's copy holds, but
     // for those it lifted.
-    // handOver: the drawing below the particles may go to the driver ahead
-    // of them (RenderSettings::flushBeforeChangingPictures).
-    void drawAboveCache(size_t cached, const SDL_Rect& shown, bool handOver = true);
+    void drawAboveCache(size_t cached, const SDL_Rect& shown);
     // Where the window keeps the last frame: the areas where this one
     // differs, each from the cache's copy up; false where that is not worth
     // it and the frame is to be drawn whole.
