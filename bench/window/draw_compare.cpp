@@ -6,7 +6,7 @@
 // software renderer, the game's against plain SDL's. Also the slowest frame
 // of the real game from launch into a scene, its peak memory with a scene
 // open, and a played game (see played_game.h) in child processes: on every
-// core, on two (taskset -c 0,1) and multisampled. Nothing is judged: the
+// core, on two (taskset -c 2,3) and multisampled. Nothing is judged: the
 // figures are printed.
 //
 //   tillowby_draw_bench [--seconds S] [--block N] [--settle T] [--pictures DIR]
@@ -133,6 +133,8 @@ struct Summary {
     int slowestFrame = 0;
     // The played game on every core, on two, and multisampled.
     std::optional<tb::bench::PlayedGame> played, playedOnTwo, playedMultisampled;
+    // On two cores again with every frame drawn whole, against playedOnTwo.
+    std::optional<tb::bench::PlayedGame> playedOnTwoWhole;
 };
 
 // One way of drawing a frame, timed from its first call to its picture done.
@@ -386,6 +388,10 @@ int drawComparison(const Options& o, Summary& summary, int samples) {
         // With the measures the game's window would choose for this driver.
         tb::RenderSettings glSettings;
         tb::measuresFor(w.glVendor).withMultisampling(samples > 0).applyTo(glSettings);
+        // Every frame drawn whole, as the others draw theirs: plain SDL draws
+        // on the same window in between (the played game measures the
+        // frames that redraw only where they changed).
+        glSettings.redrawChangedAreas = false;
         tb::SceneRenderer gameGl(w.glRenderer, platform.images, fonts, platform.diagnostics, glSettings);
         tb::SceneRenderer gameSoft(w.softRenderer, platform.images, fonts, platform.diagnostics);
         tb::RenderSettings byPasses = glSettings;
@@ -617,14 +623,15 @@ void reportMemory(double settleSeconds, Summary& summary) {
 }
 
 // Plays the game in a child process of this program, on the cores given
-// (empty: all), and reads back its figures.
-std::optional<tb::bench::PlayedGame> playInChild(const std::string& cores, bool multisampled) {
+// (empty: all), and reads back its figures. `mode`: "plain", "multisampled",
+// or "whole" (not multisampled, every frame drawn whole).
+std::optional<tb::bench::PlayedGame> playInChild(const std::string& cores, const std::string& mode) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     if (n <= 0) return std::nullopt;
     self[n] = 0;
     const std::string command = (cores.empty() ? "" : "taskset -c " + cores + " ") + "'" + self +
-                                "' --played-game-child " + (multisampled ? "multisampled" : "plain");
+                                "' --played-game-child " + mode;
     std::FILE* child = popen(command.c_str(), "r");
     if (!child) return std::nullopt;
     std::optional<tb::bench::PlayedGame> result;
@@ -642,7 +649,7 @@ std::optional<tb::bench::PlayedGame> playInChild(const std::string& cores, bool 
 
 void printPlayed(const char* title, const std::optional<tb::bench::PlayedGame>& g) {
     std::printf("\nthe played game %s (title, carousel, scene 1, %s)\n", title,
-                "12 pulls, 3 drags, still, 24 taps");
+                "12 pulls, 3 drags, still, 24 taps, back");
     if (!g) {
         std::printf("  no figures came back\n");
         return;
@@ -658,17 +665,21 @@ void printPlayed(const char* title, const std::optional<tb::bench::PlayedGame>& 
     std::printf("  a taps frame's work (logic, drawing, present): median %.1f ms, 90th percentile %.1f ms\n",
                 g->tapWorkMedianMs, g->tapWorkP90Ms);
     std::printf("  peak memory (VmHWM) %.1f MB\n", g->peakMb);
+    std::printf("  back to the carousel: %.0f ms, the longest frame %.1f ms; peak memory then %.1f MB\n", g->returnMs,
+                g->returnLongestMs, g->returnPeakMb);
     std::fflush(stdout);
 }
 
 void reportPlayed(const Options& o, Summary& summary) {
     if (o.play == "none") return;
-    summary.playedOnTwo = playInChild("0,1", false);
-    printPlayed("on 2 cores (taskset -c 0,1)", summary.playedOnTwo);
+    summary.playedOnTwo = playInChild("2,3", "plain");
+    printPlayed("on 2 cores (taskset -c 2,3)", summary.playedOnTwo);
     if (o.play == "brief") return;
-    summary.played = playInChild("", false);
+    summary.playedOnTwoWhole = playInChild("2,3", "whole");
+    printPlayed("on 2 cores, every frame drawn whole", summary.playedOnTwoWhole);
+    summary.played = playInChild("", "plain");
     printPlayed("on every core", summary.played);
-    summary.playedMultisampled = playInChild("", true);
+    summary.playedMultisampled = playInChild("", "multisampled");
     printPlayed("multisampled (4x), on every core", summary.playedMultisampled);
 }
 
@@ -708,6 +719,13 @@ void printSummary(const Summary& s) {
             line("2 cores: taps, % of frames over 25 ms",
                  100.0 * s.playedOnTwo->tapFramesOver25Ms / s.playedOnTwo->tapFrames, "%.1f");
     }
+    if (s.playedOnTwo && s.playedOnTwoWhole && s.playedOnTwoWhole->titleCpu > 0 &&
+        s.playedOnTwoWhole->tapWorkMedianMs > 0) {
+        line("2 cores, by areas / whole: title's processor", s.playedOnTwo->titleCpu / s.playedOnTwoWhole->titleCpu,
+             "%.2f");
+        line("2 cores, by areas / whole: a taps frame's work",
+             s.playedOnTwo->tapWorkMedianMs / s.playedOnTwoWhole->tapWorkMedianMs, "%.2f");
+    }
     if (s.playedMultisampled) line("multisampled: played game's peak memory, MB", s.playedMultisampled->peakMb, "%.1f");
     std::fflush(stdout);
 }
@@ -723,6 +741,7 @@ int main(int argc, char** argv) {
     if (!o.playedGameChild.empty()) {
         tb::bench::PlayedGameOptions play;
         play.multisampled = o.playedGameChild == "multisampled";
+        play.redrawChangedAreas = o.playedGameChild != "whole";
         std::printf("%s\n", tb::bench::figuresLine(tb::bench::playGame(TILLOWBY_RESOURCES_DIR, play)).c_str());
         return 0;
     }

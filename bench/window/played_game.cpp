@@ -170,8 +170,21 @@ private:
                 }
             }
         } else if (phase == "taps" && t > kTapEveryMs * count_) {
-            if (count_ < kTaps) tap(count_++);
-            else if (t > kTapEveryMs * kTaps + 1000) finish(true);
+            if (count_ < kTaps) {
+                tap(count_++);
+            } else if (t > kTapEveryMs * kTaps + 1000) {
+                result.peakMb = peakMemoryMb();
+                enterPhase("return", now);
+                lastReturnFrame_ = now;
+                game->app().play->backKeyPressed();
+            }
+        } else if (phase == "return") {
+            result.returnLongestMs = std::max(result.returnLongestMs, msBetween(lastReturnFrame_, now));
+            lastReturnFrame_ = now;
+            if (screens.takesInput(Screen::select)) {
+                result.returnMs = t;
+                finish(true);
+            }
         }
     }
 
@@ -241,7 +254,8 @@ private:
             result.tapWorkMedianMs = tapWork_[tapWork_.size() / 2];
             result.tapWorkP90Ms = tapWork_[tapWork_.size() * 9 / 10];
         }
-        result.peakMb = peakMemoryMb();
+        if (result.peakMb == 0) result.peakMb = peakMemoryMb();
+        result.returnPeakMb = peakMemoryMb();
         pushQuit();
         phase = "done";
     }
@@ -252,6 +266,7 @@ private:
     CpuShare cpu_;
     std::vector<Touch> path_;
     std::optional<Clock::time_point> lastTapFrame_;
+    Clock::time_point lastReturnFrame_;
     std::vector<double> tapGaps_, tapWork_;
 };
 
@@ -265,6 +280,7 @@ PlayedGame playGame(const std::string& resources, const PlayedGameOptions& optio
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SdlBackend::Options window;
         window.multisampling = options.multisampled ? Multisampling::on : Multisampling::off;
+        if (!options.redrawChangedAreas) window.adjustMeasures = [](DriverMeasures& m) { m.redrawChangedAreas = false; };
         SdlBackend sdl(window);
         SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
         Player player(sdl);
@@ -287,7 +303,7 @@ std::string figuresLine(const PlayedGame& g) {
     std::ostringstream out;
     out << "played-game " << g.finished << ' ' << (g.stoppedIn.empty() ? "-" : g.stoppedIn) << ' ' << g.titleCpu << ' '
         << g.stillCpu << ' ' << g.stillFramesDrawn << ' ' << g.tapFrames << ' ' << g.tapFramesOver25Ms << ' '
-        << g.tapMedianFps << ' ' << g.tapLongestMs << ' ' << g.tapWorkMedianMs << ' ' << g.tapWorkP90Ms << ' ' << g.tapParticlesMost << ' ' << g.peakMb;
+        << g.tapMedianFps << ' ' << g.tapLongestMs << ' ' << g.tapWorkMedianMs << ' ' << g.tapWorkP90Ms << ' ' << g.tapParticlesMost << ' ' << g.peakMb << ' ' << g.returnMs << ' ' << g.returnLongestMs << ' ' << g.returnPeakMb;
     return out.str();
 }
 
@@ -295,7 +311,7 @@ bool readFiguresLine(const std::string& line, PlayedGame& g) {
     std::istringstream in(line);
     std::string tag;
     in >> tag >> g.finished >> g.stoppedIn >> g.titleCpu >> g.stillCpu >> g.stillFramesDrawn >> g.tapFrames >>
-        g.tapFramesOver25Ms >> g.tapMedianFps >> g.tapLongestMs >> g.tapWorkMedianMs >> g.tapWorkP90Ms >> g.tapParticlesMost >> g.peakMb;
+        g.tapFramesOver25Ms >> g.tapMedianFps >> g.tapLongestMs >> g.tapWorkMedianMs >> g.tapWorkP90Ms >> g.tapParticlesMost >> g.peakMb >> g.returnMs >> g.returnLongestMs >> g.returnPeakMb;
     if (g.stoppedIn == "-") g.stoppedIn.clear();
     return tag == "played-game" && !in.fail();
 }

@@ -2,9 +2,10 @@
 #pragma once
 // The real game in a window as a child plays it: the title, the carousel, a
 // scene opened, 12 stickers pulled out of the tray, a few of them dragged,
-// the scene left still, then 24 taps on placed stickers. Measures the
-// processor share of the title and of the still scene, the frames of the
-// taps, and the peak memory over the whole game.
+// the scene left still, then 24 taps on placed stickers, and back to the
+// carousel. Measures the processor share of the title and of the still
+// scene, the frames of the taps, the way back, and the peak memory over the
+// whole game.
 #include <string>
 
 namespace tb::bench {
@@ -12,6 +13,7 @@ namespace tb::bench {
 struct PlayedGameOptions {
     bool multisampled = false;  // a multisampled window, as on a graphics card
     bool vsync = true;          // the game's own setting; false leaves it off
+    bool redrawChangedAreas = true;  // false: every frame drawn whole, whatever the driver's measures
 };
 
 struct PlayedGame {
@@ -23,7 +25,10 @@ struct PlayedGame {
     double tapMedianFps = 0, tapLongestMs = 0;
     double tapWorkMedianMs = 0, tapWorkP90Ms = 0;  // a frame's logic, drawing and present
     int tapParticlesMost = 0;  // the most particles alive at once in the taps
-    double peakMb = 0;         // VmHWM at the end
+    double peakMb = 0;         // VmHWM at the end of the taps
+    // From the scene's back key to the carousel taking touches, its longest
+    // frame, and VmHWM once it is back.
+    double returnMs = 0, returnLongestMs = 0, returnPeakMb = 0;
 };
 
 // `resources` is the content pack; no network is reached.

@@ -81,6 +81,9 @@ void PlayScene::openScene(const SceneRecord& scene) {
     state.imageDesc = scene.text1;
     state.currentLevel = scene.id;  // a scene's layout slot is its id
     app_.screens.show(Screen::game, Input::held);
+    // The carousel shows no more once the cover is up: the pictures of its
+    // items off the screen go at once, the others as the cover hides them.
+    app_.platform.setAside(app_.layers.mainContainer);
 
     // The scene's background, its largest picture, is decoded while the cover fades in.
     app_.platform.prepareImage(app_.asset("Images/UI/scene" + std::to_string(scene.imageID) + "BG.png"));

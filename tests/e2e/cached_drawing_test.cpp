@@ -85,17 +85,24 @@ protected:
             videoStarted_ = true;
         }
         screen_ = std::make_unique<Screen>(GetParam());
-        if (!screen_->renderer) GTEST_SKIP() << "no OpenGL renderer here: " << SDL_GetError();
+        wholeScreen_ = std::make_unique<Screen>(GetParam());
+        if (!screen_->renderer || !wholeScreen_->renderer)
+            GTEST_SKIP() << "no OpenGL renderer here: " << SDL_GetError();
     }
     void TearDown() override {
         cached_.reset();
         whole_.reset();
         screen_.reset();
+        wholeScreen_.reset();
         if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_ResetHint(SDL_HINT_VIDEODRIVER);
     }
 
-    void open(int scene, bool liftClearItems = true) {
+    // redrawAreas: on OpenGL, each frame is drawn over the last one the
+    // cached drawing presented, only where they differ (SDL's software
+    // renderer clips a scaled copy with other sampling than it draws it
+    // whole, so it draws every frame whole).
+    void open(int scene, bool liftClearItems = true, bool redrawAreas = true) {
         documents_.write("stickerData.txt", tenStickers());
         documents_.write("savedData.txt", R"({"appOpenNum": 1, "showPopupAt": 0, "enableSounds": true,
             "convertedStickers": true, "convertedFavorite": true})");
@@ -108,10 +115,11 @@ protected:
         RenderSettings cachedSettings;
         cachedSettings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
         cachedSettings.liftClearItems = liftClearItems;
-        // Both on one renderer: the window's screen is the only one it has.
+        areas_ = redrawAreas && GetParam() == Drawing::openGl;
+        cachedSettings.redrawChangedAreas = areas_;
         cached_ = std::make_unique<SceneRenderer>(screen_->renderer, h_->platform.images, *fonts_,
                                                   h_->platform.diagnostics, cachedSettings);
-        whole_ = std::make_unique<SceneRenderer>(screen_->renderer, h_->platform.images, *fonts_,
+        whole_ = std::make_unique<SceneRenderer>(wholeScreen_->renderer, h_->platform.images, *fonts_,
                                                  h_->platform.diagnostics, RenderSettings{.cacheLowerLayers = false});
     }
 
@@ -121,7 +129,7 @@ protected:
         whole_.reset();
         fonts_.reset();
         h_.reset();
-        drawn_ = fromCache_ = withKeptMaskPasses_ = withLiftedItems_ = mostPixels_ = mostLevels_ = 0;
+        drawn_ = byAreas_ = fromCache_ = withKeptMaskPasses_ = withLiftedItems_ = mostPixels_ = mostLevels_ = 0;
         firstDifference_.clear();
     }
 
@@ -146,20 +154,23 @@ protected:
         const ScreenLayout layout = h_->platform.screen();
         cached_->draw(*h_->platform.stage, layout);
         screen_->read();
-        cachedPixels_.swap(screen_->pixels);
+        if (screen_->window) SDL_RenderPresent(screen_->renderer);
         whole_->draw(*h_->platform.stage, layout);
-        screen_->read();
+        wholeScreen_->read();
+        const std::vector<uint8_t>& cachedPixels = screen_->pixels;
+        const std::vector<uint8_t>& wholePixels = wholeScreen_->pixels;
         ++drawn_;
+        byAreas_ = static_cast<int>(cached_->work().framesByAreas);
         if (cached_->cacheStats().cachedItems > 0) ++fromCache_;
         if (cached_->cacheStats().keptMaskPasses > 0) ++withKeptMaskPasses_;
         if (cached_->cacheStats().liftedItems > 0) ++withLiftedItems_;
         int different = 0;
-        if (cachedPixels_ != screen_->pixels)
-            for (size_t i = 0; i < cachedPixels_.size(); i += 4) {
-                if (std::memcmp(&cachedPixels_[i], &screen_->pixels[i], 4) == 0) continue;
+        if (cachedPixels != wholePixels)
+            for (size_t i = 0; i < cachedPixels.size(); i += 4) {
+                if (std::memcmp(&cachedPixels[i], &wholePixels[i], 4) == 0) continue;
                 ++different;
                 for (size_t c = 0; c < 4; ++c)
-                    mostLevels_ = std::max(mostLevels_, std::abs(cachedPixels_[i + c] - screen_->pixels[i + c]));
+                    mostLevels_ = std::max(mostLevels_, std::abs(cachedPixels[i + c] - wholePixels[i + c]));
             }
         mostPixels_ = std::max(mostPixels_, different);
         if (different > 0 && firstDifference_.empty())
@@ -178,6 +189,8 @@ protected:
             EXPECT_LE(mostLevels_, 24) << firstDifference_;
         }
         EXPECT_GE(fromCache_, leastFromCache) << "of " << drawn_ << " frames";
+        if (areas_) EXPECT_GT(byAreas_, 0) << "no frame redrew only its changed areas, of " << drawn_;
+        else EXPECT_EQ(byAreas_, 0);
     }
 
     PlayScene& play() { return h_->game.play(); }
@@ -185,11 +198,11 @@ protected:
     TempDir documents_;
     std::unique_ptr<GameHarness> h_;
     bool videoStarted_ = false;
-    std::unique_ptr<Screen> screen_;
-    std::vector<uint8_t> cachedPixels_ = std::vector<uint8_t>(kWidth * kHeight * 4);
+    std::unique_ptr<Screen> screen_, wholeScreen_;  // the cached drawing's and the whole one's
     std::unique_ptr<FontLibrary> fonts_;
     std::unique_ptr<SceneRenderer> cached_, whole_;
-    int drawn_ = 0, fromCache_ = 0, withKeptMaskPasses_ = 0, withLiftedItems_ = 0;
+    bool areas_ = false;
+    int drawn_ = 0, byAreas_ = 0, fromCache_ = 0, withKeptMaskPasses_ = 0, withLiftedItems_ = 0;
     std::string firstDifference_;
     int mostPixels_ = 0, mostLevels_ = 0;  // in any one frame
 };
@@ -229,7 +242,9 @@ TEST_P(CachedDrawingTest, StickerDraggedAcrossTheOthersKeepsWhatLiesBelowCached)
 TEST_P(CachedDrawingTest, TappedStickerAnimatesWithParticles) {
     for (const bool lift : {true, false}) {
         SCOPED_TRACE(lift ? "clear items lifted into the cache" : "nothing lifted");
-        open(1, lift);
+        // Drawn by areas the tray is seldom drawn at all: its kept mask
+        // passes are seen with every frame drawn whole.
+        open(1, lift, lift);
         h_->advance(8000);
         frames(10);
         touch("began", 150, 180);
@@ -241,6 +256,10 @@ TEST_P(CachedDrawingTest, TappedStickerAnimatesWithParticles) {
         }
         EXPECT_GT(withParticles, 10);
         expectSamePictures(60);
+        // The tapped sticker's change is mended in the cache around what lay
+        // above it, where clipped drawing gives the whole drawing's pixels.
+        if (GetParam() == Drawing::openGl) EXPECT_GT(cached_->cacheStats().repairs, 0u);
+        else EXPECT_EQ(cached_->cacheStats().repairs, 0u);
         // Above the animating sticker and clear of it, the resting tray and
         // bar come from the cache; else the tray is laid over from its kept
         // mask passes.

@@ -293,15 +293,18 @@ TEST_F(PictureDecodingTest, SmallPicturesAskedForFarOutsideTheScreenWaitUntilThe
 
 // Pictures set aside go at the end of the first drawing that leaves them
 // out, small or large (a new file under their name shows once they are seen
-// again), and are prepared again when about to be shown, so the drawing that
-// shows them again loads none itself; while drawings still show them, they stay.
+// again), even just off the screen, where pictures are otherwise kept for
+// scrolling in; they are prepared again when about to be shown, so the
+// drawing that shows them again loads none itself; while drawings still
+// show them, they stay.
 TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
     const fs::path largeFile = pictures_.dir / "pics" / "large.png";
     const fs::path smallFile = pictures_.dir / "pics" / "small.png";
-    enum class Covered { whenSetAside, aDrawingLater, never };
-    for (const Covered covered : {Covered::whenSetAside, Covered::aDrawingLater, Covered::never}) {
+    enum class Covered { whenSetAside, aDrawingLater, movedJustOff, never };
+    for (const Covered covered : {Covered::whenSetAside, Covered::aDrawingLater, Covered::movedJustOff, Covered::never}) {
         SCOPED_TRACE(covered == Covered::whenSetAside    ? "covered when set aside"
                      : covered == Covered::aDrawingLater ? "covered a drawing after it was set aside"
+                     : covered == Covered::movedJustOff  ? "moved just off the screen when set aside"
                                                          : "never covered");
         freshRenderer();
         writePicture(largeFile, 1, 600, 400);
@@ -322,6 +325,7 @@ TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
         draw();
         if (covered == Covered::whenSetAside) stage_->insert(cover);
         scene_->setAside(*backdrop);
+        if (covered == Covered::movedJustOff) backdrop->x = 700;  // within a screen of it
         draw();
         if (covered == Covered::aDrawingLater) {
             stage_->insert(cover);
@@ -335,6 +339,7 @@ TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
             scene_->prepareShown(*stage_);
             scene_->finishPreparing();
             cover->detach();
+            backdrop->x = 0;
         }
         const auto drawn = draw();
         EXPECT_EQ(scene_->pictureWork().loadedPictures, 0);
@@ -344,6 +349,48 @@ TEST_F(PictureDecodingTest, PicturesSetAsideGoOnceADrawingLeavesThemOut) {
         }
         const auto expected = drawnDirectly();
         const testing::PictureDifference d = testing::compare(*expected, *drawn);
+        EXPECT_EQ(d.differing, 0) << d;
+    }
+}
+
+// A picture whose last object goes while it is still being prepared (no
+// worker started on it, or one has decoded it, small or large) is let go, not
+// put up and kept: a new file under its name shows once an object shows it
+// again. Prepared again before it comes out, it is kept as prepared.
+TEST_F(PictureDecodingTest, APictureWhoseObjectsGoWhilePreparedIsLetGo) {
+    const struct {
+        const char* name;
+        int width, height;
+        bool decodedFirst, preparedAgain;
+        const char* what;
+    } cases[] = {
+        {"pics/large.png", 600, 400, false, false, "large, released at once"},
+        {"pics/large.png", 600, 400, true, false, "large, released once decoded"},
+        {"pics/small.png", 48, 36, true, false, "small, released once decoded"},
+        {"pics/large.png", 600, 400, true, true, "large, released and prepared again"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshRenderer();
+        const fs::path file = pictures_.dir / c.name;
+        writePicture(file, 1, c.width, c.height);
+        scene_->prepareImage(c.name);
+        if (c.decodedFirst) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));  // a worker's, waiting for its upload
+        }
+        scene_->releaseImage(c.name);
+        draw();
+        if (c.preparedAgain) scene_->prepareImage(c.name);
+        for (int f = 0; f < 200 && scene_->preparing(c.name); ++f) draw();
+        EXPECT_FALSE(scene_->preparing(c.name));
+        writePicture(file, 5, c.width, c.height);
+        Obj o = newImage(c.name, 300, 200);
+        o->x = 256;
+        o->y = 192;
+        stage_->insert(o);
+        const auto drawn = draw();
+        if (c.preparedAgain) writePicture(file, 1, c.width, c.height);  // what was prepared shows
+        const testing::PictureDifference d = testing::compare(*drawnDirectly(), *drawn);
         EXPECT_EQ(d.differing, 0) << d;
     }
 }

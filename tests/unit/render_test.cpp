@@ -906,10 +906,21 @@ TEST_F(RenderTest, EachDriversMeasuresRunWhereChosenAndNotElsewhere) {
         RenderSettings settings;
         measures.applyTo(settings);
         RenderWork work;
-        ASSERT_TRUE(gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics,
-                                    settings, 8, frame, [&](const SceneRenderer& r) { work = r.work(); }));
+        const auto shown = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts, pictures_.diagnostics,
+                                           settings, 8, frame, [&](const SceneRenderer& r) { work = r.work(); });
+        ASSERT_TRUE(shown);
         EXPECT_EQ(work.framesFromCache > 0, measures.cacheLowerLayers) << work.framesFromCache;
         EXPECT_EQ(work.driverHandOvers > 0, measures.flushBeforeChangingPictures) << work.driverHandOvers;
+        EXPECT_EQ(work.framesByAreas > 0, measures.redrawChangedAreas) << work.framesByAreas;
+        if (measures.redrawChangedAreas) {
+            // Over presents of a real window, what was kept of the last
+            // frame and what was drawn again make the frame drawn whole.
+            settings.redrawChangedAreas = false;
+            const auto whole = gl.drawOnWindow(*stage_, layout_, pictures_.images, pictures_.fonts,
+                                               pictures_.diagnostics, settings, 8, frame);
+            ASSERT_TRUE(whole);
+            EXPECT_EQ(testing::compare(*whole, *shown).differing, 0) << testing::compare(*whole, *shown);
+        }
     }
 }
 

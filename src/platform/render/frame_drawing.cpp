@@ -2,6 +2,8 @@
 // The frame's items in order: drawn whole, or above the layer cache's copy.
 #include "platform/render/scene_renderer_impl.h"
 
+#include "platform/render/frame_damage.h"
+
 namespace tb {
 
 // The frame as drawWhole draws it, item by item: those the cache holds come
@@ -28,17 +30,38 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
     const size_t cached = layers.prepare(screen, *current, *previous,
                                          [&](size_t from, size_t to, const SDL_Rect& clip) { drawItems(from, to, clip); });
     SDL_RenderSetClipRect(renderer, nullptr);
-    if (cached > 0) {
-        ++work.framesFromCache;
-        layers.copyToTarget();
-    } else {
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
+    if (cached > 0) ++work.framesFromCache;
+    const bool byAreas = cached > 0 && drawChangedAreas(cached, screen);
+    if (!byAreas) {
+        if (cached > 0) {
+            layers.copyToTarget();
+        } else {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+            SDL_RenderClear(renderer);
+        }
+        SDL_RenderSetClipRect(renderer, &shown);
+        drawAboveCache(cached, shown);
     }
-    SDL_RenderSetClipRect(renderer, &shown);
-    drawAboveCache(cached, shown);
-    dropUnusedPasses();
+    screenKept = true;
+    keptScreen = screen;
+    // Drawn by areas, a masked item outside them used no pass but shows still.
+    if (!byAreas) dropUnusedPasses();
     std::swap(current, previous);
+}
+
+bool SceneRenderer::Impl::drawChangedAreas(size_t cached, const CacheScreen& screen) {
+    if (!settings.redrawChangedAreas || !screenKept || !(keptScreen == screen)) return false;
+    const SDL_Rect& shown = screen.shown;
+    changedAreas(*current, *previous, shown, changed);
+    // Much of the screen: drawn whole, as one copy and one pass.
+    if (4 * areaOf(changed) > 3LL * shown.w * shown.h) return false;
+    for (const SDL_Rect& area : changed) {
+        SDL_RenderSetClipRect(renderer, &area);
+        layers.copyToTarget(area);
+        drawAboveCache(cached, area);
+    }
+    ++work.framesByAreas;
+    return true;
 }
 
 void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown) {
@@ -52,8 +75,11 @@ void SceneRenderer::Impl::drawAboveCache(size_t cached, const SDL_Rect& shown) {
     auto drawInOrder = [&](size_t from, size_t to) {
         if (split == LayerCache::kNone || from > split) return drawItems(from, to, shown);
         const size_t clippedTo = std::min(to, split + 1);
-        SDL_RenderSetClipRect(renderer, &underBand);
-        drawItems(from, clippedTo, underBand);
+        // SDL takes an empty clip for none: what lies wholly above the band is left out.
+        if (SDL_Rect under; SDL_IntersectRect(&underBand, &shown, &under)) {
+            SDL_RenderSetClipRect(renderer, &under);
+            drawItems(from, clippedTo, under);
+        }
         SDL_RenderSetClipRect(renderer, &shown);
         drawItems(clippedTo, to, shown);
     };

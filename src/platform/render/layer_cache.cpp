@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
+
+#include "platform/render/frame_damage.h"
 
 namespace tb {
 
@@ -270,31 +273,16 @@ bool LayerCache::makeTexture(const CacheScreen& screen) {
 }
 
 size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, const DrawList& previous,
-                           const std::function<void(size_t, size_t, const SDL_Rect&)>& drawItems) {
-    if (!(screen == screen_)) {
-        // A new size or format needs a new texture; a new layout only new content.
-        const bool sameTexture = texture_ && screen.width == screen_.width && screen.height == screen_.height &&
-                                 screen.format == screen_.format;
-        cachedItems_ = 0;
-        lifted_.clear();
-        split_ = kNone;
-        restartHistory();
-        failed_ = !sameTexture && !makeTexture(screen);
-        screen_ = screen;
-    }
+                           const ItemDrawer& drawItems) {
+    if (!(screen == screen_)) adopt(screen);
     stats_.cachedItems = 0;
     stats_.liftedItems = 0;
     stats_.splitItem = false;
     if (failed_) return 0;
-
-    // Leading items unchanged since the last frame, and for the last few.
-    const size_t same = framesSeen_ > 0 ? current.sameItemsAs(previous) : 0;
-    std::rotate(sameRun_.rbegin(), sameRun_.rbegin() + 1, sameRun_.rend());
-    sameRun_[0] = same;
-    if (framesSeen_ > 0) countSteadyItems(current, previous);
-    ++framesSeen_;
-    if (cachedItems_ > same) cachedItems_ = 0;  // a change inside what it holds
-    const size_t settled = framesSeen_ > kSettleFrames ? *std::min_element(sameRun_.begin(), sameRun_.end()) : 0;
+    size_t same = 0;
+    const size_t settled = settledItems(current, previous, same);
+    // A change inside what it holds: back to what lies below the change.
+    if (cachedItems_ > same && !(repair_ && repairBelow(settled, previous, drawItems))) cachedItems_ = 0;
 
     // The leading items it will hold, and those lifted above them. Lifted
     // items lie above every leading one: more leading items, or a lifted
@@ -302,52 +290,22 @@ size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, c
     const bool moreLeading = settled > cachedItems_ && settled >= kLeastCachedItems;
     const size_t leading = moreLeading ? settled : cachedItems_;
     const std::vector<size_t> noLifts;
-    size_t split = kNone;
-    int splitBottom = 0;
-    const std::vector<size_t>& lifts = lift_ && leading > 0 && framesSeen_ > kSettleFrames
-                                           ? liftable(current, leading, split, splitBottom)
-                                           : noLifts;
+    Lifts lifts{&noLifts};
+    if (lift_ && leading > 0 && framesSeen_ > kSettleFrames)
+        lifts.items = &liftable(current, leading, lifts.split, lifts.splitBottom);
     // The item split holds its place: one split before stays so, and a new
     // one may only come on top.
-    const bool splitKept = split_ == kNone ? split == kNone || split > (lifted_.empty() ? 0 : lifted_.back())
-                                           : split == split_ && splitBottom == splitBottom_;
-    const bool liftsKept = splitKept && lifted_.size() <= lifts.size() &&
-                           std::equal(lifted_.begin(), lifted_.end(), lifts.begin());
-    if (cachedItems_ > 0 && (!liftsKept || (moreLeading && !lifted_.empty()))) cachedItems_ = 0;
+    const bool splitKept = split_ == kNone
+                               ? lifts.split == kNone || lifts.split > (lifted_.empty() ? 0 : lifted_.back())
+                               : lifts.split == split_ && lifts.splitBottom == splitBottom_;
+    const bool liftsKept = splitKept && lifted_.size() <= lifts.items->size() &&
+                           std::equal(lifted_.begin(), lifted_.end(), lifts.items->begin());
+    if (cachedItems_ > 0 && (!liftsKept || (moreLeading && !lifted_.empty())) &&
+        !(repair_ && repairBelow(cachedItems_, previous, drawItems)))
+        cachedItems_ = 0;
 
-    if (leading > 0 && (cachedItems_ == 0 || leading > cachedItems_ || lifts.size() > lifted_.size())) {
-        SDL_Texture* screenTarget = SDL_GetRenderTarget(renderer_);
-        SDL_SetRenderTarget(renderer_, texture_);
-        if (cachedItems_ == 0) {
-            SDL_RenderSetClipRect(renderer_, nullptr);
-            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-            SDL_RenderClear(renderer_);
-            startedFrame_ = frame_;
-            lifted_.clear();
-            split_ = kNone;
-            ++stats_.rebuilds;
-        } else {
-            ++stats_.extensions;
-        }
-        const SDL_Rect& shown = screen_.shown;
-        SDL_RenderSetClipRect(renderer_, &shown);
-        drawItems(cachedItems_, leading, shown);
-        cachedItems_ = leading;
-        for (size_t k = lifted_.size(); k < lifts.size(); ++k) {
-            if (lifts[k] == split) {
-                const SDL_Rect band{shown.x, shown.y, shown.w, splitBottom - shown.y};
-                SDL_RenderSetClipRect(renderer_, &band);
-                drawItems(split, split + 1, band);
-                SDL_RenderSetClipRect(renderer_, &shown);
-                split_ = split;
-                splitBottom_ = splitBottom;
-            } else {
-                drawItems(lifts[k], lifts[k] + 1, shown);
-            }
-            lifted_.push_back(lifts[k]);
-        }
-        SDL_SetRenderTarget(renderer_, screenTarget);
-    }
+    if (leading > 0 && (cachedItems_ == 0 || leading > cachedItems_ || lifts.items->size() > lifted_.size()))
+        drawInto(leading, lifts, drawItems);
     if (cachedItems_ == 0) {
         lifted_.clear();
         split_ = kNone;
@@ -358,11 +316,105 @@ size_t LayerCache::prepare(const CacheScreen& screen, const DrawList& current, c
     return cachedItems_;
 }
 
+void LayerCache::adopt(const CacheScreen& screen) {
+    // A new size or format needs a new texture; a new layout only new content.
+    const bool sameTexture = texture_ && screen.width == screen_.width && screen.height == screen_.height &&
+                             screen.format == screen_.format;
+    cachedItems_ = 0;
+    lifted_.clear();
+    split_ = kNone;
+    restartHistory();
+    failed_ = !sameTexture && !makeTexture(screen);
+    screen_ = screen;
+}
+
+size_t LayerCache::settledItems(const DrawList& current, const DrawList& previous, size_t& same) {
+    // Leading items unchanged since the last frame, and for the last few.
+    same = framesSeen_ > 0 ? current.sameItemsAs(previous) : 0;
+    std::rotate(sameRun_.rbegin(), sameRun_.rbegin() + 1, sameRun_.rend());
+    sameRun_[0] = same;
+    if (framesSeen_ > 0) countSteadyItems(current, previous);
+    ++framesSeen_;
+    return framesSeen_ > kSettleFrames ? *std::min_element(sameRun_.begin(), sameRun_.end()) : 0;
+}
+
+void LayerCache::drawInto(size_t leading, const Lifts& lifts, const ItemDrawer& drawItems) {
+    SDL_Texture* screenTarget = SDL_GetRenderTarget(renderer_);
+    SDL_SetRenderTarget(renderer_, texture_);
+    if (cachedItems_ == 0) {
+        SDL_RenderSetClipRect(renderer_, nullptr);
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+        SDL_RenderClear(renderer_);
+        startedFrame_ = frame_;
+        lifted_.clear();
+        split_ = kNone;
+        ++stats_.rebuilds;
+    } else {
+        ++stats_.extensions;
+    }
+    const SDL_Rect& shown = screen_.shown;
+    SDL_RenderSetClipRect(renderer_, &shown);
+    drawItems(cachedItems_, leading, shown);
+    cachedItems_ = leading;
+    for (size_t k = lifted_.size(); k < lifts.items->size(); ++k) {
+        const size_t item = (*lifts.items)[k];
+        if (item == lifts.split) {
+            const SDL_Rect band{shown.x, shown.y, shown.w, lifts.splitBottom - shown.y};
+            SDL_RenderSetClipRect(renderer_, &band);
+            drawItems(item, item + 1, band);
+            SDL_RenderSetClipRect(renderer_, &shown);
+            split_ = item;
+            splitBottom_ = lifts.splitBottom;
+        } else {
+            drawItems(item, item + 1, shown);
+        }
+        lifted_.push_back(item);
+    }
+    SDL_SetRenderTarget(renderer_, screenTarget);
+}
+
+void LayerCache::copyToTarget(const SDL_Rect& part) {
+    if (!texture_) return;
+    SDL_SetTextureColorMod(texture_, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture_, 255);
+    SDL_RenderCopy(renderer_, texture_, &part, &part);
+}
+
 void LayerCache::copyToTarget() {
     if (!texture_) return;
     SDL_SetTextureColorMod(texture_, 255, 255, 255);
     SDL_SetTextureAlphaMod(texture_, 255);
     SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+}
+
+bool LayerCache::repairBelow(size_t keep, const DrawList& previous, const ItemDrawer& drawItems) {
+    if (keep < kLeastCachedItems || keep > cachedItems_) return false;
+    // The pixels the items it holds above `keep` touched.
+    const SDL_Rect& shown = screen_.shown;
+    std::vector<SDL_Rect>& boxes = repairBoxes_;
+    boxes.clear();
+    for (size_t i = keep; i < cachedItems_; ++i) addMergedBox(boxes, itemBox(previous.items()[i], shown));
+    for (size_t i : lifted_) addMergedBox(boxes, itemBox(previous.items()[i], shown));
+    const long long area = areaOf(boxes);
+    if (4 * area > 3LL * shown.w * shown.h) return false;
+    if (!boxes.empty()) {
+        SDL_Texture* screenTarget = SDL_GetRenderTarget(renderer_);
+        SDL_SetRenderTarget(renderer_, texture_);
+        for (const SDL_Rect& box : boxes) {
+            SDL_RenderSetClipRect(renderer_, &box);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+            SDL_RenderFillRect(renderer_, &box);
+            SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+            drawItems(0, keep, box);
+        }
+        SDL_SetRenderTarget(renderer_, screenTarget);
+    }
+    cachedItems_ = keep;
+    lifted_.clear();
+    split_ = kNone;
+    ++stats_.repairs;
+    return true;
 }
 
 bool LayerCache::holdsDrawingSince(uint64_t& frame) const {

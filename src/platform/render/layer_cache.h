@@ -126,6 +126,7 @@ struct LayerCacheStats {
     size_t drawnItems = 0;    // items of the last frame drawn onto the screen
     uint64_t rebuilds = 0;    // times the texture was started again from black
     uint64_t extensions = 0;  // times items were added on top of what it held
+    uint64_t repairs = 0;     // times it was drawn again only where the items above a change lay
     size_t keptMaskPasses = 0;  // masked parts of the last frame laid over from passes kept from before
     size_t liftedItems = 0;     // items above the first change that came from the texture
     bool splitItem = false;     // one of them above its opaque band only
@@ -137,7 +138,12 @@ struct LayerCacheStats {
 class LayerCache {
 public:
     // `lift`: items above the leading ones may be held too (lifted()).
-    LayerCache(SDL_Renderer* renderer, bool lift) : renderer_(renderer), lift_(lift) {}
+    // `repair`: a change inside what it holds redraws the texture only where
+    // the items from the change up lay, when they lay over a small part of
+    // the screen: for renderers whose clipped drawing gives the very pixels
+    // of the whole drawing there (OpenGL, not SDL's software renderer).
+    LayerCache(SDL_Renderer* renderer, bool lift, bool repair = false)
+        : renderer_(renderer), lift_(lift), repair_(repair) {}
     ~LayerCache();
     LayerCache(const LayerCache&) = delete;
     LayerCache& operator=(const LayerCache&) = delete;
@@ -149,8 +155,9 @@ public:
     // texture as the target. 0 when nothing is cached (the screen must be
     // cleared as usual).
     // `drawItems` is given the clip its items are drawn in, which is set.
+    using ItemDrawer = std::function<void(size_t from, size_t to, const SDL_Rect& clip)>;
     size_t prepare(const CacheScreen& screen, const DrawList& current, const DrawList& previous,
-                   const std::function<void(size_t from, size_t to, const SDL_Rect& clip)>& drawItems);
+                   const ItemDrawer& drawItems);
     // The items above the leading ones that the texture holds, in order.
     const std::vector<size_t>& lifted() const { return lifted_; }
     // One of them may be held only above the bottom of its opaque band
@@ -159,8 +166,10 @@ public:
     static constexpr size_t kNone = SIZE_MAX;
     size_t split() const { return split_; }
     int splitBottom() const { return splitBottom_; }
-    // Copies the cached picture over the whole of the current target.
+    // Copies the cached picture over the whole of the current target, or
+    // over a part of it.
     void copyToTarget();
+    void copyToTarget(const SDL_Rect& part);
     // Forgets what the texture holds, and frees it.
     void release();
     // Textures used in drawing since this frame may be shown by the cache.
@@ -171,14 +180,33 @@ public:
     const LayerCacheStats& stats() const { return stats_; }
 
 private:
+    // The items lifted above the leading ones, and the one of them drawn
+    // only over its opaque band (kNone when none is).
+    struct Lifts {
+        const std::vector<size_t>* items;
+        size_t split = kNone;
+        int splitBottom = 0;
+    };
+    // Starts again for a new screen.
+    void adopt(const CacheScreen& screen);
+    // How many leading items stayed the same over the last frames; `same`:
+    // since the last one.
+    size_t settledItems(const DrawList& current, const DrawList& previous, size_t& same);
+    // Draws the leading items and the lifts the texture does not hold yet.
+    void drawInto(size_t leading, const Lifts& lifts, const ItemDrawer& drawItems);
     bool makeTexture(const CacheScreen& screen);
     void restartHistory();
     // The items above the first `from` that may be lifted into the cache.
     const std::vector<size_t>& liftable(const DrawList& current, size_t from, size_t& split, int& splitBottom);
     void countSteadyItems(const DrawList& current, const DrawList& previous);
+    // Takes the texture back to the first `keep` items by drawing them again
+    // where what it holds above them lay; false where that is too much of
+    // the screen to gain anything.
+    bool repairBelow(size_t keep, const DrawList& previous, const ItemDrawer& drawItems);
 
     SDL_Renderer* renderer_;
     const bool lift_;
+    const bool repair_;
     SDL_Texture* texture_ = nullptr;
     CacheScreen screen_;
     bool failed_ = false;  // the texture could not be made for this screen
@@ -198,6 +226,7 @@ private:
     int splitBottom_ = 0;
     std::vector<size_t> lifted_;
     std::vector<size_t> liftable_;  // reused
+    std::vector<SDL_Rect> repairBoxes_;  // reused
     std::vector<Bounds> below_;     // reused: the boxes lifted items must keep clear of
     LayerCacheStats stats_;
 };

@@ -33,6 +33,10 @@ const RenderWork& SceneRenderer::work() const { return impl_->work; }
 void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     Impl& s = *impl_;
     s.pictureWork = {};
+    // What the last drawing left out goes before anything new goes up, so
+    // a screen's pictures are not held beside those of the screen it covers.
+    s.freeReleasedImages(s.frame - 1, true);
+    s.freeSetAside(s.frame - 1);
     // Pictures decoded ahead go up a little each frame, so no frame takes
     // all of a screen's uploads at once.
     uploadAhead();
@@ -65,8 +69,8 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
         s.sightPending(stage, contentToPixels, near);
         s.letFarPendingGo();
     }
-    s.freeReleasedImages();
-    s.freeSetAside();
+    s.freeReleasedImages(s.frame, false);
+    s.freeSetAside(s.frame);
     if (++s.frame % kEvictionPeriodFrames == 0) {
         s.keepCachedInUse();
         evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFreeingImages);
@@ -86,7 +90,10 @@ bool SceneRenderer::showsLastFrame(const DisplayObject& stage, const ScreenLayou
     return s.shownFrame.unchanged(stage, layout, s.images.suffix(), contentToPixels, shown, s.coversShown(shown));
 }
 
-void SceneRenderer::forgetShownFrame() { impl_->shownFrame.forget(); }
+void SceneRenderer::forgetShownFrame() {
+    impl_->shownFrame.forget();
+    impl_->screenKept = false;
+}
 
 void SceneRenderer::uploadAhead() {
     Impl& s = *impl_;

@@ -36,6 +36,11 @@ struct RenderSettings {
     // changing items below them are drawn into that texture too (the tray
     // and the bar above a scene's moving stickers).
     bool liftClearItems = true;
+    // A change among the items the cache holds redraws its texture only
+    // where the items from the change up lay, not the whole screen: a tapped
+    // sticker costs its own box, not a frame drawn twice. Not on SDL's
+    // software renderer, whose clipped scaled copies sample differently.
+    bool repairCacheAroundChanges = true;
     // A mask picture that is one upright rectangle of full coverage shows
     // its inside as a clip box does; only the strips along its edges, where
     // filtering blends coverage, are drawn through the mask's passes. Not on
@@ -85,6 +90,11 @@ struct RenderSettings {
     // A window's frame that would draw what it shows already is neither
     // drawn nor presented (SceneRenderer::showsLastFrame).
     bool skipUnchangedFrames = true;
+    // A window frame drawn over the last one it presented redraws only the
+    // areas where the two differ, the rest of the screen kept as it was.
+    // Only where the window's back buffer keeps what was drawn into it over
+    // a present (the driver's measures choose it); with the layer cache.
+    bool redrawChangedAreas = false;
     // How long a drawing spends at most on uploading pictures prepared ahead
     // (one strip of rows at least, when any is decoded).
     double uploadBudgetMs = 3;
@@ -93,6 +103,7 @@ struct RenderSettings {
     static RenderSettings plain() {
         RenderSettings s;
         s.skipUnseen = s.visibleBoxesOnly = s.opaqueWithoutBlending = s.cacheLowerLayers = s.liftClearItems = false;
+        s.repairCacheAroundChanges = false;
         s.rectangleMasksAsClips = s.compositeChangingPictures = false;
         s.keepMaskPasses = s.shareSmallPictures = s.flushBeforeChangingPictures = false;
         s.skipUnchangedFrames = false;
@@ -114,6 +125,7 @@ struct PictureWork {
 struct RenderWork {
     uint64_t framesFromCache = 0;  // frames started from the layer cache's copy
     uint64_t driverHandOvers = 0;  // parts of a frame handed to the driver ahead of the rest
+    uint64_t framesByAreas = 0;    // frames that redrew only where they changed
 };
 
 class SceneRenderer {

@@ -192,7 +192,8 @@ struct SceneRenderer::Impl {
     std::unordered_set<std::string> freedUnseen;
     // Files set aside (setAside) that every drawing since has still shown.
     std::unordered_set<std::string> setAside;
-    void freeSetAside();
+    // Both free the pictures they hold that no drawing showed since `shownSince`.
+    void freeSetAside(uint64_t shownSince);
     // Frees an image's texture while unseen, to be prepared again when shown.
     void freeUnseenImage(const std::string& file, CachedTexture& texture);
     static int64_t ownBytes(const CachedTexture& texture);  // 0 for a place in the shared texture
@@ -280,12 +281,18 @@ struct SceneRenderer::Impl {
     LayerCache layers;
     // What the screen shows, so an unchanged frame need not be drawn.
     ShownFrame shownFrame;
+    // Whether the window's buffer holds the last frame drawn (`previous`),
+    // on this screen, so that only the areas that change need drawing.
+    bool screenKept = false;
+    CacheScreen keptScreen;
+    std::vector<SDL_Rect> changed;  // reused
     // Draws pictures that change every frame onto a software renderer's surface.
     SurfaceCompositor compositor;
 
     Impl(SDL_Renderer* r, ImageFiles& i, FontLibrary& f, const Diagnostics& d, const RenderSettings& s)
         : renderer(r), images(i), fonts(f), diagnostics(d), settings(s), software(isSoftware(r)),
-          glFlush(openGlFlush(r)), atlas(r), layers(r, s.liftClearItems) {}
+          glFlush(openGlFlush(r)), atlas(r),
+          layers(r, s.liftClearItems, s.repairCacheAroundChanges && !software) {}
     static bool isSoftware(SDL_Renderer* r) {
         SDL_RendererInfo info;
         return SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
@@ -333,6 +340,10 @@ struct SceneRenderer::Impl {
     // The items above the `cached` ones the layer cache's copy holds, but
     // for those it lifted.
     void drawAboveCache(size_t cached, const SDL_Rect& shown);
+    // Where the window keeps the last frame: the areas where this one
+    // differs, each from the cache's copy up; false where that is not worth
+    // it and the frame is to be drawn whole.
+    bool drawChangedAreas(size_t cached, const CacheScreen& screen);
     void drawItems(size_t from, size_t to, const SDL_Rect& shown);
     int opaqueBandBottom(const DisplayObject& o, const Affine& parentToPixels, double parentAlpha, const SDL_Rect& shown);
     // A capture: what the frames draw, without the cache, so what lies
@@ -422,7 +433,7 @@ struct SceneRenderer::Impl {
         keepInUse(textTextures, since, frame);
         keepInUse(pictureTextures, since, frame);
     }
-    void freeReleasedImages();
+    void freeReleasedImages(uint64_t shownSince, bool beforeDrawing);
     void freeIdleLargeImages();
     // The screen's size in pixels, this drawing's.
     int screenWidth = 0, screenHeight = 0;
@@ -470,6 +481,10 @@ struct SceneRenderer::Impl {
     // The texture of a file still being prepared, waiting for it.
     CachedTexture finishPreparing(const std::string& file);
     void keepTexture(const std::string& file, CachedTexture texture);
+    // Pictures whose last object went while they were being prepared: let
+    // go as they come out, unless prepared again first.
+    std::unordered_set<std::string> letGoWhenPrepared;
+    void letGoWhilePreparing(const std::string& file);
     PictureUpload imageUpload() const {
         return settings.visibleBoxesOnly && !software ? PictureUpload::visibleBox : PictureUpload::whole;
     }

@@ -118,20 +118,9 @@ bool SurfaceCompositor::draw(SDL_Surface* target, const SDL_Rect& clip, const st
     Source* s = source(file, {color.r, color.g, color.b, 255}, frame);
     if (!s) return false;
     if (m.determinant() == 0 || s->footprint.empty()) return true;  // nothing to show
-
-    // Every pixel the picture's bilinear footprint reaches (half a texel
-    // past its edges), inside the clip.
-    SDL_Rect area{0, 0, target->w, target->h};
-    if (!SDL_IntersectRect(&area, &clip, &area)) return true;
-    const Bounds b = transformedBounds(m, -0.5, -0.5, s->width + 0.5, s->height + 0.5);
-    if (!std::isfinite(b.xMin) || !std::isfinite(b.yMin) || !std::isfinite(b.xMax) || !std::isfinite(b.yMax))
-        return false;
-    auto within = [](double v, int from, int to) { return static_cast<int>(std::clamp<double>(v, from, to)); };
-    const int x0 = within(std::floor(b.xMin), area.x, area.x + area.w);
-    const int y0 = within(std::floor(b.yMin), area.y, area.y + area.h);
-    const SDL_Rect box{x0, y0, within(std::ceil(b.xMax), area.x, area.x + area.w) - x0,
-                       within(std::ceil(b.yMax), area.y, area.y + area.h) - y0};
-    if (box.w <= 0 || box.h <= 0) return true;
+    SDL_Rect box;
+    bool finite = true;
+    if (!reachedBox(*target, clip, m, *s, box, finite)) return finite;
 
     // pixman maps the surface's pixels back into the picture.
     pixman_f_transform_t forward{{{m.a, m.c, m.tx}, {m.b, m.d, m.ty}, {0, 0, 1}}}, back;
@@ -139,30 +128,54 @@ bool SurfaceCompositor::draw(SDL_Surface* target, const SDL_Rect& clip, const st
     if (!pixman_f_transform_invert(&back, &forward) || !pixman_transform_from_pixman_f_transform(&fixedBack, &back))
         return false;
     pixman_image_set_transform(s->image, &fixedBack);
-
     pixman_image_t* mask = nullptr;
-    if (color.a < 255) {
-        pixman_image_t*& solid = opacity_[color.a];
-        if (!solid) {
-            const pixman_color_t opacity{0, 0, 0, static_cast<uint16_t>(color.a * 257)};
-            solid = pixman_image_create_solid_fill(&opacity);
-            if (!solid) return false;
-        }
-        mask = solid;
-    }
+    if (color.a < 255 && !(mask = opacity(color.a))) return false;
 
-    // A turned picture, or a round one, fills only part of its box; outside
-    // its footprint every sample is transparent and leaves the pixel as it
-    // is, so only bands of rows, each as wide as the footprint within it, are
-    // composited.
     const Affine pixelToTexel{back.m[0][0], back.m[1][0], back.m[0][1], back.m[1][1], back.m[0][2], back.m[1][2]};
+    findBands(*s, pixelToTexel, box);
+    if (bands_.empty()) return true;
+    return compositeBands(target, *s, mask, box);
+}
+
+// Every pixel the picture's bilinear footprint reaches (half a texel past
+// its edges), inside the clip; false when none is, or when the transform
+// takes it to no finite place (then `finite` is false).
+bool SurfaceCompositor::reachedBox(const SDL_Surface& target, const SDL_Rect& clip, const Affine& m,
+                                   const Source& s, SDL_Rect& box, bool& finite) {
+    SDL_Rect area{0, 0, target.w, target.h};
+    if (!SDL_IntersectRect(&area, &clip, &area)) return false;
+    const Bounds b = transformedBounds(m, -0.5, -0.5, s.width + 0.5, s.height + 0.5);
+    finite = std::isfinite(b.xMin) && std::isfinite(b.yMin) && std::isfinite(b.xMax) && std::isfinite(b.yMax);
+    if (!finite) return false;
+    auto within = [](double v, int from, int to) { return static_cast<int>(std::clamp<double>(v, from, to)); };
+    const int x0 = within(std::floor(b.xMin), area.x, area.x + area.w);
+    const int y0 = within(std::floor(b.yMin), area.y, area.y + area.h);
+    box = {x0, y0, within(std::ceil(b.xMax), area.x, area.x + area.w) - x0,
+           within(std::ceil(b.yMax), area.y, area.y + area.h) - y0};
+    return box.w > 0 && box.h > 0;
+}
+
+pixman_image_t* SurfaceCompositor::opacity(Uint8 alpha) {
+    pixman_image_t*& solid = opacity_[alpha];
+    if (!solid) {
+        const pixman_color_t colour{0, 0, 0, static_cast<uint16_t>(alpha * 257)};
+        solid = pixman_image_create_solid_fill(&colour);
+    }
+    return solid;
+}
+
+// A turned picture, or a round one, fills only part of its box; outside its
+// footprint every sample is transparent and leaves the pixel as it is, so
+// only bands of rows, each as wide as the footprint within it, are
+// composited.
+void SurfaceCompositor::findBands(const Source& s, const Affine& pixelToTexel, const SDL_Rect& box) {
     bands_.clear();
     for (int y = box.y; y < box.y + box.h; y += kBandRows) {
         const int end = std::min(y + kBandRows, box.y + box.h);
         int from = box.x + box.w, to = box.x;
         for (int row = y; row < end; ++row) {
             int a = 0, b = 0;
-            s->footprint.rowSpan(pixelToTexel, row, a, b);
+            s.footprint.rowSpan(pixelToTexel, row, a, b);
             if (a >= b) continue;
             from = std::min(from, a);
             to = std::max(to, b);
@@ -171,19 +184,21 @@ bool SurfaceCompositor::draw(SDL_Surface* target, const SDL_Rect& clip, const st
         to = std::min(to, box.x + box.w);
         if (from < to) bands_.push_back({from, y, to, end});
     }
-    if (bands_.empty()) return true;
+}
+
+bool SurfaceCompositor::compositeBands(SDL_Surface* target, const Source& s, pixman_image_t* mask,
+                                       const SDL_Rect& box) {
     pixman_region32_t region;
     if (!pixman_region32_init_rects(&region, bands_.data(), static_cast<int>(bands_.size()))) {
         pixman_region32_fini(&region);
         return false;
     }
-
     const bool lock = SDL_MUSTLOCK(target);
     bool drawn = false;
     if (!lock || SDL_LockSurface(target) == 0) {
         if (pixman_image_t* dst = destination(target)) {
             if (pixman_image_set_clip_region32(dst, &region)) {
-                pixman_image_composite32(PIXMAN_OP_OVER, s->image, mask, dst, box.x, box.y, 0, 0, box.x, box.y,
+                pixman_image_composite32(PIXMAN_OP_OVER, s.image, mask, dst, box.x, box.y, 0, 0, box.x, box.y,
                                          box.w, box.h);
                 drawn = true;
             }

@@ -48,6 +48,14 @@ private:
     struct Source;
     Source* source(const std::string& file, SDL_Color tint, uint64_t frame);
     pixman_image* destination(SDL_Surface* target);
+    bool reachedBox(const SDL_Surface& target, const SDL_Rect& clip, const Affine& m, const Source& s, SDL_Rect& box,
+                    bool& finite);
+    // A solid fill of this opacity, made once; null when it cannot be.
+    pixman_image* opacity(Uint8 alpha);
+    // The bands of rows of `box` the picture's footprint reaches, in `bands_`.
+    void findBands(const Source& s, const Affine& pixelToTexel, const SDL_Rect& box);
+    // Composites the picture over `bands_` of the target.
+    bool compositeBands(SDL_Surface* target, const Source& s, pixman_image* mask, const SDL_Rect& box);
 
     // Premultiplied copies of pictures, by file and tint.
     std::unordered_map<std::string, std::unique_ptr<Source>> sources_;

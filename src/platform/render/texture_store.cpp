@@ -6,21 +6,34 @@
 
 namespace tb {
 
-// A picture drawn in this frame is kept (something still shows it, made
+// A picture drawn since `shownSince` is kept (something still shows it, made
 // without being prepared, or its drawing is what the screen shows); so is one
 // prepared again since its objects went. What the layer cache holds is
-// already drawn and needs no source texture.
-void SceneRenderer::Impl::freeReleasedImages() {
-    for (const std::string& packPath : released) {
-        if (liveImages.count(packPath)) continue;
+// already drawn and needs no source texture. Before the drawing, one the
+// last drawing showed waits for this drawing's end; after it, such a one
+// stays until it idles.
+void SceneRenderer::Impl::freeReleasedImages(uint64_t shownSince, bool beforeDrawing) {
+    std::erase_if(released, [&](const std::string& packPath) {
+        if (liveImages.count(packPath)) return true;
         const std::string& file = images.fileFor(packPath);
         auto it = imageTextures.find(file);
-        if (it == imageTextures.end() || it->second.lastUsedFrame >= frame) continue;
+        if (it == imageTextures.end()) {
+            if (stillPreparing(file)) letGoWhilePreparing(file);
+            return true;
+        }
+        if (it->second.lastUsedFrame >= shownSince) return !beforeDrawing;
         destroyTexture(it->second);
         imageTextures.erase(it);
         compositor.forget(file);
-    }
-    released.clear();
+        return true;
+    });
+}
+
+// Nothing will show it: no worker starts on it, or what one made goes
+// unused as it comes out.
+void SceneRenderer::Impl::letGoWhilePreparing(const std::string& file) {
+    forgetPending(file);
+    if (!decoder || !decoder->cancel(file)) letGoWhenPrepared.insert(file);
 }
 
 void SceneRenderer::setAside(const DisplayObject& object) {
@@ -34,11 +47,11 @@ void SceneRenderer::setAside(const DisplayObject& object) {
 
 // A picture set aside while still shown (a backdrop whose cover is still
 // loading) waits for the first drawing that leaves it out.
-void SceneRenderer::Impl::freeSetAside() {
+void SceneRenderer::Impl::freeSetAside(uint64_t shownSince) {
     std::erase_if(setAside, [&](const std::string& file) {
         auto it = imageTextures.find(file);
         if (it == imageTextures.end()) return true;
-        if (it->second.lastUsedFrame >= frame) return false;
+        if (it->second.lastUsedFrame >= shownSince) return false;
         freeUnseenImage(file, it->second);
         imageTextures.erase(it);
         return true;
@@ -75,10 +88,10 @@ void SceneRenderer::Impl::freeIdleLargeImages() {
 // An image outside the picture within a screen's margin of it may scroll
 // in any frame: its texture stays as if drawn, or is prepared again if it
 // was freed while unseen. Further out it is only noted, and freed once it
-// stays out there.
+// stays out there. One set aside shows no more until it is prepared again.
 void SceneRenderer::Impl::keepOrPrepareOffScreen(const DisplayObject& o, const Affine& m, const SDL_Rect& clip) {
     const std::string& file = images.fileFor(o.imagePath);
-    if (file.empty()) return;
+    if (file.empty() || setAside.contains(file)) return;
     const SDL_Rect near{clip.x - screenWidth, clip.y - screenHeight, clip.w + 2 * screenWidth,
                         clip.h + 2 * screenHeight};
     const auto it = imageTextures.find(file);
@@ -167,6 +180,7 @@ const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPa
         const CachedTexture texture =
             prepared ? finishPreparing(file) : uploadImage(decodePicture(file, imageUpload()));
         it = imageTextures.emplace(file, texture).first;
+        letGoWhenPrepared.erase(file);
         freedUnseen.erase(file);
         forgetPending(file);
         (prepared ? pictureWork.waitMs : pictureWork.loadMs) += msSince(start);
@@ -180,6 +194,7 @@ void SceneRenderer::Impl::prepareImage(const std::string& packPath) {
     const std::string& file = images.fileFor(packPath);
     if (file.empty()) return;
     setAside.erase(file);
+    letGoWhenPrepared.erase(file);
     if (const auto it = imageTextures.find(file); it != imageTextures.end()) {
         it->second.lastUsedFrame = frame;
         return;
@@ -253,6 +268,7 @@ std::optional<std::pair<std::string, DecodedPicture>> SceneRenderer::Impl::nextD
                 continue;
             }
         }
+        if (letGoWhenPrepared.erase(decoded->first)) continue;
         if (seenOnlyFarOut(decoded->first)) {
             // Made ready again as it comes within a screen of the screen.
             forgetPending(decoded->first);
@@ -292,6 +308,10 @@ CachedTexture SceneRenderer::Impl::uploadImage(const DecodedPicture& picture) {
 }
 
 void SceneRenderer::Impl::keepTexture(const std::string& file, CachedTexture texture) {
+    if (letGoWhenPrepared.erase(file)) {
+        destroyTexture(texture);
+        return;
+    }
     texture.lastUsedFrame = frame;
     freedUnseen.erase(file);
     forgetPending(file);

@@ -30,6 +30,7 @@ DriverMeasures measuresFor(std::string_view glRenderer) {
         m.driver = DriverMeasures::Driver::softwareGl;
         m.flushBeforeChangingPictures = true;
         m.presentWithoutVsync = true;
+        m.redrawChangedAreas = true;
         return m;
     }
     m.driver = DriverMeasures::Driver::graphicsCard;
@@ -46,6 +47,7 @@ DriverMeasures DriverMeasures::withMultisampling(bool on) const {
 void DriverMeasures::applyTo(RenderSettings& settings) const {
     settings.cacheLowerLayers = cacheLowerLayers;
     settings.flushBeforeChangingPictures = flushBeforeChangingPictures;
+    settings.redrawChangedAreas = redrawChangedAreas;
 }
 
 }  // namespace tb

@@ -30,6 +30,11 @@ struct DriverMeasures {
     // game's own cores, and a frame a little late would wait a whole refresh
     // more; the loop's clock paces frames instead.
     bool presentWithoutVsync = false;
+    // Only the areas of a frame that changed are drawn again: Mesa's
+    // software drivers copy the back buffer to the window on a present and
+    // keep it, so the rest of it still holds the last frame. A graphics
+    // card's swap may hand back another buffer.
+    bool redrawChangedAreas = false;
 
     // The same for a window whose drawing turned out multisampled or not.
     DriverMeasures withMultisampling(bool on) const;

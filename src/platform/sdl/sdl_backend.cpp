@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "platform/render/font_library.h"
 #include "platform/render/scene_renderer.h"
+#include "platform/sdl/large_blocks.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_gamepads.h"
 #include "platform/sdl/sdl_keys.h"
@@ -57,6 +58,10 @@ void (*showStartFailure)(const std::string& message) = nullptr;
 void askForMultisampling(bool multisample) {
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? kMultisamples : 0);
+    // SDL's renderers draw in 2D, in order: a depth or stencil buffer would
+    // only take memory (a sample's worth of each per pixel).
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
 }
 void disableMultisampling() { askForMultisampling(false); }
 
@@ -176,6 +181,7 @@ struct SdlBackend::Impl {
 };
 
 SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>()) {
+    returnLargeBlocksToSystem();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -207,6 +213,7 @@ SdlBackend::SdlBackend(const Options& options) : impl_(std::make_unique<Impl>())
     }
     s.multisampled = drawsMultisampled(s.renderer);
     s.measures = s.measures.withMultisampling(s.multisampled);
+    if (options.adjustMeasures) options.adjustMeasures(s.measures);
     // Before the renderer's first present; SDL's hint set to 0 keeps it off.
     const char* vsyncHint = SDL_GetHint(SDL_HINT_RENDER_VSYNC);
     s.presentsWait = vsyncHint && std::string(vsyncHint) == "0" ? false : setPresentWaits(s.renderer, s.measures);

@@ -25,6 +25,9 @@ public:
         // The display refresh the frame loop assumes, in Hz; 0: what the
         // display reports (60 when it reports none).
         int refreshRate = 0;
+        // Changes the measures chosen for the driver before they are used
+        // (a benchmark plays with and without one).
+        std::function<void(DriverMeasures&)> adjustMeasures = {};
     };
     // Where the frame loop reads the time and waits: the real clock unless
     // replaced (a test runs the loop on a clock of its own).

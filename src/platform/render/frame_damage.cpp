@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-2.0-or-later
+#include "platform/render/frame_damage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+namespace tb {
+
+SDL_Rect itemBox(const DrawnItem& item, const SDL_Rect& shown) {
+    const Bounds& b = item.pixels;
+    const int x = static_cast<int>(std::floor(b.xMin)) - 2, y = static_cast<int>(std::floor(b.yMin)) - 2;
+    SDL_Rect box{x, y, static_cast<int>(std::ceil(b.xMax)) + 2 - x, static_cast<int>(std::ceil(b.yMax)) + 2 - y};
+    if (!SDL_IntersectRect(&box, &shown, &box)) return {shown.x, shown.y, 0, 0};
+    return box;
+}
+
+void addMergedBox(std::vector<SDL_Rect>& boxes, SDL_Rect box) {
+    if (SDL_RectEmpty(&box)) return;
+    for (size_t j = 0; j < boxes.size();) {
+        if (SDL_HasIntersection(&boxes[j], &box)) {
+            SDL_UnionRect(&boxes[j], &box, &box);
+            boxes[j] = boxes.back();
+            boxes.pop_back();
+            j = 0;
+        } else {
+            ++j;
+        }
+    }
+    boxes.push_back(box);
+}
+
+long long areaOf(const std::vector<SDL_Rect>& boxes) {
+    long long area = 0;
+    for (const SDL_Rect& b : boxes) area += static_cast<long long>(b.w) * b.h;
+    return area;
+}
+
+void changedAreas(const DrawList& now, const DrawList& before, const SDL_Rect& shown, std::vector<SDL_Rect>& out) {
+    out.clear();
+    const std::vector<DrawnItem>& was = before.items();
+    std::unordered_map<const DisplayObject*, size_t> where;
+    where.reserve(was.size());
+    for (size_t j = 0; j < was.size(); ++j) where.emplace(was[j].object, j);
+    std::vector<bool> matched(was.size(), false);
+    size_t next = 0;  // matched items keep their order: each lies after the last
+    for (size_t i = 0; i < now.items().size(); ++i) {
+        const auto found = where.find(now.items()[i].object);
+        if (found != where.end() && found->second >= next && !matched[found->second]) {
+            const size_t j = found->second;
+            const auto mine = now.signaturesOf(i), theirs = before.signaturesOf(j);
+            if (std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end())) {
+                matched[j] = true;
+                next = j + 1;
+                continue;
+            }
+        }
+        addMergedBox(out, itemBox(now.items()[i], shown));
+    }
+    for (size_t j = 0; j < was.size(); ++j)
+        if (!matched[j]) addMergedBox(out, itemBox(was[j], shown));
+}
+
+}  // namespace tb
