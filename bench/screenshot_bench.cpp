@@ -60,7 +60,7 @@ void ScreenshotFirst(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(ScreenshotFirst)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(ScreenshotFirst)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // The same screen again, nothing changed between the shots.
 void ScreenshotUnchanged(benchmark::State& state) {
@@ -109,7 +109,7 @@ void ScreenshotDuringTaps(benchmark::State& state) {
     }
     if (state.iterations() > 0) state.counters["particles"] = particles / static_cast<double>(state.iterations());
 }
-BENCHMARK(ScreenshotDuringTaps)->Unit(benchmark::kMillisecond);
+BENCHMARK(ScreenshotDuringTaps)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 // The PNG writing of a shot alone, for its share of the shots above.
 void ScreenshotPngOnly(benchmark::State& state) {

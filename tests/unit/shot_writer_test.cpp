@@ -60,6 +60,11 @@ TEST(ShotWriter, WritesTheKeptFileOnlyForTheSamePixels) {
         EXPECT_EQ(shots.reusedShots(), 1u) << c.what;
         EXPECT_EQ(pixelsOf(dir.file("c.png")), c.picture->rgba) << c.what;
     }
+    // Tall enough to be deflated in strips side by side, of rows not shared
+    // out evenly: read back whole.
+    const auto tall = gradient(97, 301);
+    ASSERT_TRUE(shots.write(*tall, dir.file("tall.png")));
+    EXPECT_EQ(pixelsOf(dir.file("tall.png")), tall->rgba);
     EXPECT_FALSE(shots.write(*first, dir.file("missing/d.png")));
     EXPECT_FALSE(shots.write(Picture{}, dir.file("e.png"))) << "an empty picture is no PNG";
 }

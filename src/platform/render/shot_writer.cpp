@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
 #include "platform/render/shot_writer.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 #include <png.h>
+#include <zlib.h>
+
+#include "platform/render/worker_threads.h"
 
 namespace tb {
 
@@ -28,6 +34,77 @@ bool ShotWriter::write(const Picture& picture, const std::string& file) {
 
 namespace {
 
+// Strips of rows compressed side by side: deflating is most of a shot's
+// writing, and the strips' streams, each ending on a whole byte, join into
+// one zlib stream whose check value is combined from theirs.
+struct Strip {
+    int firstRow = 0, rows = 0;
+    std::vector<uint8_t> deflated;
+    uLong adler = 1;
+    size_t inputBytes = 0;
+    bool ok = false;
+};
+
+void deflateStrip(const Picture& picture, Strip& strip, bool last) {
+    const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
+    // Each row as PNG stores it: its filter type (none) and its pixels.
+    std::vector<uint8_t> raw(static_cast<size_t>(strip.rows) * (rowBytes + 1));
+    const uint8_t* pixels = picture.pixels().data() + static_cast<size_t>(strip.firstRow) * rowBytes;
+    for (int y = 0; y < strip.rows; ++y) {
+        uint8_t* row = raw.data() + y * (rowBytes + 1);
+        row[0] = 0;
+        std::memcpy(row + 1, pixels + y * rowBytes, rowBytes);
+    }
+    strip.inputBytes = raw.size();
+    strip.adler = adler32(1, raw.data(), static_cast<uInt>(raw.size()));
+    z_stream z{};
+    // The fastest level, as a raw stream: the header and check value are the joined stream's.
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    strip.deflated.resize(deflateBound(&z, raw.size()) + 16);
+    z.next_in = raw.data();
+    z.avail_in = static_cast<uInt>(raw.size());
+    z.next_out = strip.deflated.data();
+    z.avail_out = static_cast<uInt>(strip.deflated.size());
+    // All but the last end on a byte boundary and leave the stream open.
+    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    strip.ok = last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
+    strip.deflated.resize(z.total_out);
+    deflateEnd(&z);
+}
+
+int stripCount(const Picture& picture) {
+    if (!kWorkerThreads) return 1;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    // Below some 64 rows a strip the threads cost more than they save.
+    return std::clamp(std::min(cores, picture.height / 64), 1, 4);
+}
+
+// The pixels as one zlib stream of unfiltered rows; empty on failure.
+std::vector<uint8_t> deflateRows(const Picture& picture) {
+    const int count = stripCount(picture);
+    std::vector<Strip> strips(count);
+    for (int i = 0, row = 0; i < count; ++i) {
+        strips[i].firstRow = row;
+        strips[i].rows = (picture.height - row) / (count - i);
+        row += strips[i].rows;
+    }
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < count; ++i)
+        helpers.emplace_back([&, i] { deflateStrip(picture, strips[i], i == count - 1); });
+    deflateStrip(picture, strips[0], count == 1);
+    for (std::thread& t : helpers) t.join();
+
+    std::vector<uint8_t> stream{0x78, 0x01};  // deflate, 32 KB window, fastest
+    uLong adler = 1;
+    for (const Strip& strip : strips) {
+        if (!strip.ok) return {};
+        stream.insert(stream.end(), strip.deflated.begin(), strip.deflated.end());
+        adler = adler32_combine(adler, strip.adler, static_cast<z_off_t>(strip.inputBytes));
+    }
+    for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(adler >> shift));
+    return stream;
+}
+
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
     auto* bytes = static_cast<std::vector<uint8_t>*>(png_get_io_ptr(png));
     bytes->insert(bytes->end(), data, data + length);
@@ -36,19 +113,17 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 void flushNothing(png_structp) {}
 
 // Apart, so that nothing of the caller's is changed between setjmp and a
-// longjmp from libpng.
-bool writeRows(png_structp png, png_infop info, const Picture& picture, std::vector<uint8_t>& bytes) {
+// longjmp from libpng. The rows go as one IDAT chunk deflated here, the
+// header and the chunks' framing are libpng's.
+bool writeChunks(png_structp png, png_infop info, const Picture& picture, const std::vector<uint8_t>& idat,
+                 std::vector<uint8_t>& bytes) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_set_write_fn(png, &bytes, appendBytes, flushNothing);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
     png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
                  PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_write_info(png, info);
-    const std::vector<uint8_t>& rgba = picture.pixels();
-    for (int y = 0; y < picture.height; ++y)
-        png_write_row(png, rgba.data() + static_cast<size_t>(y) * picture.width * 4);
-    png_write_end(png, nullptr);
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IDAT"), idat.data(), idat.size());
+    png_write_chunk(png, reinterpret_cast<png_const_bytep>("IEND"), nullptr, 0);
     return true;
 }
 
@@ -60,10 +135,13 @@ bool writeRows(png_structp png, png_infop info, const Picture& picture, std::vec
 // the same.
 std::vector<uint8_t> encodePng(const Picture& picture) {
     std::vector<uint8_t> bytes;
-    if (picture.width <= 0 || picture.height <= 0) return bytes;
+    if (picture.width <= 0 || picture.height <= 0 || picture.pixels().empty()) return bytes;
+    const std::vector<uint8_t> idat = deflateRows(picture);
+    if (idat.empty()) return bytes;
+    bytes.reserve(idat.size() + 128);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    const bool ok = info && writeRows(png, info, picture, bytes);
+    const bool ok = info && writeChunks(png, info, picture, idat, bytes);
     png_destroy_write_struct(&png, &info);
     if (!ok) bytes.clear();
     return bytes;
