@@ -30,9 +30,22 @@ SoftwareCanvas::~SoftwareCanvas() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+void SoftwareCanvas::prepareMasks(const DisplayObject& o) {
+    if (!o.isVisible || o.alpha <= 0) return;
+    if (o.mask && !o.mask->image.empty()) scene_->prepareMask(o.mask->image);
+    for (const Obj& child : o.children()) prepareMasks(*child);
+}
+
 std::shared_ptr<Picture> SoftwareCanvas::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     auto picture = Picture::make(width_, height_);
     if (!scene_) return picture;
+    // What the drawing would read one after another as it meets it (a
+    // script's first shot reads every picture of the screen) is read side by
+    // side: the pictures on the decode threads and this one, the masks on
+    // threads of their own.
+    scene_->prepareShown(stage);
+    prepareMasks(stage);
+    scene_->finishPreparing();
     scene_->draw(stage, layout);
     SDL_RenderFlush(renderer_);
     // Pictures of the screen shown now stay for the next drawing; those of

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
+#include <memory>
 #include <thread>
 
 #include <png.h>
@@ -39,36 +39,43 @@ namespace {
 // one zlib stream whose check value is combined from theirs.
 struct Strip {
     int firstRow = 0, rows = 0;
-    std::vector<uint8_t> deflated;
+    // Left uninitialised: only the pages deflate writes are ever touched.
+    std::unique_ptr<uint8_t[]> deflated;
+    size_t deflatedBytes = 0;
     uLong adler = 1;
     size_t inputBytes = 0;
     bool ok = false;
 };
 
+// Each row goes in as PNG stores it, its filter type (none) before its
+// pixels, straight from the picture.
 void deflateStrip(const Picture& picture, Strip& strip, bool last) {
     const size_t rowBytes = static_cast<size_t>(picture.width) * 4;
-    // Each row as PNG stores it: its filter type (none) and its pixels.
-    std::vector<uint8_t> raw(static_cast<size_t>(strip.rows) * (rowBytes + 1));
-    const uint8_t* pixels = picture.pixels().data() + static_cast<size_t>(strip.firstRow) * rowBytes;
-    for (int y = 0; y < strip.rows; ++y) {
-        uint8_t* row = raw.data() + y * (rowBytes + 1);
-        row[0] = 0;
-        std::memcpy(row + 1, pixels + y * rowBytes, rowBytes);
-    }
-    strip.inputBytes = raw.size();
-    strip.adler = adler32(1, raw.data(), static_cast<uInt>(raw.size()));
+    strip.inputBytes = static_cast<size_t>(strip.rows) * (rowBytes + 1);
     z_stream z{};
     // The fastest level, as a raw stream: the header and check value are the joined stream's.
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
-    strip.deflated.resize(deflateBound(&z, raw.size()) + 16);
-    z.next_in = raw.data();
-    z.avail_in = static_cast<uInt>(raw.size());
-    z.next_out = strip.deflated.data();
-    z.avail_out = static_cast<uInt>(strip.deflated.size());
+    const size_t bound = deflateBound(&z, strip.inputBytes) + 16;
+    strip.deflated.reset(new uint8_t[bound]);
+    z.next_out = strip.deflated.get();
+    z.avail_out = static_cast<uInt>(bound);
+    static const Bytef kNoFilter = 0;
+    const uint8_t* pixels = picture.pixels().data() + static_cast<size_t>(strip.firstRow) * rowBytes;
+    bool ok = true;
+    for (int y = 0; y < strip.rows && ok; ++y) {
+        const uint8_t* row = pixels + y * rowBytes;
+        strip.adler = adler32(adler32(strip.adler, &kNoFilter, 1), row, static_cast<uInt>(rowBytes));
+        z.next_in = const_cast<Bytef*>(&kNoFilter);
+        z.avail_in = 1;
+        ok = deflate(&z, Z_NO_FLUSH) == Z_OK;
+        z.next_in = const_cast<Bytef*>(row);
+        z.avail_in = static_cast<uInt>(rowBytes);
+        ok = ok && deflate(&z, Z_NO_FLUSH) == Z_OK && z.avail_in == 0;
+    }
     // All but the last end on a byte boundary and leave the stream open.
-    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    strip.ok = last ? result == Z_STREAM_END : result == Z_OK && z.avail_in == 0;
-    strip.deflated.resize(z.total_out);
+    const int result = ok ? deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH) : Z_STREAM_ERROR;
+    strip.ok = last ? result == Z_STREAM_END : result == Z_OK;
+    strip.deflatedBytes = z.total_out;
     deflateEnd(&z);
 }
 
@@ -94,11 +101,14 @@ std::vector<uint8_t> deflateRows(const Picture& picture) {
     deflateStrip(picture, strips[0], count == 1);
     for (std::thread& t : helpers) t.join();
 
+    size_t total = 6;
+    for (const Strip& strip : strips) total += strip.deflatedBytes;
     std::vector<uint8_t> stream{0x78, 0x01};  // deflate, 32 KB window, fastest
+    stream.reserve(total);
     uLong adler = 1;
     for (const Strip& strip : strips) {
         if (!strip.ok) return {};
-        stream.insert(stream.end(), strip.deflated.begin(), strip.deflated.end());
+        stream.insert(stream.end(), strip.deflated.get(), strip.deflated.get() + strip.deflatedBytes);
         adler = adler32_combine(adler, strip.adler, static_cast<z_off_t>(strip.inputBytes));
     }
     for (int shift = 24; shift >= 0; shift -= 8) stream.push_back(static_cast<uint8_t>(adler >> shift));
