@@ -88,6 +88,7 @@ BENCHMARK(ScreenshotAfterOneMoved)->Unit(benchmark::kMillisecond);
 
 // A sticker tapped every half second, a shot every 100 ms of the game
 // (not timed): its motion and particles change the screen between shots.
+// A fixed number of shots, so that two builds see the same taps.
 void ScreenshotDuringTaps(benchmark::State& state) {
     StillScene scene;
     if (!scene.opened()) return state.SkipWithError("the scene did not open with its stickers");
