@@ -1,10 +1,8 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Drawing the tree into a picture in memory, and writing pictures as PNGs.
-#include <cstdio>
+// Drawing the tree into a picture in memory.
 #include <cstring>
 
 #include "platform/render/scene_renderer.h"
-#include "platform/render/shot_writer.h"
 #include "platform/render/software_canvas.h"
 
 namespace tb {
@@ -65,15 +63,6 @@ std::shared_ptr<Picture> renderToPicture(const DisplayObject& stage, const Scree
                                          const RenderSettings& settings) {
     return SoftwareCanvas(layout.pixelWidth, layout.pixelHeight, images, fonts, diagnostics, settings)
         .draw(stage, layout);
-}
-
-bool savePng(const Picture& picture, const std::string& file) {
-    const std::vector<uint8_t> bytes = encodePng(picture);
-    if (bytes.empty()) return false;
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-    return std::fclose(out) == 0 && written;
 }
 
 }  // namespace tb

@@ -10,9 +10,21 @@
 #include <png.h>
 #include <zlib.h>
 
+#include "platform/render/scene_renderer.h"
 #include "platform/render/worker_threads.h"
 
 namespace tb {
+
+namespace {
+
+bool writeFile(const std::vector<uint8_t>& bytes, const std::string& file) {
+    FILE* out = std::fopen(file.c_str(), "wb");
+    if (!out) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
+}
+
+}  // namespace
 
 bool ShotWriter::write(const Picture& picture, const std::string& file) {
     const std::vector<uint8_t>& rgba = picture.pixels();
@@ -26,10 +38,12 @@ bool ShotWriter::write(const Picture& picture, const std::string& file) {
         height_ = picture.height;
         rgba_ = rgba;
     }
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return false;
-    const bool written = std::fwrite(png_.data(), 1, png_.size(), out) == png_.size();
-    return std::fclose(out) == 0 && written;
+    return writeFile(png_, file);
+}
+
+bool savePng(const Picture& picture, const std::string& file) {
+    const std::vector<uint8_t> bytes = encodePng(picture);
+    return !bytes.empty() && writeFile(bytes, file);
 }
 
 namespace {
