@@ -176,7 +176,7 @@ bool HeadlessDriver::execute(const std::string& rawLine, std::ostream& out) {
         const std::string file = word();
         if (file.empty()) return reply(error("screenshot needs a file")), true;
         auto picture = platform_.captureScreen();
-        if (!picture || !savePng(*picture, file)) reply(error("could not write " + file));
+        if (!picture || !shots_.write(*picture, file)) reply(error("could not write " + file));
     } else if (command == "quit") {
         return false;
     } else {

@@ -10,6 +10,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/platform.h"
+#include "platform/render/shot_writer.h"
 
 namespace tb {
 
@@ -33,10 +34,12 @@ public:
     void run(std::istream& in, std::ostream& out);
 
     nlohmann::json state() const;
+    const ShotWriter& shots() const { return shots_; }
 
 private:
     Platform& platform_;
     std::function<nlohmann::json()> gameState_;
+    ShotWriter shots_;
 };
 
 }  // namespace tb

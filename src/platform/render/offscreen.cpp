@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: GPL-2.0-or-later
-// Drawing the tree into a picture in memory, and writing pictures as PNGs.
-#include <csetjmp>
-#include <cstdio>
+// Drawing the tree into a picture in memory.
 #include <cstring>
-
-#include <png.h>
 
 #include "platform/render/scene_renderer.h"
 #include "platform/render/software_canvas.h"
@@ -32,9 +28,22 @@ SoftwareCanvas::~SoftwareCanvas() {
     if (surface_) SDL_FreeSurface(surface_);
 }
 
+void SoftwareCanvas::prepareMasks(const DisplayObject& o) {
+    if (!o.isVisible || o.alpha <= 0) return;
+    if (o.mask && !o.mask->image.empty()) scene_->prepareMask(o.mask->image);
+    for (const Obj& child : o.children()) prepareMasks(*child);
+}
+
 std::shared_ptr<Picture> SoftwareCanvas::draw(const DisplayObject& stage, const ScreenLayout& layout) {
     auto picture = Picture::make(width_, height_);
     if (!scene_) return picture;
+    // What the drawing would read one after another as it meets it (a
+    // script's first shot reads every picture of the screen) is read side by
+    // side: the pictures on the decode threads and this one, the masks on
+    // threads of their own.
+    scene_->prepareShown(stage);
+    prepareMasks(stage);
+    scene_->finishPreparing();
     scene_->draw(stage, layout);
     SDL_RenderFlush(renderer_);
     // Pictures of the screen shown now stay for the next drawing; those of
@@ -54,32 +63,6 @@ std::shared_ptr<Picture> renderToPicture(const DisplayObject& stage, const Scree
                                          const RenderSettings& settings) {
     return SoftwareCanvas(layout.pixelWidth, layout.pixelHeight, images, fonts, diagnostics, settings)
         .draw(stage, layout);
-}
-
-// Screenshots are written often (a scripted run takes dozens): the fastest
-// compression keeps the file a little larger and its pixels the same.
-bool savePng(const Picture& picture, const std::string& file) {
-    if (picture.width <= 0 || picture.height <= 0) return false;
-    const std::vector<uint8_t>& rgba = picture.pixels();
-    FILE* out = std::fopen(file.c_str(), "wb");
-    if (!out) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = false;
-    if (info && !setjmp(png_jmpbuf(png))) {
-        png_init_io(png, out);
-        png_set_compression_level(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-        png_write_info(png, info);
-        for (int y = 0; y < picture.height; ++y)
-            png_write_row(png, rgba.data() + static_cast<size_t>(y) * picture.width * 4);
-        png_write_end(png, nullptr);
-        ok = true;
-    }
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(out) == 0 && ok;
 }
 
 }  // namespace tb

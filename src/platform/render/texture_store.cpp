@@ -166,7 +166,17 @@ void SceneRenderer::finishPreparing() {
         s.keepTexture(file, s.finishPreparing(file));
     }
     if (!s.decoder) return;
-    for (const std::string& file : s.decoder->files()) s.keepTexture(file, s.finishPreparing(file));
+    // Those decoded are taken first, as the workers stop while too many
+    // wait; of the rest, this thread decodes one not started or waits for one.
+    for (;;) {
+        if (auto done = s.decoder->takeFinished()) {
+            s.keepTexture(done->first, s.uploadImage(done->second));
+            continue;
+        }
+        const std::vector<std::string> left = s.decoder->files();
+        if (left.empty()) return;
+        s.keepTexture(left.front(), s.finishPreparing(left.front()));
+    }
 }
 
 const CachedTexture* SceneRenderer::Impl::imageTexture(const std::string& packPath) {
