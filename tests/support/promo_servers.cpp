@@ -108,8 +108,12 @@ bool waitForPort(int port, int ms) {
 }
 
 bool makeCertificates(const std::string& dir) {
-    const std::string command =
-        std::string(TILLOWBY_SOURCE_DIR) + "/server/make-certificates.sh '" + dir + "' >/dev/null 2>&1";
+    // Appended piece by piece: GCC 12 warns wrongly (-Warray-bounds) on a
+    // chain of + starting from a temporary string.
+    std::string command = TILLOWBY_SOURCE_DIR;
+    command += "/server/make-certificates.sh '";
+    command += dir;
+    command += "' >/dev/null 2>&1";
     return std::system(command.c_str()) == 0;
 }
 

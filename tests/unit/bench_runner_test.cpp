@@ -10,8 +10,14 @@
 namespace {
 
 int runBenchAs(const std::string& mode) {
-    const std::string command = std::string(TILLOWBY_SOURCE_DIR) + "/scripts/run-bench.sh " + TILLOWBY_FIXTURES +
-                                "/bench/fake_bench.sh " + mode + " >/dev/null 2>&1";
+    // Appended piece by piece: GCC 12 warns wrongly (-Warray-bounds) on a
+    // chain of + starting from a temporary string.
+    std::string command = TILLOWBY_SOURCE_DIR;
+    command += "/scripts/run-bench.sh ";
+    command += TILLOWBY_FIXTURES;
+    command += "/bench/fake_bench.sh ";
+    command += mode;
+    command += " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
