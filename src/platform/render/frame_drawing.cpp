@@ -52,7 +52,8 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
 bool SceneRenderer::Impl::drawChangedAreas(size_t cached, const CacheScreen& screen) {
     if (!settings.redrawChangedAreas || !screenKept || !(keptScreen == screen)) return false;
     const SDL_Rect& shown = screen.shown;
-    changedAreas(*current, *previous, shown, changed);
+    const bool exact = settings.exactChangedAreas;
+    changedAreas(*current, *previous, shown, exact ? AreaShape::exactUnion : AreaShape::mergedBoxes, changed);
     // Much of the screen: drawn whole, as one copy and one pass.
     if (4 * areaOf(changed) > 3LL * shown.w * shown.h) return false;
     for (const SDL_Rect& area : changed) {
@@ -61,6 +62,7 @@ bool SceneRenderer::Impl::drawChangedAreas(size_t cached, const CacheScreen& scr
         drawAboveCache(cached, area);
     }
     ++work.framesByAreas;
+    if (exact) ++work.framesByExactAreas;
     return true;
 }
 
