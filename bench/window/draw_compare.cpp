@@ -133,8 +133,9 @@ struct Summary {
     int slowestFrame = 0;
     // The played game on every core, on two, and multisampled.
     std::optional<tb::bench::PlayedGame> played, playedOnTwo, playedMultisampled;
-    // On two cores again with every frame drawn whole, against playedOnTwo.
-    std::optional<tb::bench::PlayedGame> playedOnTwoWhole;
+    // On two cores again with every frame drawn whole, and with the changed
+    // areas as boxes round each cluster of changes, against playedOnTwo.
+    std::optional<tb::bench::PlayedGame> playedOnTwoWhole, playedOnTwoMerged;
 };
 
 // One way of drawing a frame, timed from its first call to its picture done.
@@ -624,7 +625,8 @@ void reportMemory(double settleSeconds, Summary& summary) {
 
 // Plays the game in a child process of this program, on the cores given
 // (empty: all), and reads back its figures. `mode`: "plain", "multisampled",
-// or "whole" (not multisampled, every frame drawn whole).
+// "whole" (not multisampled, every frame drawn whole) or "merged" (the
+// changed areas as boxes round each cluster of changes).
 std::optional<tb::bench::PlayedGame> playInChild(const std::string& cores, const std::string& mode) {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
@@ -677,6 +679,8 @@ void reportPlayed(const Options& o, Summary& summary) {
     if (o.play == "brief") return;
     summary.playedOnTwoWhole = playInChild("2,3", "whole");
     printPlayed("on 2 cores, every frame drawn whole", summary.playedOnTwoWhole);
+    summary.playedOnTwoMerged = playInChild("2,3", "merged");
+    printPlayed("on 2 cores, changed areas as boxes round each cluster", summary.playedOnTwoMerged);
     summary.played = playInChild("", "plain");
     printPlayed("on every core", summary.played);
     summary.playedMultisampled = playInChild("", "multisampled");
@@ -726,6 +730,9 @@ void printSummary(const Summary& s) {
         line("2 cores, by areas / whole: a taps frame's work",
              s.playedOnTwo->tapWorkMedianMs / s.playedOnTwoWhole->tapWorkMedianMs, "%.2f");
     }
+    if (s.playedOnTwo && s.playedOnTwoMerged && s.playedOnTwoMerged->titleCpu > 0)
+        line("2 cores, exact / merged areas: title's processor",
+             s.playedOnTwo->titleCpu / s.playedOnTwoMerged->titleCpu, "%.2f");
     if (s.playedMultisampled) line("multisampled: played game's peak memory, MB", s.playedMultisampled->peakMb, "%.1f");
     std::fflush(stdout);
 }
@@ -742,6 +749,7 @@ int main(int argc, char** argv) {
         tb::bench::PlayedGameOptions play;
         play.multisampled = o.playedGameChild == "multisampled";
         play.redrawChangedAreas = o.playedGameChild != "whole";
+        play.exactChangedAreas = o.playedGameChild != "merged";
         std::printf("%s\n", tb::bench::figuresLine(tb::bench::playGame(TILLOWBY_RESOURCES_DIR, play)).c_str());
         return 0;
     }

@@ -280,7 +280,10 @@ PlayedGame playGame(const std::string& resources, const PlayedGameOptions& optio
         SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
         SdlBackend::Options window;
         window.multisampling = options.multisampled ? Multisampling::on : Multisampling::off;
-        if (!options.redrawChangedAreas) window.adjustMeasures = [](DriverMeasures& m) { m.redrawChangedAreas = false; };
+        window.adjustMeasures = [&options](DriverMeasures& m) {
+            m.redrawChangedAreas = m.redrawChangedAreas && options.redrawChangedAreas;
+            m.exactChangedAreas = m.exactChangedAreas && options.exactChangedAreas;
+        };
         SdlBackend sdl(window);
         SDL_ResetHint(SDL_HINT_RENDER_VSYNC);
         Player player(sdl);

@@ -14,6 +14,7 @@ struct PlayedGameOptions {
     bool multisampled = false;  // a multisampled window, as on a graphics card
     bool vsync = true;          // the game's own setting; false leaves it off
     bool redrawChangedAreas = true;  // false: every frame drawn whole, whatever the driver's measures
+    bool exactChangedAreas = true;   // false: those areas as boxes round each cluster of changes
 };
 
 struct PlayedGame {

@@ -101,7 +101,8 @@ protected:
     // redrawAreas: on OpenGL, each frame is drawn over the last one the
     // cached drawing presented, only where they differ (SDL's software
     // renderer clips a scaled copy with other sampling than it draws it
-    // whole, so it draws every frame whole).
+    // whole, so it draws every frame whole), in the exact union of the
+    // changed boxes as on software OpenGL.
     void open(int scene, bool liftClearItems = true, bool redrawAreas = true) {
         documents_.write("stickerData.txt", tenStickers());
         documents_.write("savedData.txt", R"({"appOpenNum": 1, "showPopupAt": 0, "enableSounds": true,
@@ -116,7 +117,7 @@ protected:
         cachedSettings.surfaceFormat = SDL_PIXELFORMAT_RGBA32;
         cachedSettings.liftClearItems = liftClearItems;
         areas_ = redrawAreas && GetParam() == Drawing::openGl;
-        cachedSettings.redrawChangedAreas = areas_;
+        cachedSettings.redrawChangedAreas = cachedSettings.exactChangedAreas = areas_;
         cached_ = std::make_unique<SceneRenderer>(screen_->renderer, h_->platform.images, *fonts_,
                                                   h_->platform.diagnostics, cachedSettings);
         whole_ = std::make_unique<SceneRenderer>(wholeScreen_->renderer, h_->platform.images, *fonts_,

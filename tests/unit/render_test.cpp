@@ -912,6 +912,7 @@ TEST_F(RenderTest, EachDriversMeasuresRunWhereChosenAndNotElsewhere) {
         EXPECT_EQ(work.framesFromCache > 0, measures.cacheLowerLayers) << work.framesFromCache;
         EXPECT_EQ(work.driverHandOvers > 0, measures.flushBeforeChangingPictures) << work.driverHandOvers;
         EXPECT_EQ(work.framesByAreas > 0, measures.redrawChangedAreas) << work.framesByAreas;
+        EXPECT_EQ(work.framesByExactAreas > 0, measures.exactChangedAreas) << work.framesByExactAreas;
         if (measures.redrawChangedAreas) {
             // Over presents of a real window, what was kept of the last
             // frame and what was drawn again make the frame drawn whole.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <unordered_map>
 
+#include <pixman.h>
+
 namespace tb {
 
 SDL_Rect itemBox(const DrawnItem& item, const SDL_Rect& shown) {
@@ -36,8 +38,34 @@ long long areaOf(const std::vector<SDL_Rect>& boxes) {
     return area;
 }
 
-void changedAreas(const DrawList& now, const DrawList& before, const SDL_Rect& shown, std::vector<SDL_Rect>& out) {
+namespace {
+
+// The union of the boxes as pixman's bands: rectangles that do not overlap,
+// those of one band side by side, and bands alike merged.
+void unionOf(const std::vector<SDL_Rect>& boxes, std::vector<SDL_Rect>& out) {
+    std::vector<pixman_box32_t> parts;
+    parts.reserve(boxes.size());
+    for (const SDL_Rect& b : boxes) parts.push_back({b.x, b.y, b.x + b.w, b.y + b.h});
+    pixman_region32_t region;
+    pixman_region32_init_rects(&region, parts.data(), static_cast<int>(parts.size()));
+    int count = 0;
+    const pixman_box32_t* rects = pixman_region32_rectangles(&region, &count);
     out.clear();
+    for (int i = 0; i < count; ++i)
+        out.push_back({rects[i].x1, rects[i].y1, rects[i].x2 - rects[i].x1, rects[i].y2 - rects[i].y1});
+    pixman_region32_fini(&region);
+}
+
+}  // namespace
+
+void changedAreas(const DrawList& now, const DrawList& before, const SDL_Rect& shown, AreaShape shape,
+                  std::vector<SDL_Rect>& out) {
+    out.clear();
+    std::vector<SDL_Rect> boxes;
+    auto add = [&](const SDL_Rect& box) {
+        if (shape == AreaShape::mergedBoxes) addMergedBox(out, box);
+        else if (!SDL_RectEmpty(&box)) boxes.push_back(box);
+    };
     const std::vector<DrawnItem>& was = before.items();
     std::unordered_map<const DisplayObject*, size_t> where;
     where.reserve(was.size());
@@ -55,10 +83,11 @@ void changedAreas(const DrawList& now, const DrawList& before, const SDL_Rect& s
                 continue;
             }
         }
-        addMergedBox(out, itemBox(now.items()[i], shown));
+        add(itemBox(now.items()[i], shown));
     }
     for (size_t j = 0; j < was.size(); ++j)
-        if (!matched[j]) addMergedBox(out, itemBox(was[j], shown));
+        if (!matched[j]) add(itemBox(was[j], shown));
+    if (shape == AreaShape::exactUnion) unionOf(boxes, out);
 }
 
 }  // namespace tb

@@ -21,10 +21,17 @@ void addMergedBox(std::vector<SDL_Rect>& boxes, SDL_Rect box);
 // How many pixels the boxes cover.
 long long areaOf(const std::vector<SDL_Rect>& boxes);
 
+// How the changed items' boxes become areas that do not overlap.
+enum class AreaShape {
+    mergedBoxes,  // boxes that meet are merged into the box round both
+    exactUnion,   // the pixels of the boxes and no others, in bands of rectangles
+};
+
 // The areas where `now` may draw other pixels than `before`. Items are
 // matched by the object they draw; one drawn the same, in the same order
 // among the matched ones, draws the same pixels. Each other item counts with
 // its box in both frames, and so does each item of `before` left unmatched.
-void changedAreas(const DrawList& now, const DrawList& before, const SDL_Rect& shown, std::vector<SDL_Rect>& out);
+void changedAreas(const DrawList& now, const DrawList& before, const SDL_Rect& shown, AreaShape shape,
+                  std::vector<SDL_Rect>& out);
 
 }  // namespace tb

@@ -52,7 +52,15 @@ void SceneRenderer::Impl::drawCached(const DisplayObject& stage, const Affine& c
 bool SceneRenderer::Impl::drawChangedAreas(size_t cached, const CacheScreen& screen) {
     if (!settings.redrawChangedAreas || !screenKept || !(keptScreen == screen)) return false;
     const SDL_Rect& shown = screen.shown;
-    changedAreas(*current, *previous, shown, changed);
+    bool exact = settings.exactChangedAreas;
+    changedAreas(*current, *previous, shown, exact ? AreaShape::exactUnion : AreaShape::mergedBoxes, changed);
+    // Changes scattered all over (particles) would cut it into many bands,
+    // each drawing every item over it again: the boxes round their clusters
+    // cost less there.
+    if (exact && changed.size() > kMostExactAreas) {
+        exact = false;
+        changedAreas(*current, *previous, shown, AreaShape::mergedBoxes, changed);
+    }
     // Much of the screen: drawn whole, as one copy and one pass.
     if (4 * areaOf(changed) > 3LL * shown.w * shown.h) return false;
     for (const SDL_Rect& area : changed) {
@@ -61,6 +69,7 @@ bool SceneRenderer::Impl::drawChangedAreas(size_t cached, const CacheScreen& scr
         drawAboveCache(cached, area);
     }
     ++work.framesByAreas;
+    if (exact) ++work.framesByExactAreas;
     return true;
 }
 

@@ -95,6 +95,10 @@ struct RenderSettings {
     // Only where the window's back buffer keeps what was drawn into it over
     // a present (the driver's measures choose it); with the layer cache.
     bool redrawChangedAreas = false;
+    // Those areas are the changed items' boxes exactly, in bands of
+    // rectangles, rather than the box round each cluster of them: fewer
+    // pixels filled for a few more draws.
+    bool exactChangedAreas = false;
     // How long a drawing spends at most on uploading pictures prepared ahead
     // (one strip of rows at least, when any is decoded).
     double uploadBudgetMs = 3;
@@ -126,6 +130,7 @@ struct RenderWork {
     uint64_t framesFromCache = 0;  // frames started from the layer cache's copy
     uint64_t driverHandOvers = 0;  // parts of a frame handed to the driver ahead of the rest
     uint64_t framesByAreas = 0;    // frames that redrew only where they changed
+    uint64_t framesByExactAreas = 0;  // those of them whose areas were the changed boxes' exact union
 };
 
 class SceneRenderer {

@@ -55,6 +55,8 @@ constexpr double kFarPendingPixels = 256;
 // From this many items from the first one changing every frame to the top,
 // they are handed to the driver in two halves.
 constexpr size_t kLeastChangingItemsInHalves = 200;
+// The most areas a frame drawn by the exact union of its changes is drawn in.
+constexpr size_t kMostExactAreas = 24;
 // A white fill in this mode turns every colour c under it into 1 - c.
 inline const SDL_BlendMode kInvertBlend =
     SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ZERO, SDL_BLENDOPERATION_ADD,

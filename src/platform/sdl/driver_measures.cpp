@@ -31,6 +31,7 @@ DriverMeasures measuresFor(std::string_view glRenderer) {
         m.flushBeforeChangingPictures = true;
         m.presentWithoutVsync = true;
         m.redrawChangedAreas = true;
+        m.exactChangedAreas = true;
         return m;
     }
     m.driver = DriverMeasures::Driver::graphicsCard;
@@ -48,6 +49,7 @@ void DriverMeasures::applyTo(RenderSettings& settings) const {
     settings.cacheLowerLayers = cacheLowerLayers;
     settings.flushBeforeChangingPictures = flushBeforeChangingPictures;
     settings.redrawChangedAreas = redrawChangedAreas;
+    settings.exactChangedAreas = exactChangedAreas;
 }
 
 }  // namespace tb

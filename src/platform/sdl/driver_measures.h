@@ -35,6 +35,10 @@ struct DriverMeasures {
     // keep it, so the rest of it still holds the last frame. A graphics
     // card's swap may hand back another buffer.
     bool redrawChangedAreas = false;
+    // Those areas as the exact union of the changed items' boxes: where
+    // every pixel is filled on the processor, a box round a cluster of them
+    // (a swaying figure beside the sun) fills much that did not change.
+    bool exactChangedAreas = false;
 
     // The same for a window whose drawing turned out multisampled or not.
     DriverMeasures withMultisampling(bool on) const;
