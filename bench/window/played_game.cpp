@@ -176,7 +176,7 @@ private:
                 result.peakMb = peakMemoryMb();
                 enterPhase("return", now);
                 lastReturnFrame_ = now;
-                game->app().play->backKeyPressed();
+                game->play().backKeyPressed();
             }
         } else if (phase == "return") {
             result.returnLongestMs = std::max(result.returnLongestMs, msBetween(lastReturnFrame_, now));
