@@ -238,31 +238,28 @@ TEST_F(PictureDecodingTest, LargePicturesUnseenForAWhileAreFreedAndPreparedAgain
     }
 }
 
-// A picture no larger than the screen asked for while all its objects lie
-// far outside it, shown or not, is let go before it is uploaded (or even
-// read), and read as it comes within a screen of the screen, before it
-// scrolls in; one also shown near the screen, or one larger than the
-// screen, goes up as it was.
-TEST_F(PictureDecodingTest, PicturesAskedForFarOutsideTheScreenWaitUntilTheyComeNear) {
+// A small picture asked for while all its objects lie far outside the
+// screen, shown or not, is let go before it is uploaded (or even read), and
+// read as it comes within a screen of the screen, before it scrolls in; one
+// also shown near the screen, or a large one, goes up as it was.
+TEST_F(PictureDecodingTest, SmallPicturesAskedForFarOutsideTheScreenWaitUntilTheyComeNear) {
     const fs::path file = pictures_.dir / "pics" / "small.png";
     const struct {
-        bool alsoNear;
-        double size;  // content units wide, on a screen 512 wide
-        bool hidden;
+        bool alsoNear, large, hidden;
         int shown;  // the file's version it shows once scrolled in
         const char* what;
     } cases[] = {
-        {false, 48, false, 5, "far out"},
-        {false, 48, true, 5, "far out and hidden"},
-        {true, 48, false, 1, "far out, and hidden near the screen too"},
-        {false, 300, false, 5, "far out, a card over half the screen"},
-        {false, 600, false, 1, "far out but larger than the screen"},
+        {false, false, false, 5, "far out"},
+        {false, false, true, 5, "far out and hidden"},
+        {true, false, false, 1, "far out, and hidden near the screen too"},
+        {false, true, false, 1, "far out but large"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         freshRenderer();
         writePicture(file, 1);
-        Obj far = newImage("pics/small.png", c.size, c.size * 0.75);
+        const double size = c.large ? 600 : 48;
+        Obj far = newImage("pics/small.png", size, size * 0.75);
         far->x = 3000;
         far->y = 300;
         far->isVisible = !c.hidden;

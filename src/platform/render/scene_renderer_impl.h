@@ -49,6 +49,9 @@ constexpr int kLargeImageBytes = 512 * 1024;
 // screen for this long are freed too, whatever their size; within that
 // margin they are prepared again, ahead of scrolling in.
 constexpr uint64_t kIdleFramesBeforeFreeingFarImages = 120;
+// Pictures still being prepared for objects at most this large on the
+// screen, found only far outside it, are let go until they come near.
+constexpr double kFarPendingPixels = 256;
 // From this many items from the first one changing every frame to the top,
 // they are handed to the driver in two halves.
 constexpr size_t kLeastChangingItemsInHalves = 200;

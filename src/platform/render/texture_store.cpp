@@ -110,10 +110,7 @@ void SceneRenderer::Impl::sightPending(const DisplayObject& o, const Affine& par
         if (requestedFrame.contains(file)) {
             const Bounds r = o.localRect();
             const Bounds box = transformedBounds(m, r.xMin, r.yMin, r.xMax, r.yMax);
-            // Found only far outside the screen, a picture no larger than it
-            // is let go until it comes near; a larger one might not be ready
-            // in time to scroll in.
-            const bool small = box.width() <= screenWidth && box.height() <= screenHeight;
+            const bool small = box.width() <= kFarPendingPixels && box.height() <= kFarPendingPixels;
             PendingSight& sight = pendingSights[file];
             (small && !mayTouch(m, r, near) ? sight.far : sight.near) = frame;
         }
