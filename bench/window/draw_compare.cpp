@@ -716,6 +716,7 @@ void printSummary(const Summary& s) {
     if (s.played) {
         line("played game: frames over 25 ms in the taps", s.played->tapFramesOver25Ms, "%.0f");
         line("played game: peak memory, MB", s.played->peakMb, "%.1f");
+        line("played game: peak memory on the way back, MB", s.played->returnPeakMb, "%.1f");
     }
     if (s.playedOnTwo) {
         line("2 cores: taps, median frames a second", s.playedOnTwo->tapMedianFps, "%.1f");
@@ -733,7 +734,10 @@ void printSummary(const Summary& s) {
     if (s.playedOnTwo && s.playedOnTwoMerged && s.playedOnTwoMerged->titleCpu > 0)
         line("2 cores, exact / merged areas: title's processor",
              s.playedOnTwo->titleCpu / s.playedOnTwoMerged->titleCpu, "%.2f");
-    if (s.playedMultisampled) line("multisampled: played game's peak memory, MB", s.playedMultisampled->peakMb, "%.1f");
+    if (s.playedMultisampled) {
+        line("multisampled: played game's peak memory, MB", s.playedMultisampled->peakMb, "%.1f");
+        line("multisampled: the same on the way back, MB", s.playedMultisampled->returnPeakMb, "%.1f");
+    }
     std::fflush(stdout);
 }
 

@@ -27,7 +27,9 @@ public:
         inner_.attach(images, fonts, diagnostics);
     }
     void prepareImage(const std::string& packPath) override { inner_.prepareImage(packPath); }
+    void prepareAhead(const std::string& packPath) override { inner_.prepareAhead(packPath); }
     void prepareMask(const std::string& packPath) override { inner_.prepareMask(packPath); }
+    void releaseMask(const std::string& packPath) override { inner_.releaseMask(packPath); }
     void noteImage(const std::string& packPath) override { inner_.noteImage(packPath); }
     void releaseImage(const std::string& packPath) override { inner_.releaseImage(packPath); }
     void prepareShown(const DisplayObject& object) override { inner_.prepareShown(object); }

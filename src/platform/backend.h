@@ -40,6 +40,10 @@ public:
     // An image object of this picture was made: a backend that draws may
     // get it ready now rather than on the first frame that shows it.
     virtual void prepareImage(const std::string& /*packPath*/) {}
+    // A picture an object will show soon: got ready as for prepareImage,
+    // but counted for no object, so it goes once the objects made for it
+    // are gone.
+    virtual void prepareAhead(const std::string& /*packPath*/) {}
     // An image object of this picture was made for a screen that will not
     // show soon: a backend that draws counts it as it counts a prepared one,
     // and gets its picture ready only when it is about to be shown
@@ -48,6 +52,9 @@ public:
     // A mask of this picture was set: a backend that draws may get its
     // coverage ready now rather than on the first frame drawn through it.
     virtual void prepareMask(const std::string& /*packPath*/) {}
+    // No mask of this picture is left: a backend that draws may free its
+    // coverage once a drawing leaves it out.
+    virtual void releaseMask(const std::string& /*packPath*/) {}
     // An image object that was prepared is gone; once no other object
     // names its picture, it may be freed.
     virtual void releaseImage(const std::string& /*packPath*/) {}

@@ -100,7 +100,7 @@ public:
     // that object would.
     void prepareImage(const std::string& packPath) {
         images.fileFor(packPath);
-        backend_.prepareImage(packPath);
+        backend_.prepareAhead(packPath);
     }
     // While on, image objects made get their pictures ready only when they
     // are about to be shown (prepareShown, a tween starting on them) or
@@ -111,6 +111,8 @@ public:
         images.fileFor(packPath);
         backend_.prepareMask(packPath);
     }
+    // The masks of this picture are gone; it is read again if one comes back.
+    void releaseMask(const std::string& packPath) { backend_.releaseMask(packPath); }
 
     // Set by a backend that draws in real time, after each drawn frame.
     void reportFrameTime(double workMs, double periodMs) {

@@ -656,6 +656,8 @@ void PlayScene::removeGame() {
     loadingWatcher_ = 0;
     tray.detachHandlers();
     tray.destroy();
+    // Its layer keeps the mask, over nothing until the next scene reads it again.
+    if (const auto& mask = app_.layers.gameTrayGroup->mask) p.releaseMask(mask->image);
     detachWheel();
     clearAll.destroy();
     lock.destroy();

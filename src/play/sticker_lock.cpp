@@ -54,6 +54,7 @@ void StickerLock::destroy() {
     holdTimer = 0;
     for (TweenId t : {ringFade_, rightMask_, leftMask_, stickerPop}) app_.platform.tweens.cancel(t);
     ringFade_ = rightMask_ = leftMask_ = stickerPop = 0;
+    if (lockBarLeft && lockBarLeft->mask) app_.platform.releaseMask(lockBarLeft->mask->image);
     for (const Obj& o : {lockControl, lockIcon, unlockIcon, lockRing})
         if (o) o->destroy();
     lockControl = lockIcon = unlockIcon = lockRing = lockBarLeft = lockBarRight = nullptr;

@@ -138,6 +138,9 @@ TEST(SceneOpening, BackTearsTheSceneDownUnderACoverAndReturnsThroughTheShellsHan
     h.advance(700);
     EXPECT_FALSE(scene.isOpen());
     EXPECT_TRUE(scene.uiStickersPlaced.empty());
+    // The masks it read ahead go with it, before the carousel's pictures go up.
+    EXPECT_TRUE(holds(h.backend.releasedMasks, "stickerTrayMask"));
+    EXPECT_TRUE(holds(h.backend.releasedMasks, "threeSecondCircleBarMask"));
     h.advance(700);
     EXPECT_EQ(h.state()["currentState"], "select") << "back on the carousel";
     EXPECT_EQ(h.state()["itemIndex"], 2) << "on the scene just left";

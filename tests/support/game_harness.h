@@ -54,9 +54,12 @@ class PictureNotingBackend : public HeadlessBackend {
 public:
     using HeadlessBackend::HeadlessBackend;
     void prepareImage(const std::string& packPath) override { prepared.push_back(packPath); }
+    void prepareAhead(const std::string& packPath) override { prepared.push_back(packPath); }
     void noteImage(const std::string& packPath) override { noted.push_back(packPath); }
     void prepareShown(const DisplayObject& object) override { shown.push_back(object.imagePath); }
     void setAside(const DisplayObject& object) override { setAsideObjects.push_back(object.imagePath); }
+    void releaseMask(const std::string& packPath) override { releasedMasks.push_back(packPath); }
+    std::vector<std::string> releasedMasks;
     // Pack paths of the pictures; of the objects, for the last two.
     std::vector<std::string> prepared, noted, shown, setAsideObjects;
 };

@@ -395,6 +395,33 @@ TEST_F(PictureDecodingTest, APictureWhoseObjectsGoWhilePreparedIsLetGo) {
     }
 }
 
+// A picture prepared ahead of its object stands for no object: once the
+// object made for it goes, the next drawing that leaves it out frees it (a
+// new file under its name shows), as it would without the head start.
+TEST_F(PictureDecodingTest, APicturePreparedAheadGoesWithTheObjectMadeForIt) {
+    const fs::path file = pictures_.dir / "pics" / "large.png";
+    writePicture(file, 1, 600, 400);
+    scene_->prepareAhead("pics/large.png");
+    Obj o = newImage("pics/large.png", 300, 200);
+    o->x = 256;
+    o->y = 192;
+    stage_->insert(o);
+    scene_->prepareImage("pics/large.png");  // as making the object does
+    draw();
+    o->detach();
+    scene_->releaseImage("pics/large.png");
+    draw();
+    writePicture(file, 5, 600, 400);
+    Obj again = newImage("pics/large.png", 300, 200);
+    again->x = 256;
+    again->y = 192;
+    stage_->insert(again);
+    const auto drawn = draw();
+    EXPECT_EQ(scene_->pictureWork().loadedPictures, 1);
+    const testing::PictureDifference d = testing::compare(*drawnDirectly(), *drawn);
+    EXPECT_EQ(d.differing, 0) << d;
+}
+
 // Set aside and then named to be shown again, pictures stay, though a
 // drawing leaves them out meanwhile.
 TEST_F(PictureDecodingTest, PicturesSetAsideAndThenShownAgainStay) {
@@ -491,6 +518,37 @@ TEST_F(PictureDecodingTest, UnreadableMasksHideWhatTheyMaskAndAreReportedOnce) {
     const auto drawn = draw();
     for (size_t i = 0; i < drawn->rgba.size(); i += 4)
         ASSERT_EQ(drawn->rgba[i] | drawn->rgba[i + 1] | drawn->rgba[i + 2], 0) << "pixel " << i / 4;
+}
+
+// A released mask goes at the end of the first drawing that does not draw
+// through it (a new file under its name shows once a mask of it comes
+// back), and a group holding nothing but groups draws nothing through it;
+// while something is still drawn through it, it stays as it was read.
+TEST_F(PictureDecodingTest, AReleasedMaskGoesOnceNothingIsDrawnThroughIt) {
+    const fs::path file = pictures_.dir / "pics" / "mask.png";
+    for (const bool emptied : {true, false}) {
+        SCOPED_TRACE(emptied ? "its group left holding an empty group" : "still drawn through");
+        freshRenderer();
+        writePicture(file, 1, 120, 90);
+        Obj group = newGroup();
+        group->x = group->y = 150;
+        group->mask = Mask{"pics/mask.png", 120, 90};
+        stage_->insert(group);
+        Obj inner = newGroup();
+        group->insert(inner);
+        Obj shape = newRect(120, 90, {1, 1, 1, 1});
+        group->insert(shape);
+        draw();
+        scene_->releaseMask("pics/mask.png");
+        if (emptied) shape->detach();
+        draw();
+        writePicture(file, 5, 120, 90);
+        if (emptied) group->insert(shape);
+        const auto drawn = draw();
+        if (!emptied) writePicture(file, 1, 120, 90);  // what was read shows
+        const testing::PictureDifference d = testing::compare(*drawnDirectly(), *drawn);
+        EXPECT_EQ(d.differing, 0) << d;
+    }
 }
 
 // A renderer dropped while its workers still have pictures to decode stops

@@ -5,6 +5,17 @@
 
 namespace tb {
 
+namespace {
+
+bool holdsOnlyGroups(const DisplayObject& o) {
+    if (o.type() != ObjectType::group) return false;
+    for (const Obj& child : o.children())
+        if (!holdsOnlyGroups(*child)) return false;
+    return true;
+}
+
+}  // namespace
+
 // A masked object is drawn with the blend modes every SDL renderer has, the
 // software one included, so the window and screenshots agree. With S the
 // screen, P and A the object's premultiplied colour and opacity and m the
@@ -17,6 +28,9 @@ namespace tb {
 // A plain window that stays upright needs none of this: it is a clip box;
 // nor does most of an upright picture of one full rectangle.
 void SceneRenderer::Impl::drawMasked(const DisplayObject& o, const Affine& m, double alpha, const SDL_Rect* clip) {
+    // Groups holding no other objects show nothing through their mask,
+    // whose coverage need not be held for them.
+    if (holdsOnlyGroups(o)) return;
     const Mask& mask = *o.mask;
     const Affine maskMatrix = maskToPixels(mask, m);
     SDL_Rect box = maskBox(mask, maskMatrix);
@@ -285,7 +299,27 @@ SceneRenderer::Impl::MaskTextures* SceneRenderer::Impl::maskTexturesFor(const st
             reportOnce("masks: ", error);
         }
     }
+    m->coverage.lastUsedFrame = frame;
     return m->coverage.texture && (m->inverse.texture || invertsByBlending()) ? m : nullptr;
+}
+
+// A released mask this drawing drew through stays for a later one; one
+// still being read or put up goes once it is done.
+void SceneRenderer::Impl::freeReleasedMasks() {
+    std::erase_if(releasedMasks, [&](const std::string& file) {
+        if (maskUploading && maskUploading->file == file) return false;
+        if (auto ahead = maskCoverages.find(file); ahead != maskCoverages.end()) {
+            if (ahead->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return false;
+            maskCoverages.erase(ahead);
+        }
+        auto it = maskTextures.find(file);
+        if (it == maskTextures.end()) return true;
+        if (it->second.coverage.lastUsedFrame == frame) return false;
+        for (SDL_Texture* t : {it->second.coverage.texture, it->second.inverse.texture})
+            if (t) SDL_DestroyTexture(t);
+        maskTextures.erase(it);
+        return true;
+    });
 }
 
 void SceneRenderer::Impl::uploadReadMasks(Uint64 start, double budgetMs) {

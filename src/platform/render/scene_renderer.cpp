@@ -71,6 +71,7 @@ void SceneRenderer::draw(const DisplayObject& stage, const ScreenLayout& layout)
     }
     s.freeReleasedImages(s.frame, false);
     s.freeSetAside(s.frame);
+    s.freeReleasedMasks();
     if (++s.frame % kEvictionPeriodFrames == 0) {
         s.keepCachedInUse();
         evictIdle(s.imageTextures, s.frame, kIdleFramesBeforeFreeingImages);
@@ -155,11 +156,19 @@ void SceneRenderer::prepareImage(const std::string& packPath) {
     impl_->prepareImage(packPath);
 }
 
+void SceneRenderer::prepareAhead(const std::string& packPath) { impl_->prepareImage(packPath); }
+
 void SceneRenderer::noteImage(const std::string& packPath) { ++impl_->liveImages[packPath]; }
+
+void SceneRenderer::releaseMask(const std::string& packPath) {
+    const std::string& file = impl_->images.fileFor(packPath);
+    if (!file.empty()) impl_->releasedMasks.insert(file);
+}
 
 void SceneRenderer::prepareMask(const std::string& packPath) {
     Impl& s = *impl_;
     const std::string& file = s.images.fileFor(packPath);
+    s.releasedMasks.erase(file);
     if (file.empty() || s.maskTextures.contains(file) || s.maskCoverages.contains(file) ||
         (s.maskUploading && s.maskUploading->file == file) || !kWorkerThreads)
         return;

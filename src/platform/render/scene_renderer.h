@@ -166,6 +166,10 @@ public:
     // as drawn this frame for the freeing of idle textures. Each call stands
     // for one image object showing the picture, until releaseImage.
     void prepareImage(const std::string& packPath);
+    // Decodes and uploads a picture ahead of the objects that will show it,
+    // standing for none of them: it is freed as theirs is, once they are
+    // gone, or after the idle time if none is made.
+    void prepareAhead(const std::string& packPath);
     // An image object showing this picture, counted as prepareImage counts
     // it, whose picture is left until it is about to be shown
     // (prepareShown) or first drawn.
@@ -175,6 +179,10 @@ public:
     // over 10 ms); that drawing waits for it if it is not done. Where the
     // build has no threads it is left to that drawing, a strip at a time.
     void prepareMask(const std::string& packPath);
+    // No mask of this picture is left: its coverage is freed at the end of
+    // the next drawing that does not draw through it (read again, in the
+    // drawing, if a mask of it does come back unprepared).
+    void releaseMask(const std::string& packPath);
     // One image object prepared for this picture is gone. When none is left
     // at the end of the next drawing that did not show it, its texture is
     // freed at once rather than after the idle time.

@@ -247,6 +247,9 @@ struct SceneRenderer::Impl {
     std::unordered_map<std::string, MaskTextures> maskTextures;  // by file
     // Mask coverages being read ahead (see prepareMask), by file.
     std::unordered_map<std::string, std::future<ReadCoverage>> maskCoverages;
+    // Files of masks released (releaseMask) whose coverage is still held.
+    std::unordered_set<std::string> releasedMasks;
+    void freeReleasedMasks();
     // The coverage of a mask read ahead; a mask that could not be read is reported.
     GreyCoveragePtr takeRead(ReadCoverage read);
     // Offscreen targets of masked drawing, one set per nesting depth.

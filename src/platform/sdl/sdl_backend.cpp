@@ -384,12 +384,20 @@ void SdlBackend::prepareImage(const std::string& packPath) {
     if (impl_->scene) impl_->scene->prepareImage(packPath);
 }
 
+void SdlBackend::prepareAhead(const std::string& packPath) {
+    if (impl_->scene) impl_->scene->prepareAhead(packPath);
+}
+
 void SdlBackend::noteImage(const std::string& packPath) {
     if (impl_->scene) impl_->scene->noteImage(packPath);
 }
 
 void SdlBackend::prepareMask(const std::string& packPath) {
     if (impl_->scene) impl_->scene->prepareMask(packPath);
+}
+
+void SdlBackend::releaseMask(const std::string& packPath) {
+    if (impl_->scene) impl_->scene->releaseMask(packPath);
 }
 
 void SdlBackend::releaseImage(const std::string& packPath) {

@@ -69,8 +69,10 @@ public:
     void attach(ImageFiles& images, const FontRegistry& fonts, const Diagnostics& diagnostics) override;
     void pumpInput(Platform& platform) override;
     void prepareImage(const std::string& packPath) override;
+    void prepareAhead(const std::string& packPath) override;
     void noteImage(const std::string& packPath) override;
     void prepareMask(const std::string& packPath) override;
+    void releaseMask(const std::string& packPath) override;
     void releaseImage(const std::string& packPath) override;
     void prepareShown(const DisplayObject& object) override;
     void setAside(const DisplayObject& object) override;
