@@ -22,6 +22,17 @@ struct HeadlessGame {
         return dir.string();
     }
 
+    // Scene 1 opened from this stickerData.txt and past its opening, for a
+    // player whose saved settings leave out every first-run prompt.
+    void openSceneWithLayout(const std::string& stickerData) {
+        platform.storage.writeDocument("stickerData.txt", stickerData);
+        platform.storage.writeDocument("savedData.txt",
+                                       R"({"appOpenNum": 1, "showPopupAt": 0, "convertedStickers": true,
+                                           "convertedFavorite": true, "enableSounds": true})");
+        game.start(1);
+        driver.advance(9000);
+    }
+
     std::string documents;
     HeadlessBackend backend{1280, 720, HeadlessNet::offline};
     PlatformConfig config{documents, TILLOWBY_RESOURCES_DIR, {}, 1};

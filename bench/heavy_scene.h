@@ -28,12 +28,7 @@ struct HeavyScene : HeadlessGame {
                             {"y", 130 + i / 10 * 24}, {"rotation", i % 10 == 0 ? 15 : 0},
                             {"scale", i % 2 ? 1 : -1}, {"locked", false}});
         }
-        platform.storage.writeDocument("stickerData.txt", nlohmann::json::array({slot}).dump());
-        platform.storage.writeDocument("savedData.txt",
-                                       R"({"appOpenNum": 1, "showPopupAt": 0, "convertedStickers": true,
-                                           "convertedFavorite": true, "enableSounds": true})");
-        game.start(1);
-        driver.advance(9000);
+        openSceneWithLayout(nlohmann::json::array({slot}).dump());
 
         // Their animations go on for as long as the benchmark runs.
         for (const StickerRef& ref : animated)

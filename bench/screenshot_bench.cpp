@@ -25,12 +25,7 @@ struct StillScene : tb::bench::HeadlessGame {
         for (int i = 0; i < kStickers; ++i)
             slot.push_back({{"setID", 2}, {"stickerID", 4 + i % 3}, {"x", 30 + i % 10 * 50}, {"y", 130 + i / 10 * 24},
                             {"rotation", i % 10 == 0 ? 15 : 0}, {"scale", i % 2 ? 1 : -1}, {"locked", false}});
-        platform.storage.writeDocument("stickerData.txt", nlohmann::json::array({slot}).dump());
-        platform.storage.writeDocument("savedData.txt",
-                                       R"({"appOpenNum": 1, "showPopupAt": 0, "convertedStickers": true,
-                                           "convertedFavorite": true, "enableSounds": true})");
-        game.start(1);
-        driver.advance(9000);
+        openSceneWithLayout(nlohmann::json::array({slot}).dump());
         file = (std::filesystem::path(documents) / "shot.png").string();
     }
 
