@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <SDL.h>
 #include <emscripten/emscripten.h>
@@ -24,6 +25,13 @@ SdlBackend::Options inPage(SdlBackend::Options options) {
     options.height = height;
     options.fullscreen = false;
     options.refreshRate = 60;  // the browser paces the frames; this is only the loop's expectation
+    // A WebGL canvas's drawing buffer is cleared once the page has shown it,
+    // so nothing of the last frame is there to draw over: every frame whole.
+    options.adjustMeasures = [given = std::move(options.adjustMeasures)](DriverMeasures& measures) {
+        if (given) given(measures);
+        measures.redrawChangedAreas = false;
+        measures.exactChangedAreas = false;
+    };
     SdlBackend::onStartFailure(
         [](const std::string& message) { WebBackend::showStartupMessage("Tillowby cannot start", message, true); });
     return options;
