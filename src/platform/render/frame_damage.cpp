@@ -58,13 +58,10 @@ void unionOf(const std::vector<SDL_Rect>& boxes, std::vector<SDL_Rect>& out) {
 
 }  // namespace
 
-void changedAreas(const DrawList& now, const DrawList& before, const SDL_Rect& shown, AreaShape shape,
-                  std::vector<SDL_Rect>& out) {
+void changedBoxes(const DrawList& now, const DrawList& before, const SDL_Rect& shown, std::vector<SDL_Rect>& out) {
     out.clear();
-    std::vector<SDL_Rect> boxes;
     auto add = [&](const SDL_Rect& box) {
-        if (shape == AreaShape::mergedBoxes) addMergedBox(out, box);
-        else if (!SDL_RectEmpty(&box)) boxes.push_back(box);
+        if (!SDL_RectEmpty(&box)) out.push_back(box);
     };
     const std::vector<DrawnItem>& was = before.items();
     std::unordered_map<const DisplayObject*, size_t> where;
@@ -87,7 +84,19 @@ void changedAreas(const DrawList& now, const DrawList& before, const SDL_Rect& s
     }
     for (size_t j = 0; j < was.size(); ++j)
         if (!matched[j]) add(itemBox(was[j], shown));
-    if (shape == AreaShape::exactUnion) unionOf(boxes, out);
+}
+
+void areasOf(const std::vector<SDL_Rect>& boxes, AreaShape shape, std::vector<SDL_Rect>& out) {
+    if (shape == AreaShape::exactUnion) return unionOf(boxes, out);
+    out.clear();
+    for (const SDL_Rect& box : boxes) addMergedBox(out, box);
+}
+
+void changedAreas(const DrawList& now, const DrawList& before, const SDL_Rect& shown, AreaShape shape,
+                  std::vector<SDL_Rect>& out) {
+    std::vector<SDL_Rect> boxes;
+    changedBoxes(now, before, shown, boxes);
+    areasOf(boxes, shape, out);
 }
 
 }  // namespace tb

@@ -27,10 +27,17 @@ enum class AreaShape {
     exactUnion,   // the pixels of the boxes and no others, in bands of rectangles
 };
 
-// The areas where `now` may draw other pixels than `before`. Items are
-// matched by the object they draw; one drawn the same, in the same order
-// among the matched ones, draws the same pixels. Each other item counts with
-// its box in both frames, and so does each item of `before` left unmatched.
+// The boxes where `now` may draw other pixels than `before`, overlapping
+// one another. Items are matched by the object they draw; one drawn the
+// same, in the same order among the matched ones, draws the same pixels.
+// Each other item counts with its box in both frames, and so does each item
+// of `before` left unmatched.
+void changedBoxes(const DrawList& now, const DrawList& before, const SDL_Rect& shown, std::vector<SDL_Rect>& out);
+
+// Those boxes as areas that do not overlap, of the given shape.
+void areasOf(const std::vector<SDL_Rect>& boxes, AreaShape shape, std::vector<SDL_Rect>& out);
+
+// Both in one: the areas where `now` may draw other pixels than `before`.
 void changedAreas(const DrawList& now, const DrawList& before, const SDL_Rect& shown, AreaShape shape,
                   std::vector<SDL_Rect>& out);
 

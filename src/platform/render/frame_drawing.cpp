@@ -53,13 +53,14 @@ bool SceneRenderer::Impl::drawChangedAreas(size_t cached, const CacheScreen& scr
     if (!settings.redrawChangedAreas || !screenKept || !(keptScreen == screen)) return false;
     const SDL_Rect& shown = screen.shown;
     bool exact = settings.exactChangedAreas;
-    changedAreas(*current, *previous, shown, exact ? AreaShape::exactUnion : AreaShape::mergedBoxes, changed);
+    changedBoxes(*current, *previous, shown, changedItemBoxes);
+    areasOf(changedItemBoxes, exact ? AreaShape::exactUnion : AreaShape::mergedBoxes, changed);
     // Changes scattered all over (particles) would cut it into many bands,
     // each drawing every item over it again: the boxes round their clusters
     // cost less there.
     if (exact && changed.size() > kMostExactAreas) {
         exact = false;
-        changedAreas(*current, *previous, shown, AreaShape::mergedBoxes, changed);
+        areasOf(changedItemBoxes, AreaShape::mergedBoxes, changed);
     }
     // Much of the screen: drawn whole, as one copy and one pass.
     if (4 * areaOf(changed) > 3LL * shown.w * shown.h) return false;

@@ -290,7 +290,7 @@ struct SceneRenderer::Impl {
     // on this screen, so that only the areas that change need drawing.
     bool screenKept = false;
     CacheScreen keptScreen;
-    std::vector<SDL_Rect> changed;  // reused
+    std::vector<SDL_Rect> changedItemBoxes, changed;  // reused
     // Draws pictures that change every frame onto a software renderer's surface.
     SurfaceCompositor compositor;
 
