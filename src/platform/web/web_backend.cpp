@@ -89,12 +89,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tillowbyRenderWork() {
     static std::string text;
     const RenderWork* work = running.first ? running.first->renderWork() : nullptr;
     const LayerCacheStats* cache = running.first ? running.first->layerCacheStats() : nullptr;
-    text = work && cache ? "{\"framesFromCache\":" + std::to_string(work->framesFromCache) +
-                               ",\"driverHandOvers\":" + std::to_string(work->driverHandOvers) +
-                               ",\"cacheRebuilds\":" + std::to_string(cache->rebuilds) +
-                               ",\"cacheExtensions\":" + std::to_string(cache->extensions) +
-                               ",\"cachedItems\":" + std::to_string(cache->cachedItems) +
-                               ",\"drawnItems\":" + std::to_string(cache->drawnItems) + "}"
+    text = work && cache ? nlohmann::json{{"framesFromCache", work->framesFromCache},
+                                          {"driverHandOvers", work->driverHandOvers},
+                                          {"cacheRebuilds", cache->rebuilds},
+                                          {"cacheExtensions", cache->extensions},
+                                          {"cachedItems", cache->cachedItems},
+                                          {"drawnItems", cache->drawnItems}}
+                               .dump()
                          : "null";
     return text.c_str();
 }
@@ -108,14 +109,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* tillowbyLastFrame() {
     static std::string text;
     const SdlBackend::FrameTiming& f = lastFrame;
     const PictureWork& p = f.pictures;
-    const auto number = [](double v) { return std::to_string(std::lround(v * 10) / 10.0); };
-    text = "{\"logicSteps\":" + std::to_string(f.logicSteps) + ",\"logicMs\":" + number(f.logicMs) +
-           ",\"longestStepMs\":" + number(f.longestStepMs) + ",\"drawMs\":" + number(f.drawMs) +
-           ",\"rasteriseMs\":" + number(f.rasteriseMs) + ",\"presentMs\":" + number(f.presentMs) +
-           ",\"uploadMs\":" + number(p.uploadMs) + ",\"waitMs\":" + number(p.waitMs) +
-           ",\"waitedPictures\":" + std::to_string(p.waitedPictures) + ",\"loadMs\":" + number(p.loadMs) +
-           ",\"loadedPictures\":" + std::to_string(p.loadedPictures) + ",\"drawn\":" + (f.drawn ? "true" : "false") +
-           "}";
+    const auto tenths = [](double v) { return std::round(v * 10) / 10; };
+    text = nlohmann::json{{"logicSteps", f.logicSteps},
+                          {"logicMs", tenths(f.logicMs)},
+                          {"longestStepMs", tenths(f.longestStepMs)},
+                          {"drawMs", tenths(f.drawMs)},
+                          {"rasteriseMs", tenths(f.rasteriseMs)},
+                          {"presentMs", tenths(f.presentMs)},
+                          {"uploadMs", tenths(p.uploadMs)},
+                          {"waitMs", tenths(p.waitMs)},
+                          {"waitedPictures", p.waitedPictures},
+                          {"loadMs", tenths(p.loadMs)},
+                          {"loadedPictures", p.loadedPictures},
+                          {"drawn", f.drawn}}
+               .dump();
     return text.c_str();
 }
 
